@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "decoders/dls/dls_chunks.h"
+#include "decoders/soundfont/soundfont_chunks.h"
 #include "report/guid_line.h"
 #include "report/header_lines.h"
 #include "report/preview.h"
@@ -32,10 +34,21 @@ struct DispatchRow {
 constexpr DispatchRow DispatchTable[] = {
     {MakeId("art1"), nullptr},
     {MakeId("art2"), nullptr},
+    {MakeId("colh"), [](WalkContext& ctx, std::int32_t) { ShowCollectionHeader(ctx); }},
     {MakeId("data"), nullptr},
     {MakeId("dlid"), [](WalkContext& ctx, std::int32_t) { GuidLine(ctx); }},
+    {MakeId("ifil"), [](WalkContext& ctx, std::int32_t) { ShowSoundFontVersion(ctx); }},
+    {MakeId("insh"), [](WalkContext& ctx, std::int32_t) { ShowInstrumentHeader(ctx); }},
     {MakeId("inst"), PreviewBytes, true},
+    {MakeId("iver"), [](WalkContext& ctx, std::int32_t) { ShowSoundFontVersion(ctx); }},
+    {MakeId("phdr"), ShowPresetHeaders},
+    {MakeId("ptbl"), [](WalkContext& ctx, std::int32_t) { ShowPoolTable(ctx); }},
+    {MakeId("rgnh"), [](WalkContext& ctx, std::int32_t) { ShowRegionHeader(ctx); }},
+    {MakeId("shdr"), ShowSampleHeaders},
     {MakeId("smpl"), PreviewBytes, true},
+    {MakeId("vers"), [](WalkContext& ctx, std::int32_t) { ShowDlsVersion(ctx); }},
+    {MakeId("wlnk"), [](WalkContext& ctx, std::int32_t) { ShowWaveLink(ctx); }},
+    {MakeId("wsmp"), [](WalkContext& ctx, std::int32_t) { ShowWaveSample(ctx); }},
 };
 
 const DispatchRow* FindDecoder(FourCC id) {

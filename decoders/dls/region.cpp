@@ -1,0 +1,26 @@
+// "rgnh": the key and velocity ranges a region answers to, and its flags.
+#include "decoders/dls/dls_chunks.h"
+
+namespace marlith {
+
+namespace {
+
+constexpr int SelfNonExclusiveFlag = 1;
+
+} // namespace
+
+// Reads the 12 bytes of a level 1 header; a level 2 layer field behind them is left.
+void ShowRegionHeader(WalkContext& ctx) {
+    std::int16_t lowKey = ReadInt16(ctx.file);
+    std::int16_t highKey = ReadInt16(ctx.file);
+    AppendLine(ctx.report, "key range ", lowKey, "-", highKey);
+    std::int16_t lowVelocity = ReadInt16(ctx.file);
+    std::int16_t highVelocity = ReadInt16(ctx.file);
+    AppendLine(ctx.report, "velocity range ", lowVelocity, "-", highVelocity);
+    std::int16_t options = ReadInt16(ctx.file);
+    if (options & SelfNonExclusiveFlag) AppendLine(ctx.report, "each key polyphonic");
+    std::int16_t keyGroup = ReadInt16(ctx.file);
+    if (keyGroup > 0) AppendLine(ctx.report, "mute group ", keyGroup);
+}
+
+} // namespace marlith

@@ -1,0 +1,61 @@
+// "wsmp": how a DLS sample is played: root note, tuning, gain, flags and loops.
+#include "decoders/dls/dls_chunks.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace marlith {
+
+namespace {
+
+constexpr std::int64_t WaveSampleHeaderSize = 20;
+constexpr std::uint32_t NoTruncationFlag = 1;
+constexpr std::uint32_t NoCompressionFlag = 2;
+constexpr std::int32_t ForwardLoop = 0;
+
+// The attenuation field counts tenths of a decibel; writing it divided by ten in
+// integers gives the exact decimal, no float rounding: -5 is "-0.5", 30 is "3".
+std::string GainText(std::int32_t attenuation) {
+    std::int64_t magnitude = std::llabs(static_cast<std::int64_t>(attenuation));
+    std::string text = attenuation < 0 ? "-" : "";
+    text += std::to_string(magnitude / 10);
+    if (magnitude % 10 != 0) {
+        text += '.';
+        text += static_cast<char>('0' + magnitude % 10);
+    }
+    return text;
+}
+
+void ShowLoop(WalkContext& ctx, std::int64_t number) {
+    ReadInt32(ctx.file); // the record's own size: every loop record takes 16 bytes
+    std::int32_t type = ReadInt32(ctx.file);
+    std::int32_t start = ReadInt32(ctx.file);
+    std::int32_t length = ReadInt32(ctx.file);
+    AppendLine(ctx.report, "Loop #", number);
+    AppendLine(ctx.report, "        mode ", type, type == ForwardLoop ? " (forward)" : "");
+    AppendLine(ctx.report, "        start ", start);
+    AppendLine(ctx.report, "        length ", length);
+}
+
+} // namespace
+
+void ShowWaveSample(WalkContext& ctx) {
+    std::int32_t headerSize = ReadInt32(ctx.file);
+    std::int16_t unityNote = ReadInt16(ctx.file);
+    AppendLine(ctx.report, "MIDI root note ", unityNote);
+    std::int16_t fineTune = ReadInt16(ctx.file);
+    AppendLine(ctx.report, "Fine tune ", fineTune);
+    std::int32_t attenuation = ReadInt32(ctx.file);
+    AppendLine(ctx.report, "Gain ", GainText(attenuation), "dB");
+    std::uint32_t options = ReadUInt32(ctx.file);
+    if (options & NoTruncationFlag) AppendLine(ctx.report, "No bit truncation");
+    if (options & NoCompressionFlag) AppendLine(ctx.report, "No data compression");
+    std::int32_t loopCount = ReadInt32(ctx.file);
+    Skip(ctx.file, headerSize - WaveSampleHeaderSize);
+    // A damaged count can promise billions of loops: the list ends with the file.
+    for (std::int64_t number = 1; number <= loopCount && !AtEnd(ctx.file); ++number) {
+        ShowLoop(ctx, number);
+    }
+}
+
+} // namespace marlith
