@@ -7,6 +7,10 @@
 
 #include "decoders/dls/dls_chunks.h"
 #include "decoders/soundfont/soundfont_chunks.h"
+#include "decoders/wave/display_object.h"
+#include "decoders/wave/format.h"
+#include "decoders/wave/peak.h"
+#include "decoders/wave/sample_count.h"
 #include "report/guid_line.h"
 #include "report/header_lines.h"
 #include "report/preview.h"
@@ -36,11 +40,15 @@ constexpr DispatchRow DispatchTable[] = {
     {MakeId("art2"), nullptr},
     {MakeId("colh"), [](WalkContext& ctx, std::int32_t) { ShowCollectionHeader(ctx); }},
     {MakeId("data"), nullptr},
+    {MakeId("DISP"), ShowDisplayObject},
     {MakeId("dlid"), [](WalkContext& ctx, std::int32_t) { GuidLine(ctx); }},
+    {MakeId("fact"), [](WalkContext& ctx, std::int32_t) { ShowSampleCount(ctx); }},
+    {MakeId("fmt "), ShowFormat},
     {MakeId("ifil"), [](WalkContext& ctx, std::int32_t) { ShowSoundFontVersion(ctx); }},
     {MakeId("insh"), [](WalkContext& ctx, std::int32_t) { ShowInstrumentHeader(ctx); }},
     {MakeId("inst"), PreviewBytes, true},
     {MakeId("iver"), [](WalkContext& ctx, std::int32_t) { ShowSoundFontVersion(ctx); }},
+    {MakeId("PEAK"), ShowPeak},
     {MakeId("phdr"), ShowPresetHeaders},
     {MakeId("ptbl"), [](WalkContext& ctx, std::int32_t) { ShowPoolTable(ctx); }},
     {MakeId("rgnh"), [](WalkContext& ctx, std::int32_t) { ShowRegionHeader(ctx); }},

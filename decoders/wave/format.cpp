@@ -1,0 +1,140 @@
+#include "decoders/wave/format.h"
+
+#include <array>
+#include <limits>
+#include <string_view>
+
+#include "report/guid_line.h"
+
+namespace marlith {
+
+namespace {
+
+constexpr std::int16_t ExtensibleTag = -2;
+
+// Chunks up to this size hold the common part and an empty extension size.
+constexpr std::int32_t PlainFormatSize = 18;
+
+// A declared parameter count above this is not trusted; the chunk size decides.
+constexpr unsigned MaxDeclaredParameters = 100;
+
+struct TagName {
+    std::int16_t tag;
+    std::string_view name;
+};
+
+constexpr TagName TagNames[] = {
+    {0, "Unknown format"},
+    {1, "PCM format"},
+    {2, "Microsoft ADPCM format"},
+    {3, "Floating point format"},
+    {6, "A-LAW format"},
+    {7, "\xB5-LAW format"}, // the report's 8-bit micro sign
+    {17, "Intel IMA/DVI PCM format"},
+    {32, "Yamaha ADPCM format"},
+    {49, "GSM610 format"},
+    {80, "MPEG format"},
+    {512, "Creative labs ADPCM format"},
+    {-2, "Extensible (multi-channel) format"},
+    {-1, "Unregistered format"},
+};
+
+// Speaker positions of the channel mask, lowest bit first; higher bits have no name.
+constexpr std::array<std::string_view, 18> SpeakerNames = {
+    "Front left",       "Front right",       "Front centre",      "Subwoofer",
+    "Back left",        "Back right",        "Front centre left", "Front centre right",
+    "Back centre",      "Side left",         "Side right",        "Top centre",
+    "Top front left",   "Top front centre",  "Top front right",   "Top back left",
+    "Top back centre",  "top back right",
+};
+
+std::string UpperHex(std::uint16_t value) {
+    constexpr std::string_view Digits = "0123456789ABCDEF";
+    std::string text;
+    do {
+        text.insert(text.begin(), Digits[value % 16]);
+        value /= 16;
+    } while (value > 0);
+    return text;
+}
+
+void ShowExtensible(WalkContext& ctx, std::int16_t bitsPerSample) {
+    Skip(ctx.file, 2); // the extension's size says nothing the layout doesn't
+    std::int16_t validBits = ReadInt16(ctx.file);
+    if (validBits > 0) {
+        // With no bit depth the field counts samples per block instead.
+        AppendLine(ctx.report, validBits,
+                   bitsPerSample == 0 ? " samples per block" : " active bits per sample");
+    }
+    ChannelMaskLines(ctx.report, ReadInt32(ctx.file));
+    GuidLine(ctx);
+}
+
+void ShowParameters(WalkContext& ctx, std::int32_t size) {
+    Indent(ctx.report);
+    Append(ctx.report, "Additional parameters: ");
+    std::int16_t declared = ReadInt16(ctx.file);
+    std::int64_t count = declared;
+    if (static_cast<std::uint16_t>(declared) > MaxDeclaredParameters) {
+        count = static_cast<std::int64_t>(size) - PlainFormatSize;
+        if (count > std::numeric_limits<std::int16_t>::max()) throw WalkFault{};
+    }
+    std::string values;
+    for (std::int64_t i = 0; i < count && !AtEnd(ctx.file); ++i) {
+        values += std::to_string(ReadByte(ctx.file));
+        values += ',';
+    }
+    // Nothing to list is a fault, not an empty line.
+    if (values.empty()) throw WalkFault{};
+    values.pop_back();
+    Append(ctx.report, values, NewLine);
+}
+
+} // namespace
+
+std::string FormatTagName(std::int16_t tag) {
+    for (const TagName& known : TagNames) {
+        if (known.tag == tag) return std::string(known.name);
+    }
+    return "Proprietory format " + UpperHex(static_cast<std::uint16_t>(tag)) + "h";
+}
+
+void ChannelMaskLines(Report& report, std::int32_t mask) {
+    if (mask > 0) AppendLine(report, "Channel assignments:");
+    std::int32_t remaining = mask;
+    int channel = 1;
+    for (std::size_t bit = 0; remaining > 0 && bit < SpeakerNames.size(); ++bit) {
+        std::int32_t bitValue = std::int32_t{1} << bit;
+        if (remaining & bitValue) {
+            AppendLine(report, "        ", channel, ". ", SpeakerNames[bit]);
+            remaining -= bitValue;
+            ++channel;
+        }
+    }
+}
+
+void ShowFormat(WalkContext& ctx, std::int32_t size) {
+    RiffFile& file = ctx.file;
+    std::int16_t tag = ReadInt16(file);
+    std::int16_t channels = ReadInt16(file);
+    std::int32_t framesPerSecond = ReadInt32(file);
+    std::int32_t bytesPerSecond = ReadInt32(file);
+    std::int16_t bytesPerFrame = ReadInt16(file);
+    std::int16_t bitsPerSample = ReadInt16(file);
+
+    Report& report = ctx.report;
+    AppendLine(report, FormatTagName(tag));
+    AppendLine(report, channels, " channel");
+    AppendLine(report, framesPerSecond, " frames per sec");
+    AppendLine(report, bytesPerSecond, " bytes per sec");
+    AppendLine(report, bytesPerFrame, " bytes per frame");
+    AppendLine(report, bitsPerSample, " bits per sample");
+
+    if (tag == ExtensibleTag) {
+        ShowExtensible(ctx, bitsPerSample);
+    } else if (size > PlainFormatSize) {
+        ShowParameters(ctx, size);
+    }
+}
+
+} // namespace marlith

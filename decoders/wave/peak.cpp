@@ -1,0 +1,42 @@
+#include "decoders/wave/peak.h"
+
+#include <cmath>
+#include <string>
+
+namespace marlith {
+
+namespace {
+
+// The header (version, timestamp) counts towards the size, so an entry is only
+// shown while more than this is left.
+constexpr std::int64_t LastIncompleteRemaining = 15;
+constexpr std::int64_t EntrySize = 8;
+
+// Decibels relative to full scale, worked out in this order so that values that
+// round to a tie at two decimals round the same way everywhere.
+std::string LevelText(float peak) {
+    if (std::isnan(peak) || peak <= 0) throw WalkFault{};
+    double level = 20 * std::log(static_cast<double>(peak)) / std::log(10.0);
+    return FormatDecimals(level, 2);
+}
+
+} // namespace
+
+void ShowPeak(WalkContext& ctx, std::int32_t size) {
+    std::int32_t version = ReadInt32(ctx.file);
+    std::int32_t timestamp = ReadInt32(ctx.file);
+    AppendLine(ctx.report, "Version ", version, " (Timestamp ", timestamp, "s)");
+
+    std::int64_t remaining = size;
+    std::int64_t channel = 1;
+    while (remaining > LastIncompleteRemaining && !AtEnd(ctx.file)) {
+        float peak = ReadFloat(ctx.file);
+        std::int32_t frame = ReadInt32(ctx.file);
+        std::string level = LevelText(peak);
+        AppendLine(ctx.report, "Channel ", channel, ": ", level, "dB at frame ", frame);
+        remaining -= EntrySize;
+        ++channel;
+    }
+}
+
+} // namespace marlith
