@@ -7,10 +7,15 @@
 
 #include "decoders/dls/dls_chunks.h"
 #include "decoders/soundfont/soundfont_chunks.h"
+#include "decoders/wave/cue_points.h"
 #include "decoders/wave/display_object.h"
 #include "decoders/wave/format.h"
+#include "decoders/wave/instrument.h"
+#include "decoders/wave/labels.h"
 #include "decoders/wave/peak.h"
+#include "decoders/wave/playlist.h"
 #include "decoders/wave/sample_count.h"
+#include "decoders/wave/sampler.h"
 #include "report/guid_line.h"
 #include "report/header_lines.h"
 #include "report/preview.h"
@@ -39,6 +44,7 @@ constexpr DispatchRow DispatchTable[] = {
     {MakeId("art1"), nullptr},
     {MakeId("art2"), nullptr},
     {MakeId("colh"), [](WalkContext& ctx, std::int32_t) { ShowCollectionHeader(ctx); }},
+    {MakeId("cue "), [](WalkContext& ctx, std::int32_t) { ShowCuePoints(ctx); }},
     {MakeId("data"), nullptr},
     {MakeId("DISP"), ShowDisplayObject},
     {MakeId("dlid"), [](WalkContext& ctx, std::int32_t) { GuidLine(ctx); }},
@@ -46,14 +52,18 @@ constexpr DispatchRow DispatchTable[] = {
     {MakeId("fmt "), ShowFormat},
     {MakeId("ifil"), [](WalkContext& ctx, std::int32_t) { ShowSoundFontVersion(ctx); }},
     {MakeId("insh"), [](WalkContext& ctx, std::int32_t) { ShowInstrumentHeader(ctx); }},
-    {MakeId("inst"), PreviewBytes, true},
+    {MakeId("inst"), [](WalkContext& ctx, std::int32_t) { ShowWaveInstrument(ctx); }, true},
     {MakeId("iver"), [](WalkContext& ctx, std::int32_t) { ShowSoundFontVersion(ctx); }},
+    {MakeId("labl"), ShowLabel},
+    {MakeId("ltxt"), ShowLabeledText},
+    {MakeId("note"), ShowLabel},
     {MakeId("PEAK"), ShowPeak},
     {MakeId("phdr"), ShowPresetHeaders},
+    {MakeId("plst"), [](WalkContext& ctx, std::int32_t) { ShowPlaylist(ctx); }},
     {MakeId("ptbl"), [](WalkContext& ctx, std::int32_t) { ShowPoolTable(ctx); }},
     {MakeId("rgnh"), [](WalkContext& ctx, std::int32_t) { ShowRegionHeader(ctx); }},
     {MakeId("shdr"), ShowSampleHeaders},
-    {MakeId("smpl"), PreviewBytes, true},
+    {MakeId("smpl"), [](WalkContext& ctx, std::int32_t) { ShowSampler(ctx); }, true},
     {MakeId("vers"), [](WalkContext& ctx, std::int32_t) { ShowDlsVersion(ctx); }},
     {MakeId("wlnk"), [](WalkContext& ctx, std::int32_t) { ShowWaveLink(ctx); }},
     {MakeId("wsmp"), [](WalkContext& ctx, std::int32_t) { ShowWaveSample(ctx); }},
