@@ -52,6 +52,7 @@ std::uint32_t Little32(const std::array<std::uint8_t, 4>& b) {
 
 bool OpenFile(RiffFile& file, const std::filesystem::path& path, std::string& whyNot) {
     CloseFile(file);
+    file.counters = {};
     std::error_code error;
     auto status = std::filesystem::status(path, error);
     if (error) {
@@ -90,6 +91,7 @@ bool OpenFile(RiffFile& file, const std::filesystem::path& path, std::string& wh
 
 void OpenMemory(RiffFile& file, std::span<const std::uint8_t> bytes) {
     CloseFile(file);
+    file.counters = {};
     file.length = static_cast<std::int64_t>(std::min<std::size_t>(bytes.size(), MaxFileLength));
     file.window = bytes.first(static_cast<std::size_t>(file.length));
 }
