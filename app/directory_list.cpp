@@ -1,0 +1,70 @@
+#include "app/directory_list.h"
+
+#include <QDir>
+#include <QStyle>
+#include <QTreeWidget>
+
+#include "app/directory_access.h"
+
+namespace marlith {
+
+namespace {
+
+constexpr int DirectoryRole = Qt::UserRole;
+
+QTreeWidgetItem* AddEntry(QTreeWidget& view, QTreeWidgetItem* parent, const QString& text,
+                          const QString& directory, QStyle::StandardPixmap icon) {
+    auto* entry = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&view);
+    entry->setText(0, text);
+    entry->setData(0, DirectoryRole, directory);
+    entry->setIcon(0, view.style()->standardIcon(icon));
+    return entry;
+}
+
+// The directories from the root down to `directory`, the root first.
+QStringList PathFromRoot(QDir directory) {
+    QStringList path{directory.absolutePath()};
+    while (directory.cdUp()) path.prepend(directory.absolutePath());
+    return path;
+}
+
+} // namespace
+
+bool SetDirectoryPath(DirectoryList& list, const QString& directory, QString& whyNot) {
+    QDir dir(QDir::cleanPath(QDir(directory).absolutePath()));
+    whyNot = WhyDirectoryCannotBeRead(dir.path());
+    if (!whyNot.isEmpty()) return false;
+    QStringList children = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot,
+                                         QDir::Name | QDir::IgnoreCase);
+
+    QTreeWidget& view = *list.view;
+    view.clear();
+    QTreeWidgetItem* current = nullptr;
+    for (const QString& step : PathFromRoot(dir)) {
+        QString name = QDir(step).dirName();
+        QString text = QDir(step).isRoot() ? QDir::toNativeSeparators(step) : name;
+        current = AddEntry(view, current, text, QDir::toNativeSeparators(step),
+                           QStyle::SP_DirOpenIcon);
+    }
+    for (const QString& child : children) {
+        AddEntry(view, current, child, QDir::toNativeSeparators(dir.filePath(child)),
+                 QStyle::SP_DirClosedIcon);
+    }
+    view.expandAll();
+    view.setCurrentItem(current);
+    view.scrollToItem(current, QAbstractItemView::PositionAtTop);
+
+    list.path = QDir::toNativeSeparators(dir.path());
+    return true;
+}
+
+QString VolumeCurrentDirectory(const DirectoryList& list, const QString& volumeRoot) {
+    auto visited = list.lastVisited.find(volumeRoot);
+    return visited == list.lastVisited.end() ? volumeRoot : visited->second;
+}
+
+QString EntryDirectory(const QTreeWidgetItem& entry) {
+    return entry.data(0, DirectoryRole).toString();
+}
+
+} // namespace marlith
