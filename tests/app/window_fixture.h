@@ -1,0 +1,81 @@
+// A viewer window over a temporary directory of test files.
+#pragma once
+
+#include <QDir>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QtTest>
+#include <filesystem>
+
+#include "app/form1.h"
+#include "support/riff_builder.h"
+#include "support/temp_dir.h"
+
+namespace marlith::test {
+
+inline QString Native(const std::filesystem::path& path) {
+    return QDir::toNativeSeparators(QString::fromStdU16String(path.u16string()));
+}
+
+// A small WAVE file and its report, written out from the line formats.
+inline Bytes SmallWave() {
+    return Riff("WAVE", {Chunk("data", Zeros(4)), List("INFO", {Chunk("INAM", Text("Song"))})});
+}
+inline constexpr std::string_view SmallWaveReport =
+    "RIFF 'WAVE' (wave file)\r\n"
+    "        <data> (waveform data - 4 bytes)\r\n"
+    "        LIST 'INFO' (information)\r\n"
+    "                <INAM> (title)\r\n"
+    "                        \"Song\"\r\n";
+
+inline QStringList Entries(const FileList& list) {
+    QStringList names;
+    for (int i = 0; i < list.view->count(); ++i) names << list.view->item(i)->text();
+    return names;
+}
+
+inline QString BoxText(const Form1& form) { return form.Text1->toPlainText(); }
+
+// The message boxes the window has open, closed once read.
+inline QStringList TakeMessages(Form1& form) {
+    QStringList messages;
+    for (QMessageBox* box : form.findChildren<QMessageBox*>()) {
+        messages << box->text() + " " + box->informativeText();
+        box->setParent(nullptr);
+        delete box;
+    }
+    return messages;
+}
+
+struct WindowOverFiles {
+    TempDir files;
+    Form1 form;
+
+    WindowOverFiles() {
+        form.show();
+        if (!QTest::qWaitForWindowExposed(&form)) qFatal("the window was never shown");
+        Browse();
+    }
+
+    // Moves the lists to the test directory again, listing what was written since.
+    void Browse() {
+        form.MoveDir1(Native(files.path()));
+        form.Dir1_Change();
+    }
+
+    void Write(const std::string& name, const Bytes& bytes) { files.Write(name, bytes); }
+
+    // Views the file list's entry `name` as a double-click does.
+    void DoubleClick(const QString& name) {
+        QListWidgetItem* entry = form.File1.view->findItems(name, Qt::MatchExactly).value(0);
+        if (!entry) qFatal("no entry %s", qPrintable(name));
+        QPoint where = form.File1.view->visualItemRect(entry).center();
+        // The view opens an entry only on a double-click that follows a press on it.
+        QTest::mousePress(form.File1.view->viewport(), Qt::LeftButton, {}, where);
+        QTest::mouseDClick(form.File1.view->viewport(), Qt::LeftButton, {}, where);
+    }
+};
+
+} // namespace marlith::test
