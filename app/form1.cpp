@@ -134,6 +134,9 @@ void Form1::CreateControls() {
     Dir1.view->setRootIsDecorated(false);
     Dir1.view->setItemsExpandable(false);
     Dir1.view->setIndentation(TwipsToPixels(Dir1IndentTwips, dpi));
+    // Every level stays open: an entry is opened by moving the list to it, so the
+    // expand and collapse marks would only mislead.
+    Dir1.view->setStyleSheet("QTreeView::branch { image: none; border-image: none; }");
     // Enter, or a double-click (a single click where the desktop says so), opens a
     // directory.
     connect(Dir1.view, &QTreeWidget::itemActivated, this,
