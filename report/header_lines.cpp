@@ -97,7 +97,7 @@ constexpr Description ChunkIds[] = {
 template <std::size_t N>
 const Description* Find(const Description (&table)[N], FourCC id) {
     auto found = std::find_if(std::begin(table), std::end(table),
-                              [&](const Description& row) { return row.id == id; });
+                              [&](const Description& row) { return SameId(row.id, id); });
     return found == std::end(table) ? nullptr : found;
 }
 
@@ -124,10 +124,10 @@ void ListHeaderLine(Report& report, FourCC id, std::int32_t size, FourCC type) {
 void ChunkHeaderLine(Report& report, FourCC id, std::int32_t size, FourCC parentType) {
     Indent(report);
     Append(report, "<", Chars(id), "> (");
-    if (id == MakeId("data")) {
+    if (SameId(id, MakeId("data"))) {
         Append(report, "waveform data - ", size, " bytes");
-    } else if (id == MakeId("smpl")) {
-        if (parentType == MakeId("sdta")) {
+    } else if (SameId(id, MakeId("smpl"))) {
+        if (SameId(parentType, MakeId("sdta"))) {
             Append(report, "sample data - ", size, " bytes");
         } else {
             Append(report, "sample parameters");

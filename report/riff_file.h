@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,12 @@ namespace marlith {
 using FourCC = std::array<char, 4>;
 
 constexpr FourCC MakeId(const char (&text)[5]) { return {text[0], text[1], text[2], text[3]}; }
+
+// The same four characters. The ID tables are searched for every chunk, and comparing
+// as one 32-bit number is far cheaper there than the array's ==, a call to memcmp.
+constexpr bool SameId(const FourCC& a, const FourCC& b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
 
 struct ChunkHeader {
     FourCC id;

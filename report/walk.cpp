@@ -71,7 +71,7 @@ constexpr DispatchRow DispatchTable[] = {
 
 const DispatchRow* FindDecoder(FourCC id) {
     auto found = std::find_if(std::begin(DispatchTable), std::end(DispatchTable),
-                              [&](const DispatchRow& row) { return row.id == id; });
+                              [&](const DispatchRow& row) { return SameId(row.id, id); });
     return found == std::end(DispatchTable) ? nullptr : found;
 }
 
@@ -170,12 +170,12 @@ void WalkList(WalkContext& ctx, FourCC id, std::int32_t size, FourCC type) {
             list.next += step;
             list.remaining -= step;
             list.stopped = child.size <= -8;
-            if (child.id == ListId) {
+            if (SameId(child.id, ListId)) {
                 FourCC listType = ReadId(ctx.file);
                 EnterList(ctx, lists, child.id, child.size, listType);
                 continue;
             }
-            if (child.id == KeyGroupId) {
+            if (SameId(child.id, KeyGroupId)) {
                 EnterList(ctx, lists, child.id, child.size, KeyGroupId);
                 continue;
             }
@@ -194,7 +194,7 @@ void ShowChunk(WalkContext& ctx, FourCC id, std::int32_t size, FourCC parentType
     const DispatchRow* row = FindDecoder(id);
     if (!row) {
         PreviewBytes(ctx, size);
-    } else if (row->decode && (!row->onlyInWave || parentType == WaveForm)) {
+    } else if (row->decode && (!row->onlyInWave || SameId(parentType, WaveForm))) {
         row->decode(ctx, size);
     }
     --ctx.report.IndentLevel;
