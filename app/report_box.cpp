@@ -1,6 +1,8 @@
 #include "app/report_box.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <array>
 
 #include "report/windows1252.h"
@@ -11,6 +13,12 @@ namespace {
 
 constexpr char16_t LoneCarriageReturnPicture = u'\u240D';
 constexpr char16_t LoneLineFeedPicture = u'\u240A';
+
+// A text document spends microseconds on every paragraph, so a report of 200,000
+// lines would take seconds to show as one paragraph per line. Lines are grouped into
+// paragraphs joined by line separators, which show as line breaks and read back as
+// "\n".
+constexpr int LinesPerParagraph = 128;
 
 } // namespace
 
@@ -40,7 +48,23 @@ QString ReportDisplayText(std::string_view report, bool withNewLine) {
 }
 
 void ShowInReportBox(QPlainTextEdit& box, std::string_view report, bool withNewLine) {
-    box.setPlainText(ReportDisplayText(report, withNewLine));
+    QString text = ReportDisplayText(report, withNewLine);
+    int lineBreaks = 0;
+    for (QChar& c : text) {
+        if (c == u'\n' && ++lineBreaks % LinesPerParagraph != 0) c = QChar::LineSeparator;
+    }
+    box.setPlainText(text);
+
+    // Lines are never wrapped, so each paragraph's line count is known now; telling
+    // the document at once, rather than as each paragraph is first painted, makes the
+    // scroll bar span the whole report from the start.
+    QTextDocument& document = *box.document();
+    for (QTextBlock paragraph = document.firstBlock(); paragraph.isValid(); paragraph = paragraph.next()) {
+        bool last = paragraph == document.lastBlock();
+        paragraph.setLineCount(last ? lineBreaks % LinesPerParagraph + 1 : LinesPerParagraph);
+    }
+    QAbstractTextDocumentLayout& layout = *document.documentLayout();
+    emit layout.documentSizeChanged(layout.documentSize());
 }
 
 } // namespace marlith

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QThread>
 #include <QtTest>
 
@@ -205,6 +206,28 @@ private slots:
         QString final = BoxText(form);
         for (const Update& update : updates) QVERIFY(final.startsWith(update.text));
         QCOMPARE(final.count('\n'), Chunks + 2);
+    }
+
+    void ScrollBarSpansALongReport() {
+        constexpr int Chunks = 1000;
+        WindowOverFiles window;
+        std::vector<Bytes> chunks(Chunks, Chunk("abcd", Text("text")));
+        window.Write("long.wav", Riff("WAVE", chunks));
+        window.Browse();
+        Form1& form = window.form;
+        window.DoubleClick("long.wav");
+
+        // The form's line, two per chunk and the window's extra line break.
+        QCOMPARE(BoxText(form).count('\n'), 1 + 2 * Chunks + 1);
+        QCOMPARE(form.Text1->document()->lineCount(), 1 + 2 * Chunks + 2);
+        QScrollBar& scroll = *form.Text1->verticalScrollBar();
+        const int visibleLines = scroll.pageStep();
+        QVERIFY(scroll.maximum() >= 2 * Chunks - visibleLines);
+
+        scroll.setValue(scroll.maximum());
+        form.Text1->repaint();
+        QTextCursor lastLine = form.Text1->cursorForPosition(form.Text1->viewport()->rect().bottomLeft() - QPoint(-2, 20));
+        QVERIFY(lastLine.blockNumber() == form.Text1->document()->blockCount() - 1);
     }
 
     void ReportShownAsUnicode_data() {
