@@ -162,6 +162,7 @@ void Form1::CreateControls() {
     Text1->setTabChangesFocus(true);
     // A file dropped on the report is viewed, not pasted.
     Text1->setAcceptDrops(false);
+    Text1->viewport()->setAcceptDrops(false);
 
     setTabOrder(File1.view, Check1);
     setTabOrder(Check1, Dir1.view);
@@ -190,7 +191,7 @@ void Form1::Check1_Click() {
     QString pattern = (Check1->checkState() == Qt::Checked ? AllFilesPattern : RiffFilePattern).toString();
     QString why;
     if (!SetFileListPattern(File1, pattern, why)) {
-        ShowCannotRead(QString("Cannot read the folder “%1”.").arg(File1.directory), why);
+        Warn(QString("Cannot read the folder “%1”.").arg(File1.directory), why);
     }
 }
 
@@ -200,7 +201,7 @@ void Form1::Drive1_Change() {
     QString root = CurrentDriveRoot(*Drive1);
     QString why;
     if (!VolumeIsReady(root, why)) {
-        ShowCannotRead(QString("Cannot read the volume “%1”.").arg(root), why);
+        Warn(QString("Cannot read the volume “%1”.").arg(root), why);
         ShowDriveOf(*Drive1, Dir1.path);
         return;
     }
@@ -210,7 +211,7 @@ void Form1::Drive1_Change() {
 void Form1::Dir1_Change() {
     QString why;
     if (!SetFileListDirectory(File1, Dir1.path, why)) {
-        ShowCannotRead(QString("Cannot read the folder “%1”.").arg(Dir1.path), why);
+        Warn(QString("Cannot read the folder “%1”.").arg(Dir1.path), why);
     }
 }
 
@@ -249,7 +250,7 @@ bool Form1::MoveDir1(const QString& directory) {
     QString previous = Dir1.path;
     QString why;
     if (!SetDirectoryPath(Dir1, directory, why)) {
-        ShowCannotRead(QString("Cannot read the folder “%1”.").arg(QDir::toNativeSeparators(directory)), why);
+        Warn(QString("Cannot read the folder “%1”.").arg(QDir::toNativeSeparators(directory)), why);
         ShowDriveOf(*Drive1, Dir1.path);
         return false;
     }
@@ -268,7 +269,7 @@ void Form1::OpenFromOutside(const QString& path) {
     }
     QString cannotOpen = QString("Cannot open “%1”.").arg(QDir::toNativeSeparators(path));
     if (!file.exists()) {
-        ShowCannotRead(cannotOpen, QString("There is no such file."));
+        Warn(cannotOpen, QString("There is no such file."));
         return;
     }
     QString previous = Dir1.path;
@@ -280,13 +281,13 @@ void Form1::OpenFromOutside(const QString& path) {
         Check1->setChecked(true);
     }
     if (!SelectEntry(File1, file.fileName())) {
-        ShowCannotRead(cannotOpen, QString("The file list does not show hidden files or anything but files."));
+        Warn(cannotOpen, QString("The file list does not show hidden files or anything but files."));
         return;
     }
     File1_DblClick();
 }
 
-void Form1::ShowCannotRead(const QString& what, const QString& why) {
+void Form1::Warn(const QString& what, const QString& why) {
     // Window-modal but not blocking: the handler that ran into the problem ends first.
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Marlith"), what, QMessageBox::Ok, this);
     box->setInformativeText(why);

@@ -61,7 +61,8 @@ protected:
 
 private:
     void CreateControls();
-    void ShowCannotRead(const QString& what, const QString& why);
+    // A message box with what went wrong and the system's reason.
+    void Warn(const QString& what, const QString& why);
     void ShowReportSoFar(const std::string& reportSoFar);
 
     QElapsedTimer sinceReportShown;

@@ -9,10 +9,15 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Marlith");
     QApplication::setDesktopFileName("marlith");
 
+    constexpr const char* Usage = "Usage: marlith [FILE]\n";
     QStringList arguments = QApplication::arguments();
+    if (arguments.size() == 2 && arguments[1] == "--help") {
+        QTextStream(stdout) << Usage;
+        return 0;
+    }
     if (arguments.size() > 2 || (arguments.size() == 2 && arguments[1].startsWith('-'))) {
-        QTextStream(stderr) << "Usage: marlith [FILE]\n";
-        return arguments.size() == 2 && arguments[1] == "--help" ? 0 : 2;
+        QTextStream(stderr) << Usage;
+        return 2;
     }
 
     marlith::Form1 form;
