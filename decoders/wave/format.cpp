@@ -12,6 +12,9 @@ namespace {
 
 constexpr std::int16_t ExtensibleTag = -2;
 
+// The extension's own size field, which says nothing its fixed layout doesn't.
+constexpr std::int64_t ExtensionSizeField = 2;
+
 // Chunks up to this size hold the common part and an empty extension size.
 constexpr std::int32_t PlainFormatSize = 18;
 
@@ -59,7 +62,7 @@ std::string UpperHex(std::uint16_t value) {
 }
 
 void ShowExtensible(WalkContext& ctx, std::int16_t bitsPerSample) {
-    Skip(ctx.file, 2); // the extension's size says nothing the layout doesn't
+    Skip(ctx.file, ExtensionSizeField);
     std::int16_t validBits = ReadInt16(ctx.file);
     if (validBits > 0) {
         // With no bit depth the field counts samples per block instead.
