@@ -8,19 +8,6 @@
 
 namespace marlith::test {
 
-// Each line of `lines` (plain line breaks) indented by `level` steps, with CR LF ends.
-inline std::string Indented(int level, std::string_view lines) {
-    std::string out;
-    bool lineStart = true;
-    for (char c : lines) {
-        if (lineStart) out.append(static_cast<std::size_t>(level) * 8, ' ');
-        lineStart = c == '\n';
-        if (lineStart) out += '\r';
-        out += c;
-    }
-    return out;
-}
-
 // The report of a "DLS " form holding one chunk whose header line is `headerLine`
 // and whose body gives `bodyLines`.
 inline std::string OneChunkReport(std::string_view headerLine, std::string_view bodyLines) {

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "decoders/wave/format.h"
-#include "indented_text.h"
 #include "support/walk_result.h"
 
 namespace marlith::test {

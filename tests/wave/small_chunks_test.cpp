@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "decoders/wave/display_object.h"
-#include "indented_text.h"
 #include "support/walk_result.h"
 
 namespace marlith::test {
