@@ -29,6 +29,14 @@ constexpr FourCC ListId = MakeId("LIST");
 constexpr FourCC KeyGroupId = MakeId("kgrp");
 constexpr FourCC WaveForm = MakeId("WAVE");
 
+// A "LIST" reads one header past its end when 4 to 7 bytes are spare there, since its
+// size counts its type. When that header is itself a container, it walks on over the
+// chunks its parent walks next, so a file made of such lists is walked a number of
+// times that doubles with each one. A sound walk, even of a damaged file, reads far
+// fewer headers than this per byte of the file; a walk that gets here ends, as at a
+// fault.
+constexpr std::int64_t MaxHeadersPerByte = 4;
+
 // Every decoder starts at the first byte of the body; those that need the declared
 // size get it, the others ignore it.
 using Decoder = void (*)(WalkContext& ctx, std::int32_t size);
@@ -157,6 +165,7 @@ void ReadRiffBytes(WalkContext& ctx, std::span<const std::uint8_t> bytes) {
 void WalkList(WalkContext& ctx, FourCC id, std::int32_t size, FourCC type) {
     std::vector<OpenList> lists;
     EnterList(ctx, lists, id, size, type);
+    std::int64_t headersLeft = MaxHeadersPerByte * ctx.file.length;
     while (true) {
         OpenList& list = lists.back();
         // The walk goes no further than the end of the file: past it every header
@@ -165,6 +174,7 @@ void WalkList(WalkContext& ctx, FourCC id, std::int32_t size, FourCC type) {
             LeaveList(ctx, lists);
             if (lists.empty()) return;
         } else {
+            if (--headersLeft < 0) throw WalkFault{};
             ChunkHeader child = ReadChunkHeader(ctx.file);
             std::int64_t step = 8 + PadToEven(child.size);
             list.next += step;
