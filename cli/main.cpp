@@ -49,7 +49,11 @@ bool Report(const std::string& path, bool raw, bool withHeading) {
 
     std::string_view lineEnd = raw ? "\r\n" : "\n";
     if (withHeading) Write(stdout, "==> " + path + " <==" + std::string(lineEnd));
-    Write(stdout, raw ? ctx.report.ReportText : marlith::TerminalText(ctx.report.ReportText));
+    if (raw) {
+        Write(stdout, ctx.report.ReportText);
+    } else {
+        Write(stdout, marlith::TerminalText(ctx.report.ReportText));
+    }
     if (withHeading) Write(stdout, lineEnd);
     std::fflush(stdout);
 
