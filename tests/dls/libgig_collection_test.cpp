@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fixtures/test_collection.h"
-#include "report/walk.h"
+#include "support/walk_result.h"
 #include "support/temp_dir.h"
 
 namespace marlith::test {
@@ -80,10 +80,9 @@ protected:
             std::string("\"") + MARLITH_WRITE_TEST_COLLECTION + "\" \"" + path.string() + "\"";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-        WalkContext ctx;
-        ctx.window.AppendToCaption = [](std::string_view note) { captionNotes += note; };
-        ReadRiffFile(ctx, path);
-        report = ctx.report.ReportText;
+        WalkResult walked = WalkFile(path);
+        captionNotes = walked.caption;
+        report = walked.report;
     }
     static void TearDownTestSuite() { dir.reset(); }
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "report/walk.h"
+#include "support/walk_result.h"
 
 namespace marlith::test {
 namespace {
@@ -80,9 +80,7 @@ class GeneralMidiBank : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         bank = ReadAll(MARLITH_GENERAL_MIDI_SF2);
-        WalkContext ctx;
-        ReadRiffFile(ctx, MARLITH_GENERAL_MIDI_SF2);
-        report = ctx.report.ReportText;
+        report = WalkFile(MARLITH_GENERAL_MIDI_SF2).report;
     }
 
     // The lines under `header`, up to the next header line of the same level.

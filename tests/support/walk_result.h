@@ -1,6 +1,7 @@
 // Runs the engine over bytes in memory and keeps what a window would show.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "report/walk.h"
@@ -13,13 +14,22 @@ struct WalkResult {
     std::string caption; // the notes appended to the caption
 };
 
-inline WalkResult Walk(const Bytes& file) {
+template <typename Read>
+WalkResult WalkWith(Read read) {
     WalkResult result;
     WalkContext ctx;
     ctx.window.AppendToCaption = [&](std::string_view note) { result.caption += note; };
-    ReadRiffBytes(ctx, file);
+    read(ctx);
     result.report = ctx.report.ReportText;
     return result;
+}
+
+inline WalkResult Walk(const Bytes& file) {
+    return WalkWith([&](WalkContext& ctx) { ReadRiffBytes(ctx, file); });
+}
+
+inline WalkResult WalkFile(const std::filesystem::path& path) {
+    return WalkWith([&](WalkContext& ctx) { ReadRiffFile(ctx, path); });
 }
 
 inline std::string ReportOf(const Bytes& file) { return Walk(file).report; }

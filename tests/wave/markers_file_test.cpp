@@ -26,9 +26,7 @@ std::string ReportFrom(const std::string& report, const std::string& firstLine) 
 // libsndfile stores the last sample of each loop, one before the end it was given,
 // and the sample period truncated to whole nanoseconds.
 TEST(MarkersFile, LibsndfileSamplerAndCuePoints) {
-    WalkContext ctx;
-    ReadRiffFile(ctx, MARLITH_MARKERS_WAVE);
-    EXPECT_EQ(ReportFrom(ctx.report.ReportText, "        <cue > (cue points)\n"),
+    EXPECT_EQ(ReportFrom(WalkFile(MARLITH_MARKERS_WAVE).report, "        <cue > (cue points)\n"),
               Crlf(R"(        <cue > (cue points)
                 #1: sample 120 (playlist position 0)
                 #2: sample 640 (playlist position 1)

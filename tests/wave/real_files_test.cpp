@@ -19,15 +19,6 @@ bool RunCommand(const std::string& command) { return std::system(command.c_str()
 
 std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
-WalkResult WalkFile(const std::filesystem::path& path) {
-    WalkResult result;
-    WalkContext ctx;
-    ctx.window.AppendToCaption = [&](std::string_view note) { result.caption += note; };
-    ReadRiffFile(ctx, path);
-    result.report = ctx.report.ReportText;
-    return result;
-}
-
 // Quiet, and without dither, so that sox writes exactly the samples it synthesises.
 const std::string Sox = std::string(MARLITH_SOX) + " -V1 -D";
 
