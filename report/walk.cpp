@@ -121,7 +121,7 @@ void LeaveList(WalkContext& ctx, std::vector<OpenList>& lists) {
 void WalkOpenFile(WalkContext& ctx) {
     RiffFile& file = ctx.file;
     ChunkHeader riff = ReadChunkHeader(file);
-    if (riff.id != RiffId) {
+    if (!SameId(riff.id, RiffId)) {
         NoteInCaption(ctx, NotRiffNote);
         CloseFile(file);
         return;
