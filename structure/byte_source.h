@@ -1,0 +1,57 @@
+// Random access to the bytes of a file of any size, or of bytes held in memory.
+// Reads go through a small buffer, so reading fields one by one costs no system
+// call each; skipping a body costs nothing at all.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace marlith::structure {
+
+class ByteSource {
+public:
+    // A regular file opened for reading without blocking; nullopt, with the reason
+    // in `whyNot`, for anything else.
+    static std::optional<ByteSource> OpenFile(const std::filesystem::path& path, std::string& whyNot);
+
+    // Bytes the caller keeps alive as long as the source.
+    static ByteSource FromMemory(std::span<const std::uint8_t> bytes);
+
+    ByteSource(ByteSource&& other) noexcept;
+    ByteSource& operator=(ByteSource&& other) noexcept;
+    ByteSource(const ByteSource&) = delete;
+    ByteSource& operator=(const ByteSource&) = delete;
+    ~ByteSource();
+
+    std::uint64_t Length() const { return length_; }
+
+    // Copies the bytes at [offset, offset + out.size()) that the file holds into out
+    // and returns their count; what lies past the end is left untouched.
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out);
+
+    // The bytes at [offset, offset + count), cut at the end of the file.
+    std::vector<std::uint8_t> Bytes(std::uint64_t offset, std::size_t count);
+
+    // System reads made and bytes fetched, for tests and benchmarks.
+    std::uint64_t ReadCalls() const { return readCalls_; }
+    std::uint64_t BytesFetched() const { return bytesFetched_; }
+
+private:
+    ByteSource() = default;
+    bool Fill(std::uint64_t offset);
+
+    int fd_ = -1;
+    std::span<const std::uint8_t> memory_;
+    std::uint64_t length_ = 0;
+    std::vector<std::uint8_t> buffer_;
+    std::uint64_t bufferStart_ = 0;
+    std::size_t bufferSize_ = 0;
+    std::uint64_t readCalls_ = 0;
+    std::uint64_t bytesFetched_ = 0;
+};
+
+} // namespace marlith::structure

@@ -1,0 +1,38 @@
+// The fields of the chunks users ask about, and the checks that need a whole form.
+// The walk owns one FormDecoder per RIFF, RF64 or BW64 form and tells it of every
+// chunk in file order; the decoder reads what it shows, through the source.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "structure/byte_source.h"
+#include "structure/model.h"
+
+namespace marlith::structure {
+
+using FindingSink = std::function<void(Finding)>;
+
+class FormDecoder {
+public:
+    FormDecoder(ByteSource& source, FourCC formType, FindingSink findings);
+    ~FormDecoder();
+    FormDecoder(const FormDecoder&) = delete;
+    FormDecoder& operator=(const FormDecoder&) = delete;
+
+    // A container inside the form opens (a LIST); its children follow.
+    void Enter(const Chunk& container, FourCC parentType);
+    // A leaf chunk: its fields are decoded into chunk.fields.
+    void Leaf(Chunk& chunk, FourCC parentType);
+    // A container closes; fields that sum up its children go into container.fields.
+    void Leave(Chunk& container);
+    // The form's last chunk was walked: the checks that need the whole form run and
+    // the form gets its summary fields.
+    void Finish(Chunk& form);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace marlith::structure
