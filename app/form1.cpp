@@ -175,14 +175,16 @@ void Form1::Form_Load() {
     // NewLine is CR LF from the start: the engine fixes it.
     Report& report = ctx.report;
     report.ReportText.clear();
-    Append(report, "Marlith", NewLine, NewLine);
-    Append(report, "This program lets you see the structure of RIFF files", NewLine);
-    Append(report, "including WAV, DLS and SF2 files. It also decodes", NewLine);
-    Append(report, "some of common chunks found in these files.", NewLine);
-    Append(report, NewLine, "--", NewLine);
-    Append(report, "Written by the Marlith developers, with C++20 and Qt 6.", NewLine);
-    Append(report, "Marlith only reads your files; it never changes them.", NewLine);
-    Append(report, "Open a file with a double-click or Enter, or drop it here.", NewLine);
+    AppendLine(report, "Marlith");
+    AppendLine(report);
+    AppendLine(report, "This program lets you see the structure of RIFF files");
+    AppendLine(report, "including WAV, DLS and SF2 files. It also decodes");
+    AppendLine(report, "some of common chunks found in these files.");
+    AppendLine(report);
+    AppendLine(report, "--");
+    AppendLine(report, "Written by the Marlith developers, with C++20 and Qt 6.");
+    AppendLine(report, "Marlith only reads your files; it never changes them.");
+    AppendLine(report, "Open a file with a double-click or Enter, or drop it here.");
     ShowInReportBox(*Text1, report.ReportText, false);
     Check1_Click();
 }

@@ -95,39 +95,30 @@ std::string_view ChunkIdDescription(FourCC id) {
     }
 }
 
-// The description from the table, or the size in bytes when the table has none.
-void AppendDescription(Report& report, std::string_view description, std::int32_t size) {
-    if (!description.empty()) {
-        Append(report, description);
-    } else {
-        Append(report, size, " bytes");
-    }
-}
-
 } // namespace
 
+// Each line is appended in one step, one branch a description.
 void ListHeaderLine(Report& report, FourCC id, std::int32_t size, FourCC type) {
-    Indent(report);
-    Append(report, id.Chars(), " '", type.Chars(), "' (");
-    AppendDescription(report, ListTypeDescription(type), size);
-    Append(report, ")", NewLine);
+    std::string_view description = ListTypeDescription(type);
+    if (!description.empty()) {
+        AppendLine(report, id, " '", type, "' (", description, ")");
+    } else {
+        AppendLine(report, id, " '", type, "' (", size, " bytes)");
+    }
 }
 
 void ChunkHeaderLine(Report& report, FourCC id, std::int32_t size, FourCC parentType) {
-    Indent(report);
-    Append(report, "<", id.Chars(), "> (");
     if (id == "data") {
-        Append(report, "waveform data - ", size, " bytes");
+        AppendLine(report, "<", id, "> (waveform data - ", size, " bytes)");
+    } else if (id == "smpl" && parentType == "sdta") {
+        AppendLine(report, "<", id, "> (sample data - ", size, " bytes)");
     } else if (id == "smpl") {
-        if (parentType == "sdta") {
-            Append(report, "sample data - ", size, " bytes");
-        } else {
-            Append(report, "sample parameters");
-        }
+        AppendLine(report, "<", id, "> (sample parameters)");
+    } else if (std::string_view description = ChunkIdDescription(id); !description.empty()) {
+        AppendLine(report, "<", id, "> (", description, ")");
     } else {
-        AppendDescription(report, ChunkIdDescription(id), size);
+        AppendLine(report, "<", id, "> (", size, " bytes)");
     }
-    Append(report, ")", NewLine);
 }
 
 } // namespace marlith

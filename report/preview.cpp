@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace marlith {
 
@@ -18,41 +20,43 @@ std::int32_t BytesAfterHeader(std::int32_t size, std::int64_t headerSize) {
 
 void PreviewBytes(WalkContext& ctx, std::int32_t count) {
     // A count above 100 shows 101 bytes; nothing is read past the end of the file.
-    std::int64_t n = std::min<std::int64_t>({count > 100 ? PreviewCap : count,
-                                             ctx.file.BytesLeft()});
+    std::int64_t n = std::min<std::int64_t>({count > 100 ? PreviewCap : count, ctx.file.BytesLeft()});
     n = std::max<std::int64_t>(n, 0);
     std::array<std::uint8_t, PreviewCap> bytes;
     std::span<std::uint8_t> read{bytes.data(), static_cast<std::size_t>(n)};
     ctx.file.ReadBytes(read);
 
-    std::string text = "\"";
+    // The text form: a quote, one character a byte, and "..." when the count was cut.
+    std::array<char, 1 + PreviewCap + 3> text;
+    std::size_t length = 0;
+    text[length++] = '"';
     bool binary = false;
     for (std::int64_t i = 1; i <= n; ++i) {
         std::uint8_t b = read[static_cast<std::size_t>(i - 1)];
         if (b < 32) {
             // Line ends never count, and a NUL only before the last two places.
             if ((b == 0 && i < n - 1) || (b != 0 && b != 10 && b != 13)) binary = true;
-            text += ControlMark;
+            text[length++] = ControlMark;
         } else {
-            text += static_cast<char>(b);
+            text[length++] = static_cast<char>(b);
         }
     }
     if (!binary) {
-        while (text.size() > 1 && text.back() == ControlMark) text.pop_back();
+        while (length > 1 && text[length - 1] == ControlMark) --length;
     }
-    if (count > 100) text += "...";
+    std::string_view ellipsis = count > 100 ? "..." : "";
+    std::string_view shown(text.data(), length);
 
     Report& report = ctx.report;
-    if (!LineBegun(report)) Indent(report);
-    Append(report, text, "\"", NewLine);
+    AppendText(report, LineBegun(report) ? 0 : report.IndentLevel, shown, ellipsis, "\"", NewLine);
     if (binary) {
-        Indent(report);
-        Append(report, "(");
+        std::string values = "(";
         for (std::size_t i = 0; i < read.size(); ++i) {
-            if (i > 0) Append(report, ",");
-            Append(report, read[i]);
+            if (i > 0) values += ',';
+            values += std::to_string(read[i]);
         }
-        Append(report, count > 100 ? ",...)" : ")", NewLine);
+        values += count > 100 ? ",...)" : ")";
+        AppendLine(report, values);
     }
 }
 

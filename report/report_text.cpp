@@ -18,10 +18,7 @@ void HandOut(Report& report, std::string_view line) {
 
 } // namespace
 
-void AppendPiece(Report& report, LineEnd) {
-    AppendPiece(report, LineEnd::Text);
-    HandOut(report, std::string_view(report.ReportText).substr(report.lineStart));
-}
+void HandOutLine(Report& report) { HandOut(report, std::string_view(report.ReportText).substr(report.lineStart)); }
 
 void FlushPartialLine(Report& report) {
     if (LineBegun(report)) HandOut(report, std::string_view(report.ReportText).substr(report.lineStart));
