@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "cli/display_char.h"
+#include "report/display_text.h"
 #include "cli/utf8.h"
 
 namespace marlith {

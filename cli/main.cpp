@@ -44,10 +44,13 @@ constexpr std::string_view HelpNotes =
 
 enum ExitStatus { AllRiff = 0, SomeNotRiff = 1, UsageError = 2 };
 
+// Standard error is not buffered; there is nobody left to tell when it fails.
+void WriteError(std::string_view text) {
+    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
+}
+
 void Complain(std::string_view message) {
-    std::string line = std::string(ProgramName) + ": " + std::string(message) + "\n";
-    // Standard error is not buffered; there is nobody left to tell when it fails.
-    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+    WriteError(std::string(ProgramName) + ": " + std::string(message) + "\n");
 }
 
 struct Printer {
@@ -118,10 +121,7 @@ bool ReportOperand(Printer& printer, const std::string& operand) {
     if (outcome.header == RiffHeader::NotRiff) notes += NotRiffNote;
     if (outcome.header == RiffHeader::LengthError) notes += LengthErrorNote;
     if (outcome.reportTooLarge) notes += TooLargeNote;
-    if (!notes.empty()) {
-        std::string line = TerminalName(name) + std::string(notes) + "\n";
-        [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
-    }
+    if (!notes.empty()) WriteError(TerminalName(name) + notes + "\n");
     return outcome.header != RiffHeader::NotRiff && !outcome.reportTooLarge;
 }
 
@@ -139,7 +139,7 @@ int Run(int argc, char** argv) {
     switch (parsed.action) {
     case CliAction::UsageError:
         if (!parsed.error.empty()) Complain(parsed.error);
-        Complain("Try 'marlith-report --help' for more information.");
+        WriteError("Try 'marlith-report --help' for more information.\n");
         return UsageError;
     case CliAction::Help:
         out.Write(Usage);

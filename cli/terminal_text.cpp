@@ -1,6 +1,6 @@
 #include "cli/terminal_text.h"
 
-#include "cli/display_char.h"
+#include "report/display_text.h"
 #include "cli/output.h"
 #include "cli/utf8.h"
 
