@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "report/riff_file.h"
@@ -93,6 +94,14 @@ StreamBytes ReadStream(int descriptor) {
         }
     }
     return stream;
+}
+
+WalkOutcome WalkOperand(WalkContext& ctx, const std::string& operand) {
+    Source source = SourceOf(operand);
+    if (source.descriptor < 0) return ReadRiffFile(ctx, source.path);
+    StreamBytes stream = ReadStream(source.descriptor);
+    if (!stream.error.empty()) return {RiffHeader::NotRiff, false, stream.error};
+    return ReadRiffBytes(ctx, stream.bytes);
 }
 
 } // namespace marlith

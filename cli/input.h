@@ -9,9 +9,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "report/walk.h"
 
 namespace marlith {
 
@@ -34,5 +35,9 @@ struct StreamBytes {
 
 // Reads the descriptor to its end, or to MaxFileLength bytes.
 StreamBytes ReadStream(int descriptor);
+
+// Walks what the operand names, a file or a stream; a stream that cannot be read
+// comes back as a file that could not be opened.
+WalkOutcome WalkOperand(WalkContext& ctx, const std::string& operand);
 
 } // namespace marlith

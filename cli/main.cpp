@@ -31,8 +31,8 @@ constexpr std::string_view HelpNotes =
     "\n"
     "Without --raw the report is written as UTF-8 with LF line ends, control characters\n"
     "from the file shown as visible symbols. With several files each report is headed\n"
-    "by a line '==> FILE <=='. A file that is not a RIFF file, or whose RIFF header is\n"
-    "wrong, gets a note on standard error.\n"
+    "by a line '==> FILE <=='. A file that is not a RIFF file, whose RIFF header is\n"
+    "wrong, or whose report grew too large to keep gets a note on standard error.\n"
     "\n"
     "FILE '-' is standard input. A file name that leads to a descriptor already open\n"
     "(/dev/stdin, /dev/fd/N as from <(...)) is read from it as well; another named\n"
@@ -74,45 +74,31 @@ void WriteHeading(Printer& printer, const std::string& name) {
 bool ReportOperand(Printer& printer, const std::string& operand) {
     std::string name = OperandName(operand);
     bool headed = !printer.headings;
+    auto head = [&] {
+        if (!headed) WriteHeading(printer, name);
+        headed = true;
+    };
     WalkContext ctx;
     ctx.keepReportText = false;
     if (printer.raw) {
         ctx.lineSink = [&](std::string_view line) {
-            if (!headed) {
-                WriteHeading(printer, name);
-                headed = true;
-            }
+            head();
             printer.out.Write(line);
         };
     } else {
         ctx.lineSink = [&](std::string_view line) {
-            if (!headed) {
-                WriteHeading(printer, name);
-                headed = true;
-            }
+            head();
             printer.terminal.AppendLine(printer.out, line);
         };
     }
 
-    WalkOutcome outcome;
-    Source source = SourceOf(operand);
-    if (source.descriptor >= 0) {
-        StreamBytes stream = ReadStream(source.descriptor);
-        if (stream.error.empty()) {
-            outcome = ReadRiffBytes(ctx, stream.bytes);
-        } else {
-            outcome.header = RiffHeader::NotRiff;
-            outcome.openError = stream.error;
-        }
-    } else {
-        outcome = ReadRiffFile(ctx, source.path);
-    }
+    WalkOutcome outcome = WalkOperand(ctx, operand);
     if (!outcome.openError.empty()) {
         Complain(TerminalName(name) + ": " + outcome.openError);
         return false;
     }
 
-    if (!headed) WriteHeading(printer, name);
+    head();
     if (printer.headings) printer.out.Write(LineEndOf(printer));
     // The report comes before its notes, also where both streams reach one terminal.
     printer.out.Flush();
