@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "cli/display_name.h"
 #include "cli/terminal_text.h"
+#include "cli/utf8.h"
 
 namespace marlith {
 namespace {
@@ -78,6 +81,50 @@ TEST(DisplayName, NamesCannotActOnTheTerminal) {
         SCOPED_TRACE(name);
         EXPECT_EQ(TerminalName(name), terminal);
         EXPECT_EQ(RawName(name), raw);
+    }
+}
+
+// Well-formed UTF-8 free of controls (C0, DEL, C1), but for one final LF.
+::testing::AssertionResult SafeForATerminal(std::string_view shown, bool lineEnd) {
+    if (lineEnd) {
+        if (!shown.ends_with('\n')) return ::testing::AssertionFailure() << "no LF at the end";
+        shown.remove_suffix(1);
+    }
+    while (!shown.empty()) {
+        Utf8Step step = DecodeUtf8(shown);
+        char32_t c = step.codePoint;
+        if (!step.wellFormed) return ::testing::AssertionFailure() << "not UTF-8";
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            return ::testing::AssertionFailure() << "control " << static_cast<int>(c);
+        }
+        shown.remove_prefix(step.length);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Lines made of the bytes that matter here (quotes, UTF-8 lead and continuation
+// bytes, the preview's mark, ESC, CSI, CR, LF, dots) and any byte at all.
+TEST(TerminalText, NothingFromTheFileReachesTheTerminalRaw) {
+    const std::uint8_t interesting[] = {'"', '.', 0xB7, 0xC2, 0xC3, 0xE2, 0xF0, 0x80,
+                                        0x9B, 0xBF, 0x1B, '\r', '\n', 0x7F, 'a'};
+    std::mt19937 random(1234);
+    const TerminalForm forms[] = {TerminalForm(TextEncoding::Windows1252),
+                                  TerminalForm(TextEncoding::Utf8),
+                                  TerminalForm(TextEncoding::Auto)};
+    for (int i = 0; i < 20000; ++i) {
+        std::string line(random() % 40, '\0');
+        for (char& c : line) {
+            auto pick = random() % (2 * std::size(interesting));
+            c = static_cast<char>(pick < std::size(interesting) ? interesting[pick] : random());
+        }
+        if (random() % 2 == 0) line += '"';
+        if (random() % 2 == 0) line += "\r\n";
+        bool ended = line.ends_with("\r\n"); // also when the random bytes end so
+        SCOPED_TRACE(::testing::PrintToString(line));
+        for (const TerminalForm& form : forms) {
+            ASSERT_TRUE(SafeForATerminal(form.Line(line), ended));
+        }
+        ASSERT_TRUE(SafeForATerminal(TerminalName(line), false));
     }
 }
 
