@@ -1,110 +1,164 @@
 // marlith-report: prints the report of RIFF files, for scripts and terminals.
-#include <cstdio>
-#include <filesystem>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "cli/display_name.h"
+#include "cli/input.h"
+#include "cli/options.h"
+#include "cli/output.h"
 #include "cli/terminal_text.h"
 #include "report/walk.h"
 
+namespace marlith {
+
 namespace {
 
-constexpr std::string_view Usage = "Usage: marlith-report [--raw] FILE...\n";
+constexpr std::string_view ProgramName = "marlith-report";
 
-constexpr std::string_view Help =
+constexpr std::string_view Usage = "Usage: marlith-report [OPTION]... FILE...\n";
+
+constexpr std::string_view About =
     "Prints the chunk structure of RIFF files (WAVE, DLS, SoundFont, sampler programs)\n"
     "as an indented report.\n"
+    "\n";
+
+constexpr std::string_view HelpNotes =
     "\n"
-    "  --raw      write the report byte for byte: 8-bit Windows-1252 text, CR LF line ends\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
+    "Without --raw the report is written as UTF-8 with LF line ends, control characters\n"
+    "from the file shown as visible symbols. With several files each report is headed\n"
+    "by a line '==> FILE <=='. A file that is not a RIFF file, whose RIFF header is\n"
+    "wrong, or whose report grew too large to keep gets a note on standard error.\n"
     "\n"
-    "Without --raw the report is written as UTF-8 with LF line ends. With several files\n"
-    "each report is headed by a line '==> FILE <=='.\n"
-    "Exit status: 0 if every FILE was a RIFF file, 1 if any was not or could not be\n"
-    "opened, 2 on a usage error.\n";
+    "FILE '-' is standard input. A file name that leads to a descriptor already open\n"
+    "(/dev/stdin, /dev/fd/N as from <(...)) is read from it as well; another named\n"
+    "pipe or device is not read, as it could wait forever: use '-' and a redirection.\n"
+    "\n"
+    "Exit status: 0 if every FILE was a RIFF file, 1 if any was not, could not be read,\n"
+    "or had a report too large to keep, or if the output could not be written,\n"
+    "2 on a usage error.\n";
 
 enum ExitStatus { AllRiff = 0, SomeNotRiff = 1, UsageError = 2 };
 
-void Write(std::FILE* stream, std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
+// Standard error is not buffered; there is nobody left to tell when it fails.
+void WriteError(std::string_view text) {
+    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
 }
 
-// Prints one file's report; false when it was not a RIFF file.
-bool Report(const std::string& path, bool raw, bool withHeading) {
-    // The window shows the file name alone in its caption, the notes after it.
-    std::string caption = std::filesystem::path(path).filename().string();
-    bool captionNoted = false;
-    bool notRiff = false;
+void Complain(std::string_view message) {
+    WriteError(std::string(ProgramName) + ": " + std::string(message) + "\n");
+}
 
-    marlith::WalkContext ctx;
-    ctx.window.AppendToCaption = [&](std::string_view note) {
-        caption += note;
-        captionNoted = true;
-        notRiff = notRiff || note == marlith::NotRiffNote;
+struct Printer {
+    Output& out;
+    bool raw;
+    TerminalForm terminal;
+    bool headings; // several files: each report headed by its name
+};
+
+std::string_view LineEndOf(const Printer& printer) { return printer.raw ? "\r\n" : "\n"; }
+
+void WriteHeading(Printer& printer, const std::string& name) {
+    printer.out.Write("==> ");
+    printer.out.Write(printer.raw ? RawName(name) : TerminalName(name));
+    printer.out.Write(" <==");
+    printer.out.Write(LineEndOf(printer));
+}
+
+// Walks one operand with each report line going straight to the output. False when
+// it was not a RIFF file, could not be read, or its report was too large.
+bool ReportOperand(Printer& printer, const std::string& operand) {
+    std::string name = OperandName(operand);
+    bool headed = !printer.headings;
+    auto head = [&] {
+        if (!headed) WriteHeading(printer, name);
+        headed = true;
     };
-    marlith::WalkOutcome outcome = marlith::ReadRiffFile(ctx, path);
-
-    std::string_view lineEnd = raw ? "\r\n" : "\n";
-    if (withHeading) Write(stdout, "==> " + path + " <==" + std::string(lineEnd));
-    if (raw) {
-        Write(stdout, ctx.report.ReportText);
+    WalkContext ctx;
+    ctx.keepReportText = false;
+    if (printer.raw) {
+        ctx.lineSink = [&](std::string_view line) {
+            head();
+            printer.out.Write(line);
+        };
     } else {
-        Write(stdout, marlith::TerminalText(ctx.report.ReportText));
+        ctx.lineSink = [&](std::string_view line) {
+            head();
+            printer.terminal.AppendLine(printer.out, line);
+        };
     }
-    if (withHeading) Write(stdout, lineEnd);
-    std::fflush(stdout);
 
+    WalkOutcome outcome = WalkOperand(ctx, operand);
     if (!outcome.openError.empty()) {
-        Write(stderr, "marlith-report: cannot open '" + path + "': " + outcome.openError + "\n");
+        Complain(TerminalName(name) + ": " + outcome.openError);
+        return false;
     }
-    if (captionNoted) Write(stderr, caption + "\n");
-    return !notRiff;
+
+    head();
+    if (printer.headings) printer.out.Write(LineEndOf(printer));
+    // The report comes before its notes, also where both streams reach one terminal.
+    printer.out.Flush();
+
+    std::string notes;
+    if (outcome.header == RiffHeader::NotRiff) notes += NotRiffNote;
+    if (outcome.header == RiffHeader::LengthError) notes += LengthErrorNote;
+    if (outcome.reportTooLarge) notes += TooLargeNote;
+    if (!notes.empty()) WriteError(TerminalName(name) + notes + "\n");
+    return outcome.header != RiffHeader::NotRiff && !outcome.reportTooLarge;
+}
+
+// Writes out what is left; a failed write makes the status 1. A broken pipe says
+// nothing, as the reader has gone on purpose (| head).
+int Finish(Output& out, int status) {
+    if (out.Flush()) return status;
+    if (out.error() != EPIPE) Complain(std::string("write error: ") + std::strerror(out.error()));
+    return SomeNotRiff;
+}
+
+int Run(int argc, char** argv) {
+    ParsedCommandLine parsed = ParseCommandLine(argc, argv);
+    Output out(STDOUT_FILENO);
+    switch (parsed.action) {
+    case CliAction::UsageError:
+        if (!parsed.error.empty()) Complain(parsed.error);
+        WriteError("Try 'marlith-report --help' for more information.\n");
+        return UsageError;
+    case CliAction::Help:
+        out.Write(Usage);
+        out.Write(About);
+        out.Write(OptionsHelp());
+        out.Write(HelpNotes);
+        return Finish(out, AllRiff);
+    case CliAction::Version:
+        out.Write("marlith-report " MARLITH_VERSION "\n");
+        return Finish(out, AllRiff);
+    case CliAction::Report:
+        break;
+    }
+
+    const CliOptions& options = parsed.options;
+    Printer printer{out, options.raw,
+                    TerminalForm(options.encoding.value_or(TextEncoding::Windows1252)),
+                    options.paths.size() > 1};
+    int status = AllRiff;
+    for (const std::string& operand : options.paths) {
+        try {
+            if (!ReportOperand(printer, operand)) status = SomeNotRiff;
+        } catch (const std::bad_alloc&) {
+            Complain(TerminalName(OperandName(operand)) + ": out of memory");
+            status = SomeNotRiff;
+        }
+        if (out.error() != 0) break;
+    }
+    return Finish(out, status);
 }
 
 } // namespace
 
-int main(int argc, char** argv) {
-    bool raw = false;
-    bool optionsEnded = false;
-    std::vector<std::string> paths;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            paths.emplace_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--raw") {
-            raw = true;
-        } else if (arg == "--help") {
-            Write(stdout, Usage);
-            Write(stdout, Help);
-            return AllRiff;
-        } else if (arg == "--version") {
-            Write(stdout, "marlith-report " MARLITH_VERSION "\n");
-            return AllRiff;
-        } else {
-            Write(stderr, "marlith-report: unknown option '" + std::string(arg) + "'\n");
-            Write(stderr, Usage);
-            return UsageError;
-        }
-    }
-    if (paths.empty()) {
-        Write(stderr, "marlith-report: no FILE given\n");
-        Write(stderr, Usage);
-        return UsageError;
-    }
+} // namespace marlith
 
-    int status = AllRiff;
-    for (const std::string& path : paths) {
-        try {
-            if (!Report(path, raw, paths.size() > 1)) status = SomeNotRiff;
-        } catch (const std::bad_alloc&) {
-            Write(stderr, "marlith-report: out of memory reporting '" + path + "'\n");
-            status = SomeNotRiff;
-        }
-    }
-    return status;
-}
+int main(int argc, char** argv) { return marlith::Run(argc, argv); }

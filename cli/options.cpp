@@ -1,0 +1,166 @@
+#include "cli/options.h"
+
+#include <getopt.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+namespace marlith {
+
+namespace {
+
+constexpr const char* ProgramName = "marlith-report";
+
+// One option: getopt_long's table, the checks and --help all come from these rows.
+struct OptionRow {
+    const char* name;
+    char shortName;        // '\0': long form only
+    const char* valueName; // null: takes no value
+    const char* help;      // lines after the first start with '\n'
+    // Records the option; returns why its value is wrong, or an empty string.
+    std::string (*apply)(ParsedCommandLine& parsed, const char* value);
+};
+
+struct EncodingName {
+    std::string_view name;
+    TextEncoding encoding;
+};
+
+constexpr EncodingName EncodingNames[] = {
+    {"windows-1252", TextEncoding::Windows1252},
+    {"utf-8", TextEncoding::Utf8},
+    {"auto", TextEncoding::Auto},
+};
+
+// Worded as GNU tools word a value that is not one of a list.
+std::string InvalidEncoding(std::string_view value) {
+    std::string message =
+        "invalid argument '" + std::string(value) + "' for '--encoding'\nValid arguments are:";
+    for (const EncodingName& known : EncodingNames) {
+        message += "\n  - '" + std::string(known.name) + "'";
+    }
+    return message;
+}
+
+constexpr OptionRow OptionTable[] = {
+    {"raw", '\0', nullptr,
+     "write the report byte for byte: 8-bit Windows-1252 text,\nCR LF line ends",
+     [](ParsedCommandLine& parsed, const char*) {
+         parsed.options.raw = true;
+         return std::string();
+     }},
+    {"encoding", '\0', "NAME",
+     "how the terminal form shows the file's quoted texts:\n"
+     "windows-1252 (default), utf-8, or auto (UTF-8 when\n"
+     "the text is valid UTF-8 with a non-ASCII character)",
+     [](ParsedCommandLine& parsed, const char* value) {
+         for (const EncodingName& known : EncodingNames) {
+             if (known.name == value) {
+                 parsed.options.encoding = known.encoding;
+                 return std::string();
+             }
+         }
+         return InvalidEncoding(value);
+     }},
+    {"help", 'h', nullptr, "show this help and exit",
+     [](ParsedCommandLine& parsed, const char*) {
+         parsed.action = CliAction::Help;
+         return std::string();
+     }},
+    {"version", 'V', nullptr, "show the version and exit",
+     [](ParsedCommandLine& parsed, const char*) {
+         parsed.action = CliAction::Version;
+         return std::string();
+     }},
+};
+
+// Rules between options, checked once all are read.
+std::string CheckCombination(const CliOptions& options) {
+    if (options.raw && options.encoding) {
+        return "--encoding applies to the terminal form only, not to --raw";
+    }
+    if (options.paths.empty()) return "missing file operand";
+    return {};
+}
+
+// getopt_long's value for a row without a short name: past every character.
+constexpr int LongOnlyBase = 256;
+
+int OptionValue(std::size_t row) {
+    char shortName = OptionTable[row].shortName;
+    return shortName != '\0' ? shortName : LongOnlyBase + static_cast<int>(row);
+}
+
+} // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, char** argv) {
+    std::vector<option> longOptions;
+    std::string shortOptions;
+    for (std::size_t row = 0; row < std::size(OptionTable); ++row) {
+        const OptionRow& o = OptionTable[row];
+        int hasValue = o.valueName ? required_argument : no_argument;
+        longOptions.push_back({o.name, hasValue, nullptr, OptionValue(row)});
+        if (o.shortName != '\0') {
+            shortOptions += o.shortName;
+            if (o.valueName) shortOptions += ':';
+        }
+    }
+    longOptions.push_back({});
+
+    // getopt_long reorders its array and names the program after argv[0] in its
+    // messages: give it a copy whose first entry is the program's name.
+    std::vector<char*> args(argv, argv + argc);
+    std::string program = ProgramName;
+    if (args.empty()) args.push_back(nullptr);
+    args[0] = program.data();
+    args.push_back(nullptr);
+
+    ParsedCommandLine parsed;
+    optind = 0; // start afresh, also when called before
+    opterr = 1;
+    for (;;) {
+        int value = getopt_long(static_cast<int>(args.size() - 1), args.data(),
+                                shortOptions.c_str(), longOptions.data(), nullptr);
+        if (value == -1) break;
+        std::size_t row = 0;
+        while (row < std::size(OptionTable) && OptionValue(row) != value) ++row;
+        if (row == std::size(OptionTable)) { // '?': getopt_long has said what is wrong
+            parsed.action = CliAction::UsageError;
+            return parsed;
+        }
+        parsed.error = OptionTable[row].apply(parsed, optarg);
+        if (!parsed.error.empty()) {
+            parsed.action = CliAction::UsageError;
+            return parsed;
+        }
+        // As GNU tools do, --help and --version win over everything after them.
+        if (parsed.action != CliAction::Report) return parsed;
+    }
+    for (int i = optind; i < static_cast<int>(args.size() - 1); ++i) {
+        parsed.options.paths.emplace_back(args[static_cast<std::size_t>(i)]);
+    }
+    parsed.error = CheckCombination(parsed.options);
+    if (!parsed.error.empty()) parsed.action = CliAction::UsageError;
+    return parsed;
+}
+
+std::string OptionsHelp() {
+    constexpr std::size_t HelpColumn = 24;
+    std::string text;
+    for (const OptionRow& o : OptionTable) {
+        std::string left = o.shortName != '\0' ? std::string("  -") + o.shortName + ", " : "      ";
+        left += std::string("--") + o.name;
+        if (o.valueName) left += std::string("=") + o.valueName;
+        left.resize(std::max(HelpColumn, left.size() + 2), ' ');
+        text += left;
+        for (char c : std::string_view(o.help)) {
+            text += c;
+            if (c == '\n') text.append(HelpColumn, ' ');
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace marlith

@@ -1,0 +1,52 @@
+// Standard output written in large blocks, with the first write error kept, so that a
+// full disk or a closed stdout ends the program with a message instead of silently.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace marlith {
+
+class Output {
+public:
+    explicit Output(int descriptor);
+
+    void Write(std::string_view text) {
+        if (text.size() <= capacity_ - used_) {
+            std::memcpy(block_.get() + used_, text.data(), text.size());
+            used_ += text.size();
+        } else {
+            WriteLarge(text);
+        }
+    }
+
+    // Room for `count` bytes at the end of the block, for writing in place; then
+    // Commit how many were written.
+    char* Reserve(std::size_t count) {
+        if (count > capacity_ - used_) MakeRoom(count);
+        return block_.get() + used_;
+    }
+    void Commit(std::size_t count) { used_ += count; }
+
+    // Writes out what the block holds. False once any write has failed.
+    bool Flush();
+
+    // errno of the first failed write, 0 while none has failed. After a failure
+    // everything is dropped.
+    int error() const { return error_; }
+
+private:
+    void WriteLarge(std::string_view text);
+    void MakeRoom(std::size_t count);
+    void WriteOut(std::string_view bytes);
+
+    int descriptor_;
+    std::size_t capacity_;
+    std::unique_ptr<char[]> block_;
+    std::size_t used_ = 0;
+    int error_ = 0;
+};
+
+} // namespace marlith
