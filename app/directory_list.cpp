@@ -17,6 +17,8 @@ QTreeWidgetItem* AddEntry(QTreeWidget& view, QTreeWidgetItem* parent, const QStr
     auto* entry = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&view);
     entry->setText(0, text);
     entry->setData(0, DirectoryRole, directory);
+    // Long names are cut short in the list, and two cut names can look the same.
+    entry->setToolTip(0, directory);
     entry->setIcon(0, view.style()->standardIcon(icon));
     return entry;
 }
@@ -52,10 +54,17 @@ bool SetDirectoryPath(DirectoryList& list, const QString& directory, QString& wh
     }
     view.expandAll();
     view.setCurrentItem(current);
-    view.scrollToItem(current, QAbstractItemView::PositionAtTop);
+    KeepCurrentInView(view);
 
     list.path = QDir::toNativeSeparators(dir.path());
     return true;
+}
+
+void KeepCurrentInView(QTreeWidget& view) {
+    // From the top, the current entry comes into view at the bottom, under as many
+    // of its parents as fit.
+    view.scrollToTop();
+    if (QTreeWidgetItem* current = view.currentItem()) view.scrollToItem(current, QAbstractItemView::EnsureVisible);
 }
 
 QString VolumeCurrentDirectory(const DirectoryList& list, const QString& volumeRoot) {
