@@ -63,8 +63,8 @@ void ReportBox::Clear() {
 }
 
 void ReportBox::AddLine(std::string_view line) {
-    const bool ended = line.ends_with(NewLine);
-    if (ended) line.remove_suffix(NewLine.size());
+    const bool ended = line.ends_with(LineEnd::Text);
+    if (ended) line.remove_suffix(LineEnd::Text.size());
     AppendDisplayed(pending, line);
     if (ended) AddLineBreak();
 }
@@ -103,8 +103,8 @@ void ReportBox::ShowAdded() {
 void ReportBox::ShowReport(std::string_view report) {
     Clear();
     while (!report.empty()) {
-        const std::size_t end = report.find(NewLine);
-        const std::size_t length = end == std::string_view::npos ? report.size() : end + NewLine.size();
+        const std::size_t end = report.find(LineEnd::Text);
+        const std::size_t length = end == std::string_view::npos ? report.size() : end + LineEnd::Text.size();
         AddLine(report.substr(0, length));
         report.remove_prefix(length);
     }

@@ -339,18 +339,19 @@ private slots:
 
     void ControlBytesFromTheFileStayInTheirLine() {
         WindowOverFiles window;
-        window.Write("odd.wav", Riff("WAVE", {Chunk("a\r\nb", Text("x\ty\r\n"))}));
+        window.Write("odd.wav", Riff("WAVE", {Chunk("a\r\nb", Text("x")), Chunk(std::string_view("\t\x1b\0\x7f", 4), Text("y"))}));
         window.Browse();
         Form1& form = window.form;
         window.DoubleClick("odd.wav");
 
-        const std::string& report = form.ctx.report.ReportText;
-        QVERIFY(report.find("<a\r\nb>") != std::string::npos);
+        QVERIFY(form.ctx.report.ReportText.find("<a\r\nb>") != std::string::npos);
+        // Form, two chunks with a preview line each, the window's line break.
         const QStringList lines = BoxText(form).split('\n');
-        QCOMPARE(lines.size(), 5); // form, chunk, preview, the window's line break
-        QVERIFY(lines[1].startsWith(QString::fromUtf16(u"        <a\u240d\u240ab> ")));
-        QVERIFY(lines[2].contains(QString::fromUtf16(u"x\u2409y\u240d\u240a")));
-        QCOMPARE(lines[3], QString());
+        QCOMPARE(lines.size(), 7);
+        QVERIFY(lines[1].startsWith(QString::fromUtf16(u"        <a\u240d\u240ab> (")));
+        QVERIFY(lines[3].startsWith(QString::fromUtf16(u"        <\u2409\u241b\u2400\u2421> (")));
+        QCOMPARE(lines[5], QString());
+        QCOMPARE(lines[6], QString());
     }
 
     void ReportTooLargeStopsWithANote() {
