@@ -18,7 +18,10 @@
 #include <QSaveFile>
 #include <QScreen>
 #include <QTreeWidget>
+#include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "app/directory_access.h"
 #include "app/drive_list.h"
@@ -274,7 +277,7 @@ void Form1::File1_DblClick() {
     if (Busy) return;
     setWindowTitle(entry);
     viewedName = entry;
-    ctx.report.ReportText.clear();
+    ReserveReport(path);
     Text1->Clear();
     Busy = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -296,6 +299,23 @@ void Form1::File1_DblClick() {
     }
     QApplication::restoreOverrideCursor();
     Busy = false;
+}
+
+void Form1::ReserveReport(const QString& path) {
+    // The last report's memory goes back first.
+    ctx.report.ReportText = std::string();
+    // The report's largest size follows from the file's length. Reserving it takes
+    // address space only, pages come as the lines are written, and spares the copies
+    // a growing string makes of a long report.
+    std::error_code noLength;
+    const auto length = static_cast<std::int64_t>(std::filesystem::file_size(FileSystemPath(path), noLength));
+    if (noLength) return;
+    const std::int64_t largest = std::min(MaxReportBytesPerFileByte * length + ReportAllowance, ctx.maxReportBytes);
+    try {
+        ctx.report.ReportText.reserve(static_cast<std::size_t>(largest));
+    } catch (const std::exception&) {
+        // Without the address space it grows as it goes.
+    }
 }
 
 void Form1::ShowReportSoFar() {

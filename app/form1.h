@@ -97,6 +97,8 @@ private:
     // A message box with what went wrong and the system's reason.
     void Warn(const QString& what, const QString& why);
     void ShowReportSoFar();
+    // Empties ReportText and makes room for the report of the file at `path`.
+    void ReserveReport(const QString& path);
 
     QElapsedTimer sinceReportShown;
     InputBlocker* inputBlocker = nullptr; // set while a walk runs

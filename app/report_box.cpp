@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QWheelEvent>
 #include <algorithm>
@@ -21,6 +22,10 @@ namespace {
 // paragraphs joined by line separators, which show as line breaks and read back as
 // "\n".
 constexpr qint64 LinesPerParagraph = 128;
+
+// Lines taken between two repaints go to the document once this many characters
+// wait: a fast walk would otherwise hold a second copy of much of the report.
+constexpr qsizetype MaxPendingCharacters = qsizetype{1} << 20;
 
 constexpr int MinZoomSteps = -4;
 constexpr int MaxZoomSteps = 40;
@@ -67,6 +72,7 @@ void ReportBox::AddLine(std::string_view line) {
     if (ended) line.remove_suffix(LineEnd::Text.size());
     AppendDisplayed(pending, line);
     if (ended) AddLineBreak();
+    if (pending.size() >= MaxPendingCharacters) AddToDocument();
 }
 
 void ReportBox::AddLineBreak() {
@@ -74,17 +80,21 @@ void ReportBox::AddLineBreak() {
     pending += lineBreaks % LinesPerParagraph == 0 ? QChar(u'\n') : QChar(QChar::LineSeparator);
 }
 
-void ReportBox::ShowAdded() {
+void ReportBox::AddToDocument() {
     if (pending.isEmpty()) return;
     QTextDocument& document = *this->document();
     const int firstChanged = document.blockCount() - 1;
-
-    // The report is no edit of the user's to undo; recording it would keep a copy.
-    document.setUndoRedoEnabled(false);
-    QTextCursor end(&document);
-    end.movePosition(QTextCursor::End);
-    end.insertText(pending);
-    document.setUndoRedoEnabled(true);
+    {
+        // Told of a new size, the box lays out its last paragraph to set the scroll
+        // bar; once per repaint is enough.
+        const QSignalBlocker untilShown(document.documentLayout());
+        // The report is no edit of the user's to undo; recording it would keep a copy.
+        document.setUndoRedoEnabled(false);
+        QTextCursor end(&document);
+        end.movePosition(QTextCursor::End);
+        end.insertText(pending);
+        document.setUndoRedoEnabled(true);
+    }
     pending.resize(0);
 
     // Lines are never wrapped, so each paragraph's line count is known now; telling
@@ -96,8 +106,13 @@ void ReportBox::ShowAdded() {
         const qint64 lines = paragraph == last ? lineBreaks % LinesPerParagraph + 1 : LinesPerParagraph;
         paragraph.setLineCount(static_cast<int>(lines));
     }
-    QAbstractTextDocumentLayout& layout = *document.documentLayout();
+}
+
+void ReportBox::ShowAdded() {
+    AddToDocument();
+    QAbstractTextDocumentLayout& layout = *document()->documentLayout();
     emit layout.documentSizeChanged(layout.documentSize());
+    emit layout.update();
 }
 
 void ReportBox::ShowReport(std::string_view report) {

@@ -22,7 +22,8 @@ public:
 
     // Takes one line as the walk hands it out: its final CR LF, when it has one, is
     // the line break; a piece without one (a walk that ended inside a line) runs on
-    // into whatever comes next. Shown at the next ShowAdded.
+    // into whatever comes next. Shown at the next ShowAdded, or added to the box at
+    // once when many lines wait.
     void AddLine(std::string_view line);
     // A line break of the window's own, after a finished report.
     void AddLineBreak();
@@ -45,6 +46,8 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // Moves the lines taken into the document, without showing them yet.
+    void AddToDocument();
     void Zoom(int steps);
 
     QString pending;       // taken, not yet in the document
