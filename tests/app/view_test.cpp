@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "app/report_box.h"
+#include "report/display_text.h"
 #include "report/walk.h"
 #include "window_fixture.h"
 
@@ -352,6 +353,16 @@ private slots:
         QVERIFY(lines[3].startsWith(QString::fromUtf16(u"        <\u2409\u241b\u2400\u2421> (")));
         QCOMPARE(lines[5], QString());
         QCOMPARE(lines[6], QString());
+    }
+
+    void EveryCharacterOfAReportHasAGlyph() {
+        // Control pictures are in few fonts; without one they show as empty boxes.
+        WindowOverFiles window;
+        const QFontMetrics box(window.form.Text1->font());
+        for (int byte = 0; byte < 256; ++byte) {
+            const char32_t shown = DisplayChar(static_cast<std::uint8_t>(byte));
+            QVERIFY2(box.inFontUcs4(shown), qPrintable(QString("byte %1 as U+%2").arg(byte).arg(uint(shown), 4, 16, QChar('0'))));
+        }
     }
 
     void ReportTooLargeStopsWithANote() {
