@@ -53,9 +53,6 @@ constexpr int Dir1IndentTwips = 150;
 constexpr int FormGrey = 192;
 constexpr double ControlPointSize = 8.25;
 
-// Showing the report after every chunk would make a long walk quadratic.
-constexpr qint64 ReportRepaintIntervalMs = 100;
-
 constexpr QStringView OpenFilter = u"RIFF files (*.wav *.dls *.ak? *.sf2);;All files (*)";
 constexpr QStringView SaveFilter = u"Text files (*.txt);;All files (*)";
 
@@ -286,7 +283,7 @@ void Form1::File1_DblClick() {
         // replayed once the walk is over.
         InputBlocker noInput;
         inputBlocker = &noInput;
-        sinceReportShown.start();
+        repaint.Restart();
         try {
             ReadRiffFile(ctx, FileSystemPath(path));
         } catch (const std::exception&) {
@@ -319,10 +316,10 @@ void Form1::ReserveReport(const QString& path) {
 }
 
 void Form1::ShowReportSoFar() {
-    if (sinceReportShown.elapsed() < ReportRepaintIntervalMs) return;
+    if (!repaint.Due()) return;
     Text1->ShowAdded();
     if (inputBlocker) inputBlocker->ProcessEvents();
-    sinceReportShown.start();
+    repaint.Restart();
 }
 
 bool Form1::MoveDir1(const QString& directory) {

@@ -1,13 +1,13 @@
 // Form1, the viewer window: a file browser on the left, the report on the right.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QWidget>
 #include <cstdint>
 #include <string>
 
 #include "app/directory_list.h"
 #include "app/file_list.h"
+#include "app/repaint_pacer.h"
 #include "report/walk_context.h"
 
 class QAction;
@@ -100,7 +100,7 @@ private:
     // Empties ReportText and makes room for the report of the file at `path`.
     void ReserveReport(const QString& path);
 
-    QElapsedTimer sinceReportShown;
+    RepaintPacer repaint;
     InputBlocker* inputBlocker = nullptr; // set while a walk runs
     QString viewedName; // the file last viewed, for the name the report is saved under
 };

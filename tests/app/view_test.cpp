@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include "app/repaint_pacer.h"
 #include "app/report_box.h"
 #include "report/display_text.h"
 #include "report/walk.h"
@@ -256,6 +257,20 @@ private slots:
         QString final = BoxText(form);
         for (const Update& update : updates) QVERIFY(final.startsWith(update.text));
         QCOMPARE(final.count('\n'), Chunks + 2);
+    }
+
+    void RepaintDueAfter100MsAlsoWhenChunksComeQuickly() {
+        // The clock is read after up to 64 quick chunks, so being due is not much late.
+        RepaintPacer pacer;
+        pacer.Restart();
+        QElapsedTimer clock;
+        clock.start();
+        while (!pacer.Due()) {
+        }
+        QVERIFY(clock.elapsed() >= RepaintPacer::IntervalMs);
+        QVERIFY2(clock.elapsed() < 2 * RepaintPacer::IntervalMs, qPrintable(QString::number(clock.elapsed())));
+        pacer.Restart();
+        QVERIFY(!pacer.Due());
     }
 
     void ScrollBarSpansALongReport() {
