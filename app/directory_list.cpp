@@ -1,8 +1,11 @@
 #include "app/directory_list.h"
 
 #include <QDir>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 #include "app/directory_access.h"
 
@@ -61,10 +64,23 @@ bool SetDirectoryPath(DirectoryList& list, const QString& directory, QString& wh
 }
 
 void KeepCurrentInView(QTreeWidget& view) {
+    QTreeWidgetItem* current = view.currentItem();
+    if (!current) return;
+    // Each entry keeps its whole name: the column is as wide as the widest entry, and
+    // at least as wide as the list.
+    view.resizeColumnToContents(0);
+    view.setColumnWidth(0, std::max(view.columnWidth(0), view.viewport()->width()));
     // From the top, the current entry comes into view at the bottom, under as many
     // of its parents as fit.
     view.scrollToTop();
-    if (QTreeWidgetItem* current = view.currentItem()) view.scrollToItem(current, QAbstractItemView::EnsureVisible);
+    view.scrollToItem(current, QAbstractItemView::EnsureVisible);
+    // Sideways as far as its name needs: a deep entry is indented past the right edge.
+    QScrollBar& sideways = *view.horizontalScrollBar();
+    sideways.setValue(0);
+    const int nameLeft = view.visualItemRect(current).left();
+    const int nameRight = nameLeft + view.sizeHintForIndex(view.currentIndex()).width();
+    const int overflow = nameRight - view.viewport()->width();
+    if (overflow > 0) sideways.setValue(std::min(overflow, nameLeft));
 }
 
 QString VolumeCurrentDirectory(const DirectoryList& list, const QString& volumeRoot) {

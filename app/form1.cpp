@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,6 +160,12 @@ void Form1::CreateControls() {
     // Every level stays open: an entry is opened by moving the list to it, so the
     // expand and collapse marks would only mislead.
     Dir1.view->setStyleSheet("QTreeView::branch { image: none; border-image: none; }");
+    // Names are not cut short with "...", which can make two look the same: the list
+    // scrolls sideways to the current entry, and each entry's tooltip names its path.
+    Dir1.view->header()->setStretchLastSection(false);
+    Dir1.view->setTextElideMode(Qt::ElideNone);
+    Dir1.view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    Dir1.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Enter, or a double-click (a single click where the desktop says so), opens a
     // directory.
     connect(Dir1.view, &QTreeWidget::itemActivated, this,

@@ -238,6 +238,10 @@ private slots:
             QVERIFY(inView(view.visualItemRect(current->parent())));
             // As many parents as fit: no whole row fits below the current entry.
             QVERIFY(row.bottom() + row.height() > shown.bottom());
+            // Sideways, its whole name shows, however deep it is indented.
+            const int nameWidth = view.sizeHintForIndex(view.currentIndex()).width();
+            QVERIFY2(row.left() >= 0 && row.left() + nameWidth <= shown.width(),
+                     qPrintable(QString("name from %1 to %2 in %3").arg(row.left()).arg(row.left() + nameWidth).arg(shown.width())));
         }
 
         // A path that fits is shown from its top.
