@@ -76,6 +76,8 @@ void KeepCurrentInView(QTreeWidget& view) {
     view.scrollToItem(current, QAbstractItemView::EnsureVisible);
     // Sideways as far as its name needs: a deep entry is indented past the right edge.
     QScrollBar& sideways = *view.horizontalScrollBar();
+    // The view sets this range only once the new column width has been laid out.
+    sideways.setRange(0, view.columnWidth(0) - view.viewport()->width());
     sideways.setValue(0);
     const int nameLeft = view.visualItemRect(current).left();
     const int nameRight = nameLeft + view.sizeHintForIndex(view.currentIndex()).width();
