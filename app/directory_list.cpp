@@ -1,8 +1,11 @@
 #include "app/directory_list.h"
 
 #include <QDir>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 #include "app/directory_access.h"
 
@@ -17,6 +20,8 @@ QTreeWidgetItem* AddEntry(QTreeWidget& view, QTreeWidgetItem* parent, const QStr
     auto* entry = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&view);
     entry->setText(0, text);
     entry->setData(0, DirectoryRole, directory);
+    // Long names are cut short in the list, and two cut names can look the same.
+    entry->setToolTip(0, directory);
     entry->setIcon(0, view.style()->standardIcon(icon));
     return entry;
 }
@@ -52,10 +57,32 @@ bool SetDirectoryPath(DirectoryList& list, const QString& directory, QString& wh
     }
     view.expandAll();
     view.setCurrentItem(current);
-    view.scrollToItem(current, QAbstractItemView::PositionAtTop);
+    KeepCurrentInView(view);
 
     list.path = QDir::toNativeSeparators(dir.path());
     return true;
+}
+
+void KeepCurrentInView(QTreeWidget& view) {
+    QTreeWidgetItem* current = view.currentItem();
+    if (!current) return;
+    // Each entry keeps its whole name: the column is as wide as the widest entry, and
+    // at least as wide as the list.
+    view.resizeColumnToContents(0);
+    view.setColumnWidth(0, std::max(view.columnWidth(0), view.viewport()->width()));
+    // From the top, the current entry comes into view at the bottom, under as many
+    // of its parents as fit.
+    view.scrollToTop();
+    view.scrollToItem(current, QAbstractItemView::EnsureVisible);
+    // Sideways as far as its name needs: a deep entry is indented past the right edge.
+    QScrollBar& sideways = *view.horizontalScrollBar();
+    // The view sets this range only once the new column width has been laid out.
+    sideways.setRange(0, view.columnWidth(0) - view.viewport()->width());
+    sideways.setValue(0);
+    const int nameLeft = view.visualItemRect(current).left();
+    const int nameRight = nameLeft + view.sizeHintForIndex(view.currentIndex()).width();
+    const int overflow = nameRight - view.viewport()->width();
+    if (overflow > 0) sideways.setValue(std::min(overflow, nameLeft));
 }
 
 QString VolumeCurrentDirectory(const DirectoryList& list, const QString& volumeRoot) {

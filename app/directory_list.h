@@ -21,6 +21,10 @@ struct DirectoryList {
 // the reason.
 bool SetDirectoryPath(DirectoryList& list, const QString& directory, QString& whyNot);
 
+// Scrolls the list so that the current entry is in view with as many of the
+// directories above it as fit, and sideways so that its whole name shows.
+void KeepCurrentInView(QTreeWidget& view);
+
 // Where picking the volume at `volumeRoot` takes the list: the directory last shown
 // on it, or its root.
 QString VolumeCurrentDirectory(const DirectoryList& list, const QString& volumeRoot);

@@ -54,6 +54,11 @@ void FillDriveList(QComboBox& list, const std::vector<Volume>& volumes) {
     list.setCurrentIndex(std::max(0, list.findData(current)));
 }
 
+void DriveList::showPopup() {
+    FillDriveList(*this, readVolumes());
+    QComboBox::showPopup();
+}
+
 QString CurrentDriveRoot(const QComboBox& list) { return list.currentData().toString(); }
 
 void ShowDriveOf(QComboBox& list, const QString& directory) {

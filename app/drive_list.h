@@ -2,10 +2,10 @@
 // the drive letters; elsewhere every mount point.
 #pragma once
 
+#include <QComboBox>
 #include <QString>
+#include <functional>
 #include <vector>
-
-class QComboBox;
 
 namespace marlith {
 
@@ -16,6 +16,19 @@ struct Volume {
 
 // The mounted volumes that are ready, sorted by root path.
 std::vector<Volume> ReadyVolumes();
+
+// The drive list as a control. Volumes come and go, so the list is read again each
+// time its popup is about to show: at that moment a rebuild cannot lose the entry
+// the user is about to pick, as one on every focus-in did when the popup closed.
+class DriveList : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override;
+
+    // Where the list is read from; tests put volumes of their own here.
+    std::function<std::vector<Volume>()> readVolumes = ReadyVolumes;
+};
 
 // Fills the list with `volumes` ("root [name]"), keeping the current entry when it is
 // still there. Raises no change event.

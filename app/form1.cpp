@@ -1,23 +1,33 @@
 #include "app/form1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTreeWidget>
+#include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "app/directory_access.h"
 #include "app/drive_list.h"
+#include "app/find_dialog.h"
+#include "app/input_blocker.h"
 #include "app/report_box.h"
 #include "app/twips.h"
 #include "report/walk.h"
@@ -44,22 +54,16 @@ constexpr int Dir1IndentTwips = 150;
 constexpr int FormGrey = 192;
 constexpr double ControlPointSize = 8.25;
 
-// Stored with the layout and replaced by Form_Load before the window is shown.
-constexpr QStringView LayoutPattern = u"*.wav;*.dls";
-
-// Showing the report after every chunk would make a long walk quadratic.
-constexpr qint64 ReportRepaintIntervalMs = 100;
-
-// Shift state bits of the key-down handler.
-constexpr std::int16_t ShiftBit = 1;
-constexpr std::int16_t ControlBit = 2;
-constexpr std::int16_t AltBit = 4;
+constexpr QStringView OpenFilter = u"RIFF files (*.wav *.dls *.ak? *.sf2);;All files (*)";
+constexpr QStringView SaveFilter = u"Text files (*.txt);;All files (*)";
 
 QFont ControlFont() {
-    // MS Sans Serif, or a sans serif of about its width where it is missing.
+    // MS Sans Serif where it exists; elsewhere a sans serif of its width, so that
+    // every caption fits the layout: Arial, or its metric twin Liberation Sans on
+    // Linux (fonts-liberation), or DejaVu Sans Condensed.
     QFont font;
     font.setFamilies({"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans",
-                      "Nimbus Sans"});
+                      "DejaVu Sans Condensed"});
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(ControlPointSize);
     font.setWeight(QFont::Normal);
@@ -74,26 +78,45 @@ std::int16_t KeyCodeOf(const QKeyEvent& event) {
     return key < 0x80 ? static_cast<std::int16_t>(key) : 0;
 }
 
-std::int16_t ShiftStateOf(const QKeyEvent& event) {
-    Qt::KeyboardModifiers modifiers = event.modifiers();
-    std::int16_t state = 0;
-    if (modifiers & Qt::ShiftModifier) state |= ShiftBit;
-    if (modifiers & Qt::ControlModifier) state |= ControlBit;
-    if (modifiers & Qt::AltModifier) state |= AltBit;
-    return state;
+QAction* Separator(QObject* parent) {
+    auto* separator = new QAction(parent);
+    separator->setSeparator(true);
+    return separator;
+}
+
+// What a drop may do to the dropped file: never a move, which lets the source
+// delete it.
+Qt::DropAction HarmlessDropAction(Qt::DropActions possible) {
+    if (possible & Qt::CopyAction) return Qt::CopyAction;
+    if (possible & Qt::LinkAction) return Qt::LinkAction;
+    return Qt::IgnoreAction;
+}
+
+// The local file of a drop, accepted as a copy or a link; empty when it cannot be.
+QString AcceptDrop(QDropEvent& event) {
+    const QList<QUrl> urls = event.mimeData()->urls();
+    Qt::DropAction action = HarmlessDropAction(event.possibleActions());
+    if (urls.isEmpty() || !urls.first().isLocalFile() || action == Qt::IgnoreAction) {
+        event.ignore();
+        return {};
+    }
+    event.setDropAction(action);
+    event.accept();
+    return urls.first().toLocalFile();
 }
 
 } // namespace
 
 Form1::Form1() {
     CreateControls();
+    CreateCommands();
     ctx.window.AppendToCaption = [this](std::string_view note) {
         setWindowTitle(windowTitle() + QString::fromLatin1(note.data(), static_cast<qsizetype>(note.size())));
     };
-    ctx.window.ShowReportSoFar = [this](const std::string& reportSoFar) {
-        ShowReportSoFar(reportSoFar);
-    };
-    FillDriveList(*Drive1, ReadyVolumes());
+    ctx.window.ShowReportSoFar = [this](const std::string&) { ShowReportSoFar(); };
+    ctx.lineSink = [this](std::string_view line) { Text1->AddLine(line); };
+    ctx.maxReportBytes = WindowMaxReportBytes;
+    FillDriveList(*Drive1, Drive1->readVolumes());
     if (!MoveDir1(QDir::currentPath())) MoveDir1(QDir::rootPath());
     Form_Load();
 }
@@ -123,7 +146,7 @@ void Form1::CreateControls() {
     QPalette white = File1.view->palette();
     white.setColor(QPalette::Base, Qt::white);
     File1.view->setPalette(white);
-    File1.pattern = LayoutPattern.toString();
+    File1.pattern = RiffFilePattern.toString();
     File1.view->installEventFilter(this);
     connect(File1.view, &QListWidget::itemDoubleClicked, this, [this] { File1_DblClick(); });
 
@@ -137,15 +160,20 @@ void Form1::CreateControls() {
     // Every level stays open: an entry is opened by moving the list to it, so the
     // expand and collapse marks would only mislead.
     Dir1.view->setStyleSheet("QTreeView::branch { image: none; border-image: none; }");
+    // Names are not cut short with "...", which can make two look the same: the list
+    // scrolls sideways to the current entry, and each entry's tooltip names its path.
+    Dir1.view->header()->setStretchLastSection(false);
+    Dir1.view->setTextElideMode(Qt::ElideNone);
+    Dir1.view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    Dir1.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Enter, or a double-click (a single click where the desktop says so), opens a
     // directory.
     connect(Dir1.view, &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* entry) { MoveDir1(EntryDirectory(*entry)); });
 
-    Drive1 = new QComboBox(this);
+    Drive1 = new DriveList(this);
     Drive1->setObjectName("Drive1");
     place(Drive1, Drive1Box);
-    Drive1->installEventFilter(this);
     connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(); });
 
     Check1 = new QCheckBox("Show all file types", this);
@@ -153,7 +181,7 @@ void Form1::CreateControls() {
     place(Check1, Check1Box);
     connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
 
-    Text1 = new QPlainTextEdit(this);
+    Text1 = new ReportBox(this);
     Text1->setObjectName("Text1");
     place(Text1, Text1Box);
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -171,6 +199,34 @@ void Form1::CreateControls() {
     File1.view->setFocus();
 }
 
+void Form1::CreateCommands() {
+    auto command = [this](const QString& text, QList<QKeySequence> keys, auto handler) {
+        auto* action = new QAction(text, this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, handler);
+        addAction(action);
+        return action;
+    };
+    openAction = command("&Open...", {QKeySequence::Open}, [this] { ShowOpenDialog(); });
+    saveAction = command("&Save report as...", {QKeySequence::Save}, [this] { ShowSaveDialog(); });
+    findAction = command("&Find...", {QKeySequence::Find}, [this] { ShowFindDialog(); });
+    findNextAction = command("Find &next", {QKeySequence(Qt::Key_F3)}, [this] { FindAgain(false); });
+    findPreviousAction = command("Find p&revious", {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+                                 [this] { FindAgain(true); });
+    zoomInAction = command("Zoom &in", {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                           [this] { Text1->ZoomIn(); });
+    zoomOutAction = command("Zoom o&ut", {QKeySequence::ZoomOut}, [this] { Text1->ZoomOut(); });
+    zoomResetAction = command("&Normal size", {QKeySequence(Qt::CTRL | Qt::Key_0)},
+                              [this] { Text1->ZoomReset(); });
+
+    // The report box's context menu, after its editing commands: finding in the
+    // report; how the report is shown; the report as a file.
+    Text1->addActions({findAction, findNextAction, findPreviousAction, Separator(this),
+                       zoomInAction, zoomOutAction, zoomResetAction, Separator(this),
+                       openAction, saveAction});
+}
+
 void Form1::Form_Load() {
     // NewLine is CR LF from the start: the engine fixes it.
     Report& report = ctx.report;
@@ -185,7 +241,7 @@ void Form1::Form_Load() {
     AppendLine(report, "Written by the Marlith developers, with C++20 and Qt 6.");
     AppendLine(report, "Marlith only reads your files; it never changes them.");
     AppendLine(report, "Open a file with a double-click or Enter, or drop it here.");
-    ShowInReportBox(*Text1, report.ReportText, false);
+    Text1->ShowReport(report.ReportText);
     Check1_Click();
 }
 
@@ -226,26 +282,53 @@ void Form1::File1_DblClick() {
     QString path = FullPath(File1.directory, entry);
     if (Busy) return;
     setWindowTitle(entry);
-    ctx.report.ReportText.clear();
+    viewedName = entry;
+    ReserveReport(path);
+    Text1->Clear();
     Busy = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    sinceReportShown.start();
-    try {
-        ReadRiffFile(ctx, FileSystemPath(path));
-    } catch (const std::exception&) {
-        // A step that fails is passed over: the pointer, Busy and the box are restored.
+    {
+        // The window repaints during the walk; input given meanwhile is dropped, not
+        // replayed once the walk is over.
+        InputBlocker noInput;
+        inputBlocker = &noInput;
+        repaint.Restart();
+        try {
+            ReadRiffFile(ctx, FileSystemPath(path));
+        } catch (const std::exception&) {
+            // A step that fails is passed over: the pointer, Busy and the box are restored.
+        }
+        Text1->AddLineBreak();
+        Text1->ShowAdded();
+        noInput.ProcessEvents();
+        inputBlocker = nullptr;
     }
     QApplication::restoreOverrideCursor();
     Busy = false;
-    ShowInReportBox(*Text1, ctx.report.ReportText, true);
 }
 
-void Form1::ShowReportSoFar(const std::string& reportSoFar) {
-    // Repaint only: the walk runs inside File1_DblClick and takes no input.
-    if (sinceReportShown.elapsed() < ReportRepaintIntervalMs) return;
-    ShowInReportBox(*Text1, reportSoFar, false);
-    Text1->repaint();
-    sinceReportShown.start();
+void Form1::ReserveReport(const QString& path) {
+    // The last report's memory goes back first.
+    ctx.report.ReportText = std::string();
+    // The report's largest size follows from the file's length. Reserving it takes
+    // address space only, pages come as the lines are written, and spares the copies
+    // a growing string makes of a long report.
+    std::error_code noLength;
+    const auto length = static_cast<std::int64_t>(std::filesystem::file_size(FileSystemPath(path), noLength));
+    if (noLength) return;
+    const std::int64_t largest = std::min(MaxReportBytesPerFileByte * length + ReportAllowance, ctx.maxReportBytes);
+    try {
+        ctx.report.ReportText.reserve(static_cast<std::size_t>(largest));
+    } catch (const std::exception&) {
+        // Without the address space it grows as it goes.
+    }
+}
+
+void Form1::ShowReportSoFar() {
+    if (!repaint.Due()) return;
+    Text1->ShowAdded();
+    if (inputBlocker) inputBlocker->ProcessEvents();
+    repaint.Restart();
 }
 
 bool Form1::MoveDir1(const QString& directory) {
@@ -289,6 +372,96 @@ void Form1::OpenFromOutside(const QString& path) {
     File1_DblClick();
 }
 
+bool Form1::SaveReport(const QString& path, QString& whyNot) {
+    // Written to a new file that replaces the old one only when complete.
+    QSaveFile file(path);
+    const std::string& report = ctx.report.ReportText;
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(report.data(), static_cast<qint64>(report.size())) != static_cast<qint64>(report.size()) ||
+        !file.commit()) {
+        whyNot = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void Form1::ShowOpenDialog() {
+    auto* dialog = new QFileDialog(this, QStringLiteral("Open"), Dir1.path, OpenFilter.toString());
+    dialog->setObjectName("OpenDialog");
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) { OpenFromOutside(file); });
+    dialog->open();
+}
+
+void Form1::ShowSaveDialog() {
+    const QString name = (viewedName.isEmpty() ? QStringLiteral("report") : viewedName) + ".txt";
+    auto* dialog = new QFileDialog(this, QStringLiteral("Save report as"), QDir(Dir1.path).filePath(name),
+                                   SaveFilter.toString());
+    dialog->setObjectName("SaveDialog");
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) {
+        QString why;
+        if (!SaveReport(file, why)) {
+            Warn(QString("Cannot save the report to “%1”.").arg(QDir::toNativeSeparators(file)), why);
+        }
+    });
+    dialog->open();
+}
+
+void Form1::ShowFindDialog() {
+    if (!findDialog) {
+        findDialog = new FindDialog(this);
+        findDialog->addActions({findNextAction, findPreviousAction});
+        connect(findDialog->next, &QPushButton::clicked, this, [this] { FindInReport(false); });
+        connect(findDialog->previous, &QPushButton::clicked, this, [this] { FindInReport(true); });
+    }
+    // What is selected in the report is what the user most likely looks for.
+    const QString selected = Text1->textCursor().selectedText();
+    if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator) &&
+        !selected.contains(QChar::LineSeparator)) {
+        findDialog->text->setText(selected);
+    }
+    findDialog->status->clear();
+    findDialog->text->selectAll();
+    findDialog->show();
+    findDialog->raise();
+    findDialog->activateWindow();
+    findDialog->text->setFocus();
+}
+
+void Form1::FindAgain(bool backward) {
+    if (!findDialog || findDialog->text->text().isEmpty()) {
+        ShowFindDialog();
+        return;
+    }
+    FindInReport(backward);
+}
+
+bool Form1::FindInReport(bool backward) {
+    if (!findDialog) return false;
+    const QString wanted = findDialog->text->text();
+    if (wanted.isEmpty()) return false;
+    QTextDocument::FindFlags flags;
+    if (backward) flags |= QTextDocument::FindBackward;
+    if (findDialog->matchCase->isChecked()) flags |= QTextDocument::FindCaseSensitively;
+
+    findDialog->status->clear();
+    if (Text1->find(wanted, flags)) return true;
+    // Round from the other end.
+    const QTextCursor before = Text1->textCursor();
+    Text1->moveCursor(backward ? QTextCursor::End : QTextCursor::Start);
+    if (Text1->find(wanted, flags)) {
+        findDialog->status->setText(backward ? QStringLiteral("Went on from the end.")
+                                             : QStringLiteral("Went on from the start."));
+        return true;
+    }
+    Text1->setTextCursor(before);
+    findDialog->status->setText(QString("“%1” is not in the report.").arg(wanted));
+    return false;
+}
+
 void Form1::Warn(const QString& what, const QString& why) {
     // Window-modal but not blocking: the handler that ran into the problem ends first.
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Marlith"), what, QMessageBox::Ok, this);
@@ -299,26 +472,24 @@ void Form1::Warn(const QString& what, const QString& why) {
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == File1.view && event->type() == QEvent::KeyPress) {
-        auto& key = static_cast<QKeyEvent&>(*event);
-        File1_KeyDown(KeyCodeOf(key), ShiftStateOf(key));
-    } else if (watched == Drive1 && event->type() == QEvent::FocusIn) {
-        // Volumes come and go: the list is read again each time it gets the focus.
-        FillDriveList(*Drive1, ReadyVolumes());
-        ShowDriveOf(*Drive1, Dir1.path);
+        File1_KeyDown(KeyCodeOf(static_cast<QKeyEvent&>(*event)), 0);
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void Form1::dragEnterEvent(QDragEnterEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (!urls.isEmpty() && urls.first().isLocalFile()) event->acceptProposedAction();
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Only now does the directory list know how many entries it shows.
+    KeepCurrentInView(*Dir1.view);
 }
 
+void Form1::dragEnterEvent(QDragEnterEvent* event) { AcceptDrop(*event); }
+
+void Form1::dragMoveEvent(QDragMoveEvent* event) { AcceptDrop(*event); }
+
 void Form1::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
-    event->acceptProposedAction();
-    OpenFromOutside(urls.first().toLocalFile());
+    QString file = AcceptDrop(*event);
+    if (!file.isEmpty()) OpenFromOutside(file);
 }
 
 } // namespace marlith

@@ -1,31 +1,96 @@
 // marlith: the viewer window. `marlith FILE` opens FILE at start.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QTextStream>
+#include <optional>
 
 #include "app/form1.h"
 
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName("Marlith");
-    QApplication::setDesktopFileName("marlith");
+namespace {
 
-    constexpr const char* Usage = "Usage: marlith [FILE]\n";
-    QStringList arguments = QApplication::arguments();
-    if (arguments.size() == 2 && arguments[1] == "--help") {
-        QTextStream(stdout) << Usage;
+constexpr int UsageError = 2;
+constexpr int NoDisplay = 1;
+
+void NameTheApplication() {
+    QCoreApplication::setApplicationName("Marlith");
+    QCoreApplication::setApplicationVersion(MARLITH_VERSION);
+}
+
+// Reads the arguments. Sets `file` to the file to open, if one is given; returns the
+// exit status when the program ends here (help, version, a usage error).
+std::optional<int> ParseArguments(const QCoreApplication& application, std::optional<QString>& file) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Shows the inner structure of RIFF files (WAVE, DLS, SoundFont 2).");
+    const QCommandLineOption help({"h", "help"}, "Shows this help.");
+    const QCommandLineOption version({"v", "version"}, "Shows the version.");
+    parser.addOptions({help, version});
+    parser.addPositionalArgument("FILE", "The file to open at start (optional).", "[FILE]");
+    if (!parser.parse(application.arguments())) {
+        QTextStream(stderr) << "marlith: " << parser.errorText() << "\n" << parser.helpText();
+        return UsageError;
+    }
+    if (parser.isSet(help)) {
+        QTextStream(stdout) << parser.helpText();
         return 0;
     }
-    if (arguments.size() > 2 || (arguments.size() == 2 && arguments[1].startsWith('-'))) {
-        QTextStream(stderr) << Usage;
-        return 2;
+    if (parser.isSet(version)) {
+        QTextStream(stdout) << "marlith " << QCoreApplication::applicationVersion() << "\n";
+        return 0;
     }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        QTextStream(stderr) << "marlith: give at most one FILE\n" << parser.helpText();
+        return UsageError;
+    }
+    if (!files.isEmpty()) file = files.first();
+    return std::nullopt;
+}
+
+// Why no window can be opened, as far as the environment tells; empty when one can.
+// Qt aborts when its platform finds no display, so this is asked first.
+QString WhyNoDisplay() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (platforms.isEmpty()) return x11 || wayland ? QString() : QStringLiteral("DISPLAY is not set");
+    // A list of platforms is tried in order; one that needs no display always works.
+    for (const QString& platform : platforms.split(u';', Qt::SkipEmptyParts)) {
+        const QString name = platform.section(u':', 0, 0);
+        if (name == u"xcb" ? x11 : name.startsWith(u"wayland") ? wayland : true) return {};
+    }
+    return QString("DISPLAY is not set, QT_QPA_PLATFORM is %1").arg(platforms);
+#else
+    return {};
+#endif
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // The arguments are read before any window is: --help and --version work without
+    // a display.
+    std::optional<QString> file;
+    {
+        QCoreApplication parsing(argc, argv);
+        NameTheApplication();
+        if (std::optional<int> status = ParseArguments(parsing, file)) return *status;
+    }
+    if (QString why = WhyNoDisplay(); !why.isEmpty()) {
+        QTextStream(stderr) << "marlith: cannot open a window: no display (" << why
+                            << "); run it under xvfb-run or from a desktop session\n";
+        return NoDisplay;
+    }
+
+    QApplication application(argc, argv);
+    NameTheApplication();
+    QApplication::setDesktopFileName("marlith");
 
     marlith::Form1 form;
     form.show();
-    if (arguments.size() == 2) {
+    if (file) {
         // Once the window is on screen, so that it shows the file being read.
-        QString file = arguments[1];
-        QMetaObject::invokeMethod(&form, [&form, file] { form.OpenFromOutside(file); },
+        QMetaObject::invokeMethod(&form, [&form, path = *file] { form.OpenFromOutside(path); },
                                   Qt::QueuedConnection);
     }
     return QApplication::exec();

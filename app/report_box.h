@@ -1,20 +1,58 @@
-// The report box: the 8-bit report shown as Unicode text.
+// The report box (Text1): the 8-bit report shown as Unicode text. It takes the
+// report line by line as the walk completes them and adds what is new at each
+// repaint, so a report costs the box time and memory in proportion to its length.
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QString>
 #include <string_view>
 
-class QPlainTextEdit;
-
 namespace marlith {
 
-// The report as Windows-1252 text converted to Unicode. Each CR LF pair becomes one
-// line break; a CR or LF on its own comes from the file (a chunk ID may hold any
-// byte) and is shown as its control picture, so it cannot break a report line.
-// `withNewLine` adds the one line break the window puts after a finished report.
-QString ReportDisplayText(std::string_view report, bool withNewLine);
+// One report line's bytes as shown: each byte through DisplayChar, so a CR or LF
+// that came from the file shows as its control picture. `line` holds no line end.
+QString DisplayLine(std::string_view line);
 
-// Replaces the box's whole text.
-void ShowInReportBox(QPlainTextEdit& box, std::string_view report, bool withNewLine);
+class ReportBox : public QPlainTextEdit {
+public:
+    explicit ReportBox(QWidget* parent);
+
+    // Empties the box.
+    void Clear();
+
+    // Takes one line as the walk hands it out: its final CR LF, when it has one, is
+    // the line break; a piece without one (a walk that ended inside a line) runs on
+    // into whatever comes next. Shown at the next ShowAdded, or added to the box at
+    // once when many lines wait.
+    void AddLine(std::string_view line);
+    // A line break of the window's own, after a finished report.
+    void AddLineBreak();
+    // Adds what was taken since the last call at the end of the box's text.
+    void ShowAdded();
+
+    // Replaces the whole text with `report`, whose lines end in CR LF (the start-up
+    // text).
+    void ShowReport(std::string_view report);
+
+    // One point larger or smaller per step, and back to the window's font.
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomReset();
+
+protected:
+    // The editing commands, then the box's own actions (QWidget::actions()).
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // Ctrl+wheel zooms, also while the box can be edited.
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    // Moves the lines taken into the document, without showing them yet.
+    void AddToDocument();
+    void Zoom(int steps);
+
+    QString pending;       // taken, not yet in the document
+    qint64 lineBreaks = 0; // in the document and in `pending`
+    int zoomSteps = 0;
+};
 
 } // namespace marlith

@@ -1,88 +1,180 @@
-// Times the viewer window opening a file of 100,000 chunks, offscreen: from the
-// double-click to the final report painted in the box, next to `marlith-report --raw`
-// on the same file. The window is meant to stay within 3x of the command line.
-//   gui_open_bench [RUNS]
+// The viewer window opening the file of 1,000,000 tiny chunks, side by side with
+// `marlith-report --raw` on the same file. Each run starts a fresh process for each:
+// a window that opens the file as Enter in the file list does and paints the final
+// report, and the command line writing the report to /dev/null. Targets: the window's
+// CPU time for the open at most 3 times the command line's, and its peak memory at
+// most 3 times the report's size + 50 MB. Offscreen unless QT_QPA_PLATFORM says
+// otherwise.
+//   gui_open_bench [RUNS]          (the file goes to $MARLITH_BENCH_DIR, or build-bench/files)
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QListWidget>
-#include <QPlainTextEdit>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "app/directory_access.h"
 #include "app/form1.h"
+#include "app/report_box.h"
 #include "bench/bench_files.h"
+
+extern char** environ;
 
 namespace {
 
-constexpr std::int64_t Chunks = 100'000;
-constexpr int DefaultRuns = 5;
-constexpr double AllowedRatio = 3.0;
+constexpr std::int64_t Chunks = 1'000'000;
+constexpr int DefaultRuns = 3;
+constexpr double AllowedCpuRatio = 3.0;
+constexpr double AllowedMemoryPerReportByte = 3.0;
+constexpr double AllowedMemoryBase = 50e6;
+constexpr const char* WindowMode = "--window";
+
+double CpuMs(const rusage& usage) {
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+double NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// What one process cost, as its parent sees it once it has ended.
+struct ProcessCost {
+    double cpuMs = 0;
+    double wallMs = 0;
+    double peakBytes = 0;
+    std::string output; // its standard output, unless sent to /dev/null
+};
+
+ProcessCost Run(const std::vector<std::string>& command, bool keepOutput) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) std::exit(2);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (keepOutput) {
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::vector<char*> argv;
+    for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    ProcessCost cost;
+    const double start = NowMs();
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "gui_open_bench: cannot start %s\n", argv[0]);
+        std::exit(2);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    char buffer[4096];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) cost.output.append(buffer, static_cast<std::size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    cost.wallMs = NowMs() - start;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "gui_open_bench: %s failed\n", argv[0]);
+        std::exit(2);
+    }
+    cost.cpuMs = CpuMs(usage);
+    cost.peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
+    return cost;
+}
+
+// The child: a fresh window opens `file` with Enter in the file list and paints the
+// final report. Prints the open's CPU time and wall time and the report's size.
+int OpenInWindow(int argc, char** argv, const QString& file) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    marlith::Form1 form;
+    form.show();
+    QApplication::processEvents();
+    const QFileInfo info(file);
+    if (!form.MoveDir1(info.absolutePath()) || !marlith::SelectEntry(form.File1, info.fileName())) return 2;
+    QApplication::processEvents();
+
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    QElapsedTimer clock;
+    clock.start();
+    form.File1_KeyDown(marlith::KeyCodeEnter, 0);
+    form.Text1->repaint();
+    const double wallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+
+    const std::string& report = form.ctx.report.ReportText;
+    std::printf("%.1f %.1f %zu %lld\n", CpuMs(after) - CpuMs(before), wallMs, report.size(),
+                static_cast<long long>(std::count(report.begin(), report.end(), '\n')));
+    return 0;
+}
 
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-// From the double-click until the final report has been painted.
-double WindowOpenMs(marlith::Form1& form, QListWidgetItem* entry) {
-    QElapsedTimer clock;
-    clock.start();
-    emit form.File1.view->itemDoubleClicked(entry);
-    form.Text1->repaint();
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-}
-
-// The whole run of the command line, its report written to nowhere.
-double CommandLineMs(const QString& program, const QString& file) {
-    QProcess report;
-    report.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer clock;
-    clock.start();
-    report.start(program, {"--raw", file});
-    if (!report.waitForFinished(-1) || report.exitCode() != 0) {
-        std::fprintf(stderr, "gui_open_bench: %s failed\n", qPrintable(program));
-        std::exit(2);
-    }
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    if (argc == 3 && std::string(argv[1]) == WindowMode) return OpenInWindow(argc, argv, QString::fromLocal8Bit(argv[2]));
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : DefaultRuns;
 
-    QTemporaryDir directory;
-    const QString file = directory.filePath("chunks.wav");
-    marlith::bench::WriteTinyChunks(marlith::FileSystemPath(file), Chunks);
+    const char* directory = std::getenv("MARLITH_BENCH_DIR");
+    const std::filesystem::path file =
+        marlith::bench::TinyChunksFile(directory && *directory ? directory : "build-bench/files", Chunks);
+    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
 
-    marlith::Form1 form;
-    form.show();
-    QApplication::processEvents();
-    form.MoveDir1(directory.path());
-    if (!marlith::SelectEntry(form.File1, "chunks.wav")) return 2;
-    QListWidgetItem* entry = form.File1.view->currentItem();
-
-    std::vector<double> window;
-    std::vector<double> commandLine;
+    std::vector<double> openCpu, openWall, windowCpu, windowPeak, reportCpu, reportWall, reportPeak;
+    std::size_t reportBytes = 0;
+    long long lines = 0;
     for (int run = 0; run < runs; ++run) {
-        window.push_back(WindowOpenMs(form, entry));
-        commandLine.push_back(CommandLineMs(MARLITH_REPORT, file));
+        ProcessCost window = Run({self, WindowMode, file.string()}, true);
+        double cpu = 0, wall = 0;
+        if (std::sscanf(window.output.c_str(), "%lf %lf %zu %lld", &cpu, &wall, &reportBytes, &lines) != 4) return 2;
+        openCpu.push_back(cpu);
+        openWall.push_back(wall);
+        windowCpu.push_back(window.cpuMs);
+        windowPeak.push_back(window.peakBytes);
+        ProcessCost commandLine = Run({MARLITH_REPORT, "--raw", file.string()}, false);
+        reportCpu.push_back(commandLine.cpuMs);
+        reportWall.push_back(commandLine.wallMs);
+        reportPeak.push_back(commandLine.peakBytes);
     }
-    const double windowMs = Median(window);
-    const double commandLineMs = Median(commandLine);
-    const double ratio = windowMs / commandLineMs;
-    const std::string& report = form.ctx.report.ReportText;
-    std::printf("file: %lld chunks, %lld report lines\n", static_cast<long long>(Chunks),
-                static_cast<long long>(std::count(report.begin(), report.end(), '\n')));
-    std::printf("window, double-click to final report: %8.1f ms (median of %d)\n", windowMs, runs);
-    std::printf("marlith-report --raw:                 %8.1f ms (median of %d)\n", commandLineMs, runs);
-    std::printf("ratio: %.2fx (allowed %.1fx): %s\n", ratio, AllowedRatio,
-                ratio <= AllowedRatio ? "ok" : "TOO SLOW");
-    return ratio <= AllowedRatio ? 0 : 1;
+
+    const double cpuRatio = Median(openCpu) / Median(reportCpu);
+    const double memoryLimit = AllowedMemoryPerReportByte * static_cast<double>(reportBytes) + AllowedMemoryBase;
+    const bool cpuMet = cpuRatio <= AllowedCpuRatio;
+    const bool memoryMet = Median(windowPeak) <= memoryLimit;
+    std::printf("file: %s, %lld chunks, report %.1f MB in %lld lines; medians of %d fresh processes each\n",
+                file.c_str(), static_cast<long long>(Chunks), static_cast<double>(reportBytes) / 1e6, lines, runs);
+    std::printf("%-44s %10s %10s %12s\n", "", "CPU ms", "wall ms", "peak MB");
+    std::printf("%-44s %10.0f %10.0f %12s\n", "window: Enter to final report painted", Median(openCpu),
+                Median(openWall), "");
+    std::printf("%-44s %10.0f %10s %12.1f\n", "window: whole process (start, open, exit)", Median(windowCpu), "",
+                Median(windowPeak) / 1e6);
+    std::printf("%-44s %10.0f %10.0f %12.1f\n", "marlith-report --raw: whole process", Median(reportCpu),
+                Median(reportWall), Median(reportPeak) / 1e6);
+    std::printf("CPU: window's open %.2fx the command line's (target at most %.1fx): %s\n", cpuRatio,
+                AllowedCpuRatio, cpuMet ? "met" : "NOT MET");
+    std::printf("memory: window's peak %.1f MB (target at most 3 x report + 50 MB = %.1f MB): %s\n",
+                Median(windowPeak) / 1e6, memoryLimit / 1e6, memoryMet ? "met" : "NOT MET");
+    return cpuMet && memoryMet ? 0 : 1;
 }

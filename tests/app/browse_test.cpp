@@ -3,7 +3,11 @@
 #include <QComboBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include "app/drive_list.h"
@@ -173,6 +177,147 @@ private slots:
         QCOMPARE(form.Drive1->currentIndex(), 1);
     }
 
+    void DrivePickedWithTheMouse() {
+        WindowOverFiles window;
+        Form1& form = window.form;
+        const std::filesystem::path a = window.files.path() / "a";
+        const std::filesystem::path b = window.files.path() / "b";
+        std::filesystem::create_directories(a);
+        std::filesystem::create_directories(b);
+        window.Write("a/on_a.wav", SmallWave());
+        window.Write("b/on_b.wav", SmallWave());
+        // Two directories stand in for two volumes; the list is read again as it opens.
+        const std::vector<Volume> volumes{{Native(a), "A"}, {Native(b), "B"}};
+        form.Drive1->readVolumes = [&] { return volumes; };
+        FillDriveList(*form.Drive1, volumes);
+        QVERIFY(form.MoveDir1(Native(a)));
+        window.Activate();
+
+        // A file clicked first, so that the drive list takes the focus from the mouse.
+        QListWidget& files = *form.File1.view;
+        QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, files.visualItemRect(files.item(0)).center());
+        QCOMPARE(QApplication::focusWidget(), &files);
+
+        QTest::mouseClick(form.Drive1, Qt::LeftButton);
+        QAbstractItemView& popup = *form.Drive1->view();
+        QTRY_VERIFY(popup.isVisible());
+        // The popup takes no release within a double-click's time of opening.
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        const QPoint second = popup.visualRect(popup.model()->index(1, 0)).center();
+        QTest::mouseClick(popup.viewport(), Qt::LeftButton, {}, second);
+        QTRY_VERIFY(!popup.isVisible());
+        QTest::qWait(50); // the focus coming back to the list
+
+        QCOMPARE(TakeMessages(form), QStringList());
+        QCOMPARE(form.Drive1->currentIndex(), 1);
+        QCOMPARE(form.Dir1.path, Native(b));
+        QCOMPARE(Entries(form.File1), QStringList{"on_b.wav"});
+    }
+
+    void DirectoryListKeepsTheCurrentEntryAndItsParentsInView() {
+        WindowOverFiles window;
+        std::filesystem::path deep = window.files.path();
+        for (int level = 0; level < 30; ++level) deep /= "level " + std::to_string(level);
+        std::filesystem::create_directories(deep / "child");
+        const QString startDirectory = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(Native(deep)));
+        Form1 openedThere; // from its first showing on
+        QVERIFY(QDir::setCurrent(startDirectory));
+        openedThere.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&openedThere));
+
+        for (Form1* form : {&window.form, &openedThere}) {
+            QVERIFY(form == &openedThere || form->MoveDir1(Native(deep)));
+            QTreeWidget& view = *form->Dir1.view;
+            QTreeWidgetItem* current = view.currentItem();
+            QCOMPARE(EntryDirectory(*current), Native(deep));
+            const QRect shown = view.viewport()->rect();
+            const QRect row = view.visualItemRect(current);
+            auto inView = [&](const QRect& entry) { return entry.top() >= 0 && entry.bottom() <= shown.bottom(); };
+            QVERIFY(inView(row));
+            QVERIFY(inView(view.visualItemRect(current->parent())));
+            // As many parents as fit: no whole row fits below the current entry.
+            QVERIFY(row.bottom() + row.height() > shown.bottom());
+            // Sideways, its whole name shows, however deep it is indented.
+            const int nameWidth = view.sizeHintForIndex(view.currentIndex()).width();
+            QVERIFY2(row.left() >= 0 && row.left() + nameWidth <= shown.width(),
+                     qPrintable(QString("name from %1 to %2 in %3").arg(row.left()).arg(row.left() + nameWidth).arg(shown.width())));
+        }
+
+        // A path that fits is shown from its top.
+        Form1& form = window.form;
+        QVERIFY(form.MoveDir1(Native(window.files.path())));
+        QCOMPARE(form.Dir1.view->verticalScrollBar()->value(), 0);
+
+        // Every entry names its directory in full, since long names are cut short.
+        QVERIFY(form.MoveDir1(Native(deep.parent_path())));
+        int entries = 0;
+        for (QTreeWidgetItemIterator it(form.Dir1.view); *it; ++it, ++entries) {
+            QCOMPARE((*it)->toolTip(0), EntryDirectory(**it));
+        }
+        QVERIFY(entries > 30);
+    }
+
+    void EveryCaptionFitsItsControl_data() {
+        QTest::addColumn<double>("desktopPointSize");
+        QTest::newRow("desktop font") << 0.0;
+        QTest::newRow("larger desktop font") << 16.0;
+    }
+
+    void EveryCaptionFitsItsControl() {
+        QFETCH(double, desktopPointSize);
+        const QFont desktopFont = QApplication::font();
+        if (desktopPointSize > 0) {
+            QFont larger = desktopFont;
+            larger.setPointSizeF(desktopPointSize);
+            QApplication::setFont(larger);
+        }
+        WindowOverFiles window;
+        QApplication::setFont(desktopFont);
+        window.Write("20240101.wav", SmallWave());
+        window.Browse();
+        Form1& form = window.form;
+        FillDriveList(*form.Drive1, {{"/media/usb", "MUSIC"}});
+
+        // Every control shows the window's small font, whatever the desktop's.
+        const QFontInfo controlFont(form.font());
+        QCOMPARE(controlFont.pointSizeF(), 8.25);
+        for (QWidget* control : std::initializer_list<QWidget*>{form.File1.view, form.Dir1.view, form.Drive1, form.Check1, form.Text1}) {
+            QCOMPARE(QFontInfo(control->font()).family(), controlFont.family());
+            QCOMPARE(QFontInfo(control->font()).pointSizeF(), 8.25);
+        }
+
+        QCheckBox& check = *form.Check1;
+        QStyleOptionButton checkOption;
+        checkOption.initFrom(&check);
+        checkOption.text = check.text();
+        const QRect caption = check.style()->subElementRect(QStyle::SE_CheckBoxContents, &checkOption, &check);
+        QFontMetrics checkFont(check.font());
+        QVERIFY2(checkFont.horizontalAdvance(check.text()) <= caption.width(),
+                 qPrintable(QString("%1 wide in %2").arg(checkFont.horizontalAdvance(check.text())).arg(caption.width())));
+        QVERIFY(checkFont.height() <= caption.height());
+
+        QComboBox& drives = *form.Drive1;
+        QStyleOptionComboBox comboOption;
+        comboOption.initFrom(&drives);
+        comboOption.frame = true;
+        comboOption.currentText = drives.currentText();
+        const QRect field = drives.style()->subControlRect(QStyle::CC_ComboBox, &comboOption, QStyle::SC_ComboBoxEditField, &drives);
+        QFontMetrics driveFont(drives.font());
+        QVERIFY(driveFont.horizontalAdvance(drives.currentText()) <= field.width());
+        QVERIFY2(driveFont.height() <= field.height(), qPrintable(QString("%1 high in %2").arg(driveFont.height()).arg(field.height())));
+
+        // An eight-and-three file name and the directory entries fit their rows.
+        QListWidget& files = *form.File1.view;
+        const QRect fileRow = files.visualItemRect(files.item(0));
+        QFontMetrics fileFont(files.font());
+        QVERIFY(fileFont.horizontalAdvance(files.item(0)->text()) <= fileRow.width());
+        QVERIFY(fileFont.height() <= fileRow.height());
+        QTreeWidget& directories = *form.Dir1.view;
+        QFontMetrics directoryFont(directories.font());
+        QVERIFY(directoryFont.height() <= directories.visualItemRect(directories.currentItem()).height());
+    }
+
     void FileNamedAtStartIsViewed() {
         WindowOverFiles window;
         window.Write("other.wav", SmallWave());
@@ -207,6 +352,51 @@ private slots:
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&form, &drop);
 
+        QCOMPARE(form.windowTitle(), QString("dropped.wav"));
+        QCOMPARE(form.ctx.report.ReportText, SmallWaveReport);
+        QCOMPARE(form.File1.directory, Native(window.files.path()));
+    }
+
+    void DropsAreTakenAsCopies_data() {
+        // The proposed action is the desktop's default one: a move with Shift held.
+        QTest::addColumn<int>("possible");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<int>("taken"); // IgnoreAction: refused
+        QTest::newRow("copy or move, move proposed") << int(Qt::CopyAction | Qt::MoveAction) << true << int(Qt::CopyAction);
+        QTest::newRow("copy or move") << int(Qt::CopyAction | Qt::MoveAction) << false << int(Qt::CopyAction);
+        QTest::newRow("link or move, move proposed") << int(Qt::LinkAction | Qt::MoveAction) << true << int(Qt::LinkAction);
+        QTest::newRow("move only") << int(Qt::MoveAction) << true << int(Qt::IgnoreAction);
+    }
+
+    void DropsAreTakenAsCopies() {
+        QFETCH(int, possible);
+        QFETCH(bool, shift);
+        QFETCH(int, taken);
+        WindowOverFiles window;
+        window.Write("dropped.wav", SmallWave());
+        Form1& form = window.form;
+        QVERIFY(form.MoveDir1(QDir::rootPath()));
+
+        QMimeData files;
+        files.setUrls({QUrl::fromLocalFile(Native(window.files.path() / "dropped.wav"))});
+        const auto actions = Qt::DropActions(possible);
+        const Qt::KeyboardModifiers keys = shift ? Qt::ShiftModifier : Qt::NoModifier;
+        QDragEnterEvent enter(QPoint(10, 10), actions, &files, Qt::LeftButton, keys);
+        if (shift) QCOMPARE(enter.proposedAction(), Qt::MoveAction);
+        QApplication::sendEvent(&form, &enter);
+        QDropEvent drop(QPointF(10, 10), actions, &files, Qt::LeftButton, keys);
+        QApplication::sendEvent(&form, &drop);
+
+        if (taken == Qt::IgnoreAction) {
+            QVERIFY(!enter.isAccepted());
+            QVERIFY(!drop.isAccepted());
+            QCOMPARE(form.windowTitle(), QString("Marlith"));
+            return;
+        }
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(int(enter.dropAction()), taken);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(int(drop.dropAction()), taken);
         QCOMPARE(form.windowTitle(), QString("dropped.wav"));
         QCOMPARE(form.ctx.report.ReportText, SmallWaveReport);
         QCOMPARE(form.File1.directory, Native(window.files.path()));

@@ -6,7 +6,9 @@
 #include <QThread>
 #include <QtTest>
 
+#include "app/repaint_pacer.h"
 #include "app/report_box.h"
+#include "report/display_text.h"
 #include "report/walk.h"
 #include "window_fixture.h"
 
@@ -30,7 +32,7 @@ private slots:
         QCOMPARE(lines.last(), QString()); // no line break after the start-up text's own
 
         // The box shows ReportText as it is, CR LF line ends included.
-        QCOMPARE(ReportDisplayText(form.ctx.report.ReportText, false), BoxText(form));
+        QCOMPARE(Shown(form.ctx.report.ReportText), BoxText(form));
         QVERIFY(form.ctx.report.ReportText.starts_with("Marlith\r\n\r\nThis program"));
         QVERIFY(form.ctx.report.ReportText.ends_with(".\r\n"));
         QCOMPARE(form.File1.pattern, RiffFilePattern.toString());
@@ -114,7 +116,7 @@ private slots:
             window.DoubleClick(c.name);
             QCOMPARE(form.windowTitle(), QString(c.caption));
             // One line break more than the report: a report that is empty shows one.
-            QCOMPARE(BoxText(form), ReportDisplayText(form.ctx.report.ReportText, false) + '\n');
+            QCOMPARE(BoxText(form), Shown(form.ctx.report.ReportText) + '\n');
             QVERIFY(!form.Busy);
             QVERIFY(!QApplication::overrideCursor());
         }
@@ -172,6 +174,55 @@ private slots:
         QCOMPARE(form.windowTitle(), QString("second.wav"));
     }
 
+    void InputDuringAWalkIsDropped_data() {
+        QTest::addColumn<int>("msPerChunk");
+        QTest::newRow("quick walk, no repaint during it") << 0;
+        QTest::newRow("slow walk, repainted during it") << 15;
+    }
+
+    void InputDuringAWalkIsDropped() {
+        QFETCH(int, msPerChunk);
+        constexpr int Chunks = 20;
+        WindowOverFiles window;
+        std::vector<Bytes> chunks(Chunks, Chunk("data", Zeros(2)));
+        window.Write("slow.wav", Riff("WAVE", chunks));
+        window.Browse();
+        Form1& form = window.form;
+        QListWidget& list = *form.File1.view;
+        const QPointF entry = list.visualItemRect(list.item(0)).center();
+
+        // What a user waiting for a slow file gives meanwhile: three Enter presses and
+        // a double-click on the file list, queued behind the walk.
+        auto post = [](QObject* to, QEvent* event) { QCoreApplication::postEvent(to, event); };
+        auto mouse = [&](QEvent::Type type, Qt::MouseButtons held) {
+            return new QMouseEvent(type, entry, list.viewport()->mapToGlobal(entry), Qt::LeftButton, held, Qt::NoModifier);
+        };
+        int chunksShown = 0;
+        auto show = form.ctx.window.ShowReportSoFar;
+        form.ctx.window.ShowReportSoFar = [&](const std::string& soFar) {
+            if (chunksShown++ == 0) {
+                for (int i = 0; i < 3; ++i) {
+                    post(&list, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
+                    post(&list, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r"));
+                }
+                post(list.viewport(), mouse(QEvent::MouseButtonPress, Qt::LeftButton));
+                post(list.viewport(), mouse(QEvent::MouseButtonRelease, Qt::NoButton));
+                post(list.viewport(), mouse(QEvent::MouseButtonDblClick, Qt::LeftButton));
+                post(list.viewport(), mouse(QEvent::MouseButtonRelease, Qt::NoButton));
+            }
+            QThread::msleep(static_cast<unsigned long>(msPerChunk));
+            show(soFar);
+        };
+        window.DoubleClick("slow.wav");
+        QCoreApplication::processEvents();
+        QCOMPARE(chunksShown, Chunks); // one walk
+
+        // Once the walk is over, the window takes input again.
+        QTest::keyClick(&list, Qt::Key_Return);
+        QCOMPARE(chunksShown, 2 * Chunks);
+        QCOMPARE(form.windowTitle(), QString("slow.wav"));
+    }
+
     void LongWalkRepaintsAtMostEvery100Ms() {
         constexpr int Chunks = 12;
         constexpr int MsPerChunk = 25;
@@ -208,6 +259,20 @@ private slots:
         QCOMPARE(final.count('\n'), Chunks + 2);
     }
 
+    void RepaintDueAfter100MsAlsoWhenChunksComeQuickly() {
+        // The clock is read after up to 64 quick chunks, so being due is not much late.
+        RepaintPacer pacer;
+        pacer.Restart();
+        QElapsedTimer clock;
+        clock.start();
+        while (!pacer.Due()) {
+        }
+        QVERIFY(clock.elapsed() >= RepaintPacer::IntervalMs);
+        QVERIFY2(clock.elapsed() < 2 * RepaintPacer::IntervalMs, qPrintable(QString::number(clock.elapsed())));
+        pacer.Restart();
+        QVERIFY(!pacer.Due());
+    }
+
     void ScrollBarSpansALongReport() {
         constexpr int Chunks = 1000;
         WindowOverFiles window;
@@ -230,29 +295,108 @@ private slots:
         QVERIFY(lastLine.blockNumber() == form.Text1->document()->blockCount() - 1);
     }
 
-    void ReportShownAsUnicode_data() {
-        QTest::addColumn<QByteArray>("report");
-        QTest::addColumn<bool>("withNewLine");
+    void LinesShownAsTheCommandLineShowsThem_data() {
+        // Lines as the walk hands them out; the last one may have no CR LF. What the
+        // box shows after the window's own final line break.
+        QTest::addColumn<QByteArrayList>("lines");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << false << QString("a\nb\n");
-        QTest::newRow("with NewLine") << QByteArray("a\r\n") << true << QString("a\n\n");
-        QTest::newRow("empty with NewLine") << QByteArray() << true << QString("\n");
-        QTest::newRow("code page") << QByteArray("\x80\x85\x99\x9f\xa0\xe9\xff") << false
-                                   << QString::fromUtf16(u"\u20ac\u2026\u2122\u0178\u00a0\u00e9\u00ff");
-        QTest::newRow("undefined codes") << QByteArray("\x81\x8d\x8f\x90\x9d") << false
-                                         << QString::fromUtf16(u"\u0081\u008d\u008f\u0090\u009d");
-        QTest::newRow("lone LF") << QByteArray("<a\nb>\r\n") << false << QString::fromUtf16(u"<a\u240ab>\n");
-        QTest::newRow("lone CR") << QByteArray("<a\rb>\r\n") << false << QString::fromUtf16(u"<a\u240db>\n");
-        QTest::newRow("CR before CR LF") << QByteArray("x\r\r\n") << false << QString::fromUtf16(u"x\u240d\n");
-        QTest::newRow("CR at the end") << QByteArray("x\r") << true << QString::fromUtf16(u"x\u240d\n");
-        QTest::newRow("NUL and tab") << QByteArray("a\0\tb", 4) << false << QString::fromUtf16(u"a\u0000\tb", 4);
+        QTest::newRow("CR LF ends a line") << QByteArrayList{"a\r\n", "b\r\n"} << QString("a\nb\n\n");
+        QTest::newRow("code page") << QByteArrayList{"\x80\x85\x99\x9f\xa0\xe9\xff\r\n"}
+                                   << QString::fromUtf16(u"\u20ac\u2026\u2122\u0178\u00a0\u00e9\u00ff\n\n");
+        QTest::newRow("undefined codes") << QByteArrayList{"\x81\x8d\x8f\x90\x9d\r\n"}
+                                         << QString::fromUtf16(u"\ufffd\ufffd\ufffd\ufffd\ufffd\n\n");
+        QTest::newRow("CR LF inside a line") << QByteArrayList{"<a\r\nb>\r\n"}
+                                             << QString::fromUtf16(u"<a\u240d\u240ab>\n\n");
+        QTest::newRow("lone CR and LF") << QByteArrayList{"<\r\n", "\r>\n\r\n"}
+                                        << QString::fromUtf16(u"<\n\u240d>\u240a\n\n");
+        QTest::newRow("controls") << QByteArrayList{QByteArray("\0\t\x1b\x1f\x7f\r\n", 7)}
+                                  << QString::fromUtf16(u"\u2400\u2409\u241b\u241f\u2421\n\n");
+        QTest::newRow("cut last line") << QByteArrayList{"a\r\n", "cut"} << QString("a\ncut\n");
+        QTest::newRow("empty report") << QByteArrayList{} << QString("\n");
     }
 
-    void ReportShownAsUnicode() {
-        QFETCH(QByteArray, report);
-        QFETCH(bool, withNewLine);
+    void LinesShownAsTheCommandLineShowsThem() {
+        QFETCH(QByteArrayList, lines);
         QFETCH(QString, shown);
-        QCOMPARE(ReportDisplayText(std::string_view(report.constData(), report.size()), withNewLine), shown);
+        ReportBox box(nullptr);
+        for (const QByteArray& line : lines) box.AddLine(std::string_view(line.constData(), line.size()));
+        box.AddLineBreak();
+        box.ShowAdded();
+        // As held, before toPlainText() turns no-break spaces into spaces.
+        QString held = box.document()->toRawText();
+        held.replace(QChar::LineSeparator, u'\n').replace(QChar::ParagraphSeparator, u'\n');
+        QCOMPARE(held, shown);
+    }
+
+    void LongReportAddedInPieces() {
+        // Added a few lines at a time, as the repaints during a walk add them.
+        constexpr int Lines = 1000;
+        ReportBox box(nullptr);
+        box.resize(400, 300);
+        QString expected;
+        for (int i = 0; i < Lines; ++i) {
+            const std::string line = "line " + std::to_string(i) + "\r\n";
+            box.AddLine(line);
+            expected += QString::fromStdString(line.substr(0, line.size() - 2)) + '\n';
+            if (i % 37 == 0) box.ShowAdded();
+        }
+        box.AddLineBreak();
+        box.ShowAdded();
+        QCOMPARE(box.toPlainText(), expected + '\n');
+        QCOMPARE(box.document()->lineCount(), Lines + 2);
+
+        box.Clear();
+        QCOMPARE(box.toPlainText(), QString());
+        box.AddLine("again\r\n");
+        box.ShowAdded();
+        QCOMPARE(box.toPlainText(), QString("again\n"));
+        QCOMPARE(box.document()->lineCount(), 2);
+    }
+
+    void ControlBytesFromTheFileStayInTheirLine() {
+        WindowOverFiles window;
+        window.Write("odd.wav", Riff("WAVE", {Chunk("a\r\nb", Text("x")), Chunk(std::string_view("\t\x1b\0\x7f", 4), Text("y"))}));
+        window.Browse();
+        Form1& form = window.form;
+        window.DoubleClick("odd.wav");
+
+        QVERIFY(form.ctx.report.ReportText.find("<a\r\nb>") != std::string::npos);
+        // Form, two chunks with a preview line each, the window's line break.
+        const QStringList lines = BoxText(form).split('\n');
+        QCOMPARE(lines.size(), 7);
+        QVERIFY(lines[1].startsWith(QString::fromUtf16(u"        <a\u240d\u240ab> (")));
+        QVERIFY(lines[3].startsWith(QString::fromUtf16(u"        <\u2409\u241b\u2400\u2421> (")));
+        QCOMPARE(lines[5], QString());
+        QCOMPARE(lines[6], QString());
+    }
+
+    void EveryCharacterOfAReportHasAGlyph() {
+        // Control pictures are in few fonts; without one they show as empty boxes.
+        WindowOverFiles window;
+        const QFontMetrics box(window.form.Text1->font());
+        for (int byte = 0; byte < 256; ++byte) {
+            const char32_t shown = DisplayChar(static_cast<std::uint8_t>(byte));
+            QVERIFY2(box.inFontUcs4(shown), qPrintable(QString("byte %1 as U+%2").arg(byte).arg(uint(shown), 4, 16, QChar('0'))));
+        }
+    }
+
+    void ReportTooLargeStopsWithANote() {
+        WindowOverFiles window;
+        std::vector<Bytes> chunks(100, Chunk("abcd", Text("text")));
+        window.Write("big.wav", Riff("WAVE", chunks));
+        window.Browse();
+        Form1& form = window.form;
+        QCOMPARE(form.ctx.maxReportBytes, std::int64_t{512} << 20);
+
+        constexpr std::int64_t Limit = 1000;
+        form.ctx.maxReportBytes = Limit;
+        window.DoubleClick("big.wav");
+        QCOMPARE(form.windowTitle(), QString("big.wav - Report too large!"));
+        const std::string& report = form.ctx.report.ReportText;
+        QVERIFY(static_cast<std::int64_t>(report.size()) <= Limit);
+        QVERIFY(report.size() > Limit / 2);
+        QVERIFY(report.ends_with("\r\n"));
+        QCOMPARE(BoxText(form), Shown(report) + '\n');
     }
 };
 

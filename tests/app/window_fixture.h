@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/form1.h"
+#include "app/report_box.h"
 #include "support/riff_builder.h"
 #include "support/temp_dir.h"
 
@@ -38,6 +39,16 @@ inline QStringList Entries(const FileList& list) {
 
 inline QString BoxText(const Form1& form) { return form.Text1->toPlainText(); }
 
+// What the box shows for a report whose line ends are all the engine's own: each
+// CR LF a line break, every other byte as DisplayChar gives it.
+inline QString Shown(std::string_view report) {
+    QString text;
+    for (std::size_t end; (end = report.find("\r\n")) != std::string_view::npos; report.remove_prefix(end + 2)) {
+        text += DisplayLine(report.substr(0, end)) + '\n';
+    }
+    return text + DisplayLine(report);
+}
+
 // The message boxes the window has open, closed once read.
 inline QStringList TakeMessages(Form1& form) {
     QStringList messages;
@@ -63,6 +74,12 @@ struct WindowOverFiles {
     void Browse() {
         form.MoveDir1(Native(files.path()));
         form.Dir1_Change();
+    }
+
+    // Shortcuts reach only the active window.
+    void Activate() {
+        form.activateWindow();
+        if (!QTest::qWaitForWindowActive(&form)) qFatal("the window never became active");
     }
 
     void Write(const std::string& name, const Bytes& bytes) { files.Write(name, bytes); }
