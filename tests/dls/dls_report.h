@@ -8,11 +8,10 @@
 
 namespace marlith::test {
 
-// The report of a "DLS " form holding one chunk whose header line is `headerLine`
-// and whose body gives `bodyLines`.
+// The report of a form like the file's, holding one chunk whose header line is
+// `headerLine` and whose body gives `bodyLines`.
 inline std::string OneChunkReport(std::string_view headerLine, std::string_view bodyLines) {
-    return Crlf("RIFF 'DLS ' (downloadable sounds file)\n") + Indented(1, headerLine) + "\r\n" +
-           Indented(2, bodyLines);
+    return OneChunkReport("RIFF 'DLS ' (downloadable sounds file)", headerLine, bodyLines);
 }
 
 } // namespace marlith::test

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "fixtures/test_collection.h"
+#include "support/file_bytes.h"
+#include "support/run_program.h"
 #include "support/walk_result.h"
 #include "support/temp_dir.h"
 
@@ -42,11 +44,6 @@ std::vector<Lines> BodiesOf(const std::string& report, const std::string& header
     return bodies;
 }
 
-std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::uint32_t Le32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return bytes.at(at) | bytes.at(at + 1) << 8 | bytes.at(at + 2) << 16 |
            static_cast<std::uint32_t>(bytes.at(at + 3)) << 24;
@@ -76,9 +73,8 @@ protected:
     static void SetUpTestSuite() {
         dir = std::make_unique<TempDir>();
         path = dir->path() / "collection.dls";
-        std::string command =
-            std::string("\"") + MARLITH_WRITE_TEST_COLLECTION + "\" \"" + path.string() + "\"";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ProgramResult written = RunProgram({MARLITH_WRITE_TEST_COLLECTION, path.string()});
+        ASSERT_EQ(written.exitStatus, 0) << written.err;
 
         WalkResult walked = WalkFile(path);
         captionNotes = walked.caption;

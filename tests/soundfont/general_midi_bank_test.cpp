@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/walk_result.h"
 
 namespace marlith::test {
@@ -21,11 +22,6 @@ constexpr std::size_t PresetRecord = 38;
 constexpr std::size_t SampleRecord = 46;
 const std::string TableIndent(16, ' ');
 const std::string RecordIndent(24, ' ');
-
-Bytes ReadAll(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::uint32_t U32(const Bytes& b, std::size_t at) {
     return b.at(at) | b.at(at + 1) << 8 | b.at(at + 2) << 16 |

@@ -1,9 +1,12 @@
 // A directory of its own for one test, removed with everything in it afterwards.
 #pragma once
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <stdexcept>
+#include <system_error>
 #include <string>
 
 #include "support/riff_builder.h"
@@ -13,10 +16,9 @@ namespace marlith::test {
 class TempDir {
 public:
     TempDir() {
-        std::random_device seed;
-        path_ = std::filesystem::temp_directory_path() /
-                ("marlith-test-" + std::to_string(seed()) + std::to_string(seed()));
-        std::filesystem::create_directories(path_);
+        std::string pattern = (std::filesystem::temp_directory_path() / "marlith-test-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::system_error(errno, std::generic_category(), "mkdtemp");
+        path_ = pattern;
     }
     ~TempDir() {
         std::error_code ignored;

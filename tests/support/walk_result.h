@@ -61,4 +61,11 @@ inline std::string Indented(int level, std::string_view text) {
     return out;
 }
 
+// The report of a form whose line is `formLine`, holding one chunk whose header line
+// is `headerLine` and whose body gives `bodyLines` (plain line breaks).
+inline std::string OneChunkReport(std::string_view formLine, std::string_view headerLine,
+                                  std::string_view bodyLines) {
+    return Indented(0, formLine) + "\r\n" + Indented(1, headerLine) + "\r\n" + Indented(2, bodyLines);
+}
+
 } // namespace marlith::test

@@ -3,35 +3,45 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
+#include "support/file_bytes.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/walk_result.h"
 
 namespace marlith::test {
 namespace {
 
-// Runs one command line that writes a test file.
-bool RunCommand(const std::string& command) { return std::system(command.c_str()) == 0; }
-
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+// Runs a program that writes a test file; true when it succeeded.
+bool RunWriter(const std::vector<std::string>& argv) {
+    ProgramResult result = RunProgram(argv);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    return result.exitStatus == 0;
+}
 
 // Quiet, and without dither, so that sox writes exactly the samples it synthesises.
-const std::string Sox = std::string(MARLITH_SOX) + " -V1 -D";
+std::vector<std::string> Sox(std::vector<std::string> arguments) {
+    std::vector<std::string> argv = {MARLITH_SOX, "-V1", "-D"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
 
-// 100 frames of 6 channels at 24 bits: more than two channels and more than 16
-// bits, so sox writes the extensible format with the 5.1 speaker mask.
-TEST(RealFiles, SoxExtensibleSixChannels) {
-    TempDir dir;
-    auto path = dir.path() / "surround.wav";
-    ASSERT_TRUE(RunCommand(Sox + " -r 48000 -c 6 -n -b 24 -e signed-integer " + Quoted(path) +
-                    " synth 100s sine 440"));
-    WalkResult walked = WalkFile(path);
-    EXPECT_EQ(walked.caption, "");
-    EXPECT_EQ(walked.report, Crlf(R"(RIFF 'WAVE' (wave file)
+TEST(RealFiles, SoxFiles) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> beforePath; // sox's arguments before the output file
+        std::vector<std::string> afterPath;
+        std::string report;
+    };
+    const Case cases[] = {
+        // 100 frames of 6 channels at 24 bits: more than two channels and more than 16
+        // bits, so sox writes the extensible format with the 5.1 speaker mask.
+        {"extensible, six channels",
+         {"-r", "48000", "-c", "6", "-n", "-b", "24", "-e", "signed-integer"},
+         {"synth", "100s", "sine", "440"},
+         R"(RIFF 'WAVE' (wave file)
         <fmt > (format description)
                 Extensible (multi-channel) format
                 6 channel
@@ -51,21 +61,15 @@ TEST(RealFiles, SoxExtensibleSixChannels) {
         <fact> (waveform length)
                 100 samples
         <data> (waveform data - 1800 bytes)
-)"));
-}
-
-// Microsoft ADPCM, mono at 8000 Hz: blocks of 256 bytes holding 500 samples, and
-// 32 parameter bytes: samples per block (500), the coefficient count (7) and the
-// seven standard coefficient pairs, all 16-bit little-endian. 1000 samples fill
-// exactly two blocks.
-TEST(RealFiles, SoxMicrosoftAdpcm) {
-    TempDir dir;
-    auto path = dir.path() / "adpcm.wav";
-    ASSERT_TRUE(RunCommand(Sox + " -r 8000 -c 1 -n -e ms-adpcm " + Quoted(path) +
-                    " synth 1000s sine 440"));
-    WalkResult walked = WalkFile(path);
-    EXPECT_EQ(walked.caption, "");
-    EXPECT_EQ(walked.report, Crlf(R"(RIFF 'WAVE' (wave file)
+)"},
+        // Microsoft ADPCM, mono at 8000 Hz: blocks of 256 bytes holding 500 samples,
+        // and 32 parameter bytes: samples per block (500), the coefficient count (7)
+        // and the seven standard coefficient pairs, all 16-bit little-endian. 1000
+        // samples fill exactly two blocks.
+        {"Microsoft ADPCM",
+         {"-r", "8000", "-c", "1", "-n", "-e", "ms-adpcm"},
+         {"synth", "1000s", "sine", "440"},
+         R"(RIFF 'WAVE' (wave file)
         <fmt > (format description)
                 Microsoft ADPCM format
                 1 channel
@@ -77,13 +81,26 @@ TEST(RealFiles, SoxMicrosoftAdpcm) {
         <fact> (waveform length)
                 1000 samples
         <data> (waveform data - 512 bytes)
-)"));
+)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string path = (dir.path() / "sox.wav").string();
+        std::vector<std::string> arguments = c.beforePath;
+        arguments.push_back(path);
+        arguments.insert(arguments.end(), c.afterPath.begin(), c.afterPath.end());
+        ASSERT_TRUE(RunWriter(Sox(arguments)));
+        WalkResult walked = WalkFile(path);
+        EXPECT_EQ(walked.caption, "");
+        EXPECT_EQ(walked.report, Crlf(c.report));
+    }
 }
 
 // The timestamp is the time the file was written, so it is taken from the file.
 std::string PeakTimestamp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Bytes file = ReadAll(path);
+    std::string bytes(file.begin(), file.end());
     std::size_t peak = bytes.find("PEAK");
     if (peak == std::string::npos || peak + 16 > bytes.size()) return "missing";
     auto byte = [&](std::size_t i) {
@@ -98,7 +115,7 @@ std::string PeakTimestamp(const std::filesystem::path& path) {
 TEST(RealFiles, LibsndfileFloatWithPeak) {
     TempDir dir;
     auto path = dir.path() / "float.wav";
-    ASSERT_TRUE(RunCommand(std::string(MARLITH_WRITE_FLOAT_WAVE) + " " + Quoted(path)));
+    ASSERT_TRUE(RunWriter({MARLITH_WRITE_FLOAT_WAVE, path.string()}));
     WalkResult walked = WalkFile(path);
     EXPECT_EQ(walked.caption, "");
     EXPECT_EQ(walked.report, Crlf(R"(RIFF 'WAVE' (wave file)
