@@ -40,7 +40,12 @@ protected:
                 ReadWhole(dir.path() / "err")};
     }
 
-    std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+    std::string Quoted(const std::filesystem::path& path) {
+        std::string quoted = "'";
+        quoted += path.string();
+        quoted += '\'';
+        return quoted;
+    }
 
     TempDir dir;
 };

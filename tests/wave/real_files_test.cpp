@@ -17,7 +17,12 @@ namespace {
 // Runs one command line that writes a test file.
 bool RunCommand(const std::string& command) { return std::system(command.c_str()) == 0; }
 
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+std::string Quoted(const std::filesystem::path& path) {
+    std::string quoted = "'";
+    quoted += path.string();
+    quoted += '\'';
+    return quoted;
+}
 
 // Quiet, and without dither, so that sox writes exactly the samples it synthesises.
 const std::string Sox = std::string(MARLITH_SOX) + " -V1 -D";
