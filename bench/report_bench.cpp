@@ -58,7 +58,7 @@ WalkCost WalkOnce(const fs::path& path, bool countLines) {
     const std::string& report = ctx.report.ReportText;
     benchmark::DoNotOptimize(report.data());
     if (countLines) cost.lines = std::count(report.begin(), report.end(), '\n');
-    cost.reads = ctx.file.counters;
+    cost.reads = ctx.file.Counters();
     cost.reportBytes = report.size();
     return cost;
 }

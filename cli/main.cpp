@@ -45,7 +45,7 @@ bool Report(const std::string& path, bool raw, bool withHeading) {
         captionNoted = true;
         notRiff = notRiff || note == marlith::NotRiffNote;
     };
-    marlith::ReadRiffFile(ctx, path);
+    marlith::WalkOutcome outcome = marlith::ReadRiffFile(ctx, path);
 
     std::string_view lineEnd = raw ? "\r\n" : "\n";
     if (withHeading) Write(stdout, "==> " + path + " <==" + std::string(lineEnd));
@@ -57,8 +57,8 @@ bool Report(const std::string& path, bool raw, bool withHeading) {
     if (withHeading) Write(stdout, lineEnd);
     std::fflush(stdout);
 
-    if (!ctx.openError.empty()) {
-        Write(stderr, "marlith-report: cannot open '" + path + "': " + ctx.openError + "\n");
+    if (!outcome.openError.empty()) {
+        Write(stderr, "marlith-report: cannot open '" + path + "': " + outcome.openError + "\n");
     }
     if (captionNoted) Write(stderr, caption + "\n");
     return !notRiff;

@@ -40,4 +40,7 @@ private:
     std::array<char, 4> chars_{};
 };
 
+// The switch key of a literal ID: case KeyOf("fmt "):
+constexpr std::uint32_t KeyOf(const char (&text)[5]) { return FourCC(text).Key(); }
+
 } // namespace marlith

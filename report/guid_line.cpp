@@ -33,7 +33,7 @@ std::string Hex2(std::uint8_t byte) {
 
 void GuidLine(WalkContext& ctx) {
     std::array<std::uint8_t, 16> bytes;
-    ReadBytes(ctx.file, bytes);
+    ctx.file.ReadBytes(bytes);
 
     std::string text = "{";
     for (int offset : ShownOrder) {

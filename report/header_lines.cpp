@@ -1,112 +1,104 @@
 #include "report/header_lines.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace marlith {
 
 namespace {
 
-struct Description {
-    FourCC id;
-    std::string_view text;
-};
-
-constexpr Description ListTypes[] = {
-    {MakeId("adtl"), "associated text"},
-    {MakeId("DLS "), "downloadable sounds file"},
-    {MakeId("INFO"), "information"},
-    {MakeId("ins "), "instrument"},
-    {MakeId("lart"), "articulation settings"},
-    {MakeId("lins"), "instrument list"},
-    {MakeId("lrgn"), "region list"},
-    {MakeId("pdta"), "preset, instrument & sample header data"},
-    {MakeId("rgn "), "region"},
-    {MakeId("sdta"), "sample data"},
-    {MakeId("sfbk"), "sound font"},
-    {MakeId("WAVE"), "wave file"},
-    {MakeId("wave"), "embedded wave file"},
-    {MakeId("wvpl"), "waveform pool"},
-};
-
-// "data" and "smpl" build their description from the size and are handled apart.
-constexpr Description ChunkIds[] = {
-    {MakeId("adtl"), "cue point information"},
-    {MakeId("art1"), "DLS level 1 articulation"},
-    {MakeId("art2"), "DLS level 2 articulation"},
-    {MakeId("cue "), "cue points"},
-    {MakeId("colh"), "collection header"},
-    {MakeId("DISP"), "displayable object"},
-    {MakeId("dlid"), "unique ID"},
-    {MakeId("fact"), "waveform length"},
-    {MakeId("fmt "), "format description"},
-    {MakeId("ifil"), "version"},
-    {MakeId("insh"), "instrument header"},
-    {MakeId("inst"), "instrument settings"},
-    {MakeId("IARL"), "archival location"},
-    {MakeId("IART"), "artist name"},
-    {MakeId("ibag"), "instrument index"},
-    {MakeId("ICMS"), "comissioned by"},
-    {MakeId("ICMT"), "comments"},
-    {MakeId("ICOP"), "copyright"},
-    {MakeId("ICRD"), "creation date"},
-    {MakeId("ICRP"), "cropping"},
-    {MakeId("IDIM"), "dimensions"},
-    {MakeId("IDIT"), "digitization time"},
-    {MakeId("IDPI"), "dots per inch"},
-    {MakeId("IENG"), "engineer"},
-    {MakeId("igen"), "instrument generators"},
-    {MakeId("IGNR"), "genre"},
-    {MakeId("IKEY"), "keywords"},
-    {MakeId("ILGT"), "lightness"},
-    {MakeId("IMED"), "source medium"},
-    {MakeId("imod"), "instrument modulators"},
-    {MakeId("INAM"), "title"},
-    {MakeId("IPLT"), "palette"},
-    {MakeId("IPRD"), "associated product"},
-    {MakeId("irom"), "sound ROM"},
-    {MakeId("ISBJ"), "subject description"},
-    {MakeId("ISFT"), "software used"},
-    {MakeId("ISHP"), "sharpness"},
-    {MakeId("ISMP"), "SMPTE start time"},
-    {MakeId("isng"), "target sound engine"},
-    {MakeId("ISRC"), "supplied by"},
-    {MakeId("ISRF"), "source format"},
-    {MakeId("ITCH"), "recording technician"},
-    {MakeId("iver"), "sound ROM version"},
-    {MakeId("JUNK"), "obsolete data"},
-    {MakeId("labl"), "text label"},
-    {MakeId("ltxt"), "region description"},
-    {MakeId("note"), "text comment"},
-    {MakeId("PAD "), "padding for sector alignment"},
-    {MakeId("PEAK"), "peak positions"},
-    {MakeId("pbag"), "preset index"},
-    {MakeId("phdr"), "preset headers"},
-    {MakeId("pgen"), "preset generators"},
-    {MakeId("pmod"), "preset modulators"},
-    {MakeId("ptbl"), "waveform pool table"},
-    {MakeId("plst"), "playlist"},
-    {MakeId("rgnh"), "region parameters"},
-    {MakeId("shdr"), "sample headers"},
-    {MakeId("tlst"), "trigger list"},
-    {MakeId("vers"), "version"},
-    {MakeId("wlnk"), "link to waveform data"},
-    {MakeId("wsmp"), "sample parameters"},
-};
-
-template <std::size_t N>
-const Description* Find(const Description (&table)[N], FourCC id) {
-    auto found = std::find_if(std::begin(table), std::end(table),
-                              [&](const Description& row) { return SameId(row.id, id); });
-    return found == std::end(table) ? nullptr : found;
+// The list-type table.
+std::string_view ListTypeDescription(FourCC id) {
+    switch (id.Key()) {
+    case KeyOf("adtl"): return "associated text";
+    case KeyOf("DLS "): return "downloadable sounds file";
+    case KeyOf("INFO"): return "information";
+    case KeyOf("ins "): return "instrument";
+    case KeyOf("lart"): return "articulation settings";
+    case KeyOf("lins"): return "instrument list";
+    case KeyOf("lrgn"): return "region list";
+    case KeyOf("pdta"): return "preset, instrument & sample header data";
+    case KeyOf("rgn "): return "region";
+    case KeyOf("sdta"): return "sample data";
+    case KeyOf("sfbk"): return "sound font";
+    case KeyOf("WAVE"): return "wave file";
+    case KeyOf("wave"): return "embedded wave file";
+    case KeyOf("wvpl"): return "waveform pool";
+    default: return {};
+    }
 }
 
-std::string_view Chars(const FourCC& id) { return {id.data(), id.size()}; }
+// The chunk-ID table.
+std::string_view ChunkIdDescription(FourCC id) {
+    switch (id.Key()) {
+    case KeyOf("adtl"): return "cue point information";
+    case KeyOf("art1"): return "DLS level 1 articulation";
+    case KeyOf("art2"): return "DLS level 2 articulation";
+    case KeyOf("cue "): return "cue points";
+    case KeyOf("colh"): return "collection header";
+    case KeyOf("DISP"): return "displayable object";
+    case KeyOf("dlid"): return "unique ID";
+    case KeyOf("fact"): return "waveform length";
+    case KeyOf("fmt "): return "format description";
+    case KeyOf("ifil"): return "version";
+    case KeyOf("insh"): return "instrument header";
+    case KeyOf("inst"): return "instrument settings";
+    case KeyOf("IARL"): return "archival location";
+    case KeyOf("IART"): return "artist name";
+    case KeyOf("ibag"): return "instrument index";
+    case KeyOf("ICMS"): return "comissioned by";
+    case KeyOf("ICMT"): return "comments";
+    case KeyOf("ICOP"): return "copyright";
+    case KeyOf("ICRD"): return "creation date";
+    case KeyOf("ICRP"): return "cropping";
+    case KeyOf("IDIM"): return "dimensions";
+    case KeyOf("IDIT"): return "digitization time";
+    case KeyOf("IDPI"): return "dots per inch";
+    case KeyOf("IENG"): return "engineer";
+    case KeyOf("igen"): return "instrument generators";
+    case KeyOf("IGNR"): return "genre";
+    case KeyOf("IKEY"): return "keywords";
+    case KeyOf("ILGT"): return "lightness";
+    case KeyOf("IMED"): return "source medium";
+    case KeyOf("imod"): return "instrument modulators";
+    case KeyOf("INAM"): return "title";
+    case KeyOf("IPLT"): return "palette";
+    case KeyOf("IPRD"): return "associated product";
+    case KeyOf("irom"): return "sound ROM";
+    case KeyOf("ISBJ"): return "subject description";
+    case KeyOf("ISFT"): return "software used";
+    case KeyOf("ISHP"): return "sharpness";
+    case KeyOf("ISMP"): return "SMPTE start time";
+    case KeyOf("isng"): return "target sound engine";
+    case KeyOf("ISRC"): return "supplied by";
+    case KeyOf("ISRF"): return "source format";
+    case KeyOf("ITCH"): return "recording technician";
+    case KeyOf("iver"): return "sound ROM version";
+    case KeyOf("JUNK"): return "obsolete data";
+    case KeyOf("labl"): return "text label";
+    case KeyOf("ltxt"): return "region description";
+    case KeyOf("note"): return "text comment";
+    case KeyOf("PAD "): return "padding for sector alignment";
+    case KeyOf("PEAK"): return "peak positions";
+    case KeyOf("pbag"): return "preset index";
+    case KeyOf("phdr"): return "preset headers";
+    case KeyOf("pgen"): return "preset generators";
+    case KeyOf("pmod"): return "preset modulators";
+    case KeyOf("ptbl"): return "waveform pool table";
+    case KeyOf("plst"): return "playlist";
+    case KeyOf("rgnh"): return "region parameters";
+    case KeyOf("shdr"): return "sample headers";
+    case KeyOf("tlst"): return "trigger list";
+    case KeyOf("vers"): return "version";
+    case KeyOf("wlnk"): return "link to waveform data";
+    case KeyOf("wsmp"): return "sample parameters";
+    default: return {};
+    }
+}
 
 // The description from the table, or the size in bytes when the table has none.
-void AppendDescription(Report& report, const Description* row, std::int32_t size) {
-    if (row) {
-        Append(report, row->text);
+void AppendDescription(Report& report, std::string_view description, std::int32_t size) {
+    if (!description.empty()) {
+        Append(report, description);
     } else {
         Append(report, size, " bytes");
     }
@@ -116,24 +108,24 @@ void AppendDescription(Report& report, const Description* row, std::int32_t size
 
 void ListHeaderLine(Report& report, FourCC id, std::int32_t size, FourCC type) {
     Indent(report);
-    Append(report, Chars(id), " '", Chars(type), "' (");
-    AppendDescription(report, Find(ListTypes, type), size);
+    Append(report, id.Chars(), " '", type.Chars(), "' (");
+    AppendDescription(report, ListTypeDescription(type), size);
     Append(report, ")", NewLine);
 }
 
 void ChunkHeaderLine(Report& report, FourCC id, std::int32_t size, FourCC parentType) {
     Indent(report);
-    Append(report, "<", Chars(id), "> (");
-    if (SameId(id, MakeId("data"))) {
+    Append(report, "<", id.Chars(), "> (");
+    if (id == "data") {
         Append(report, "waveform data - ", size, " bytes");
-    } else if (SameId(id, MakeId("smpl"))) {
-        if (SameId(parentType, MakeId("sdta"))) {
+    } else if (id == "smpl") {
+        if (parentType == "sdta") {
             Append(report, "sample data - ", size, " bytes");
         } else {
             Append(report, "sample parameters");
         }
     } else {
-        AppendDescription(report, Find(ChunkIds, id), size);
+        AppendDescription(report, ChunkIdDescription(id), size);
     }
     Append(report, ")", NewLine);
 }

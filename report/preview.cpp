@@ -12,14 +12,18 @@ constexpr char ControlMark = static_cast<char>(183); // "·" in the report's 8-b
 
 } // namespace
 
+std::int32_t BytesAfterHeader(std::int32_t size, std::int64_t headerSize) {
+    return static_cast<std::int32_t>(std::max<std::int64_t>(std::int64_t{size} - headerSize, 0));
+}
+
 void PreviewBytes(WalkContext& ctx, std::int32_t count) {
     // A count above 100 shows 101 bytes; nothing is read past the end of the file.
     std::int64_t n = std::min<std::int64_t>({count > 100 ? PreviewCap : count,
-                                             BytesLeft(ctx.file)});
+                                             ctx.file.BytesLeft()});
     n = std::max<std::int64_t>(n, 0);
     std::array<std::uint8_t, PreviewCap> bytes;
     std::span<std::uint8_t> read{bytes.data(), static_cast<std::size_t>(n)};
-    ReadBytes(ctx.file, read);
+    ctx.file.ReadBytes(read);
 
     std::string text = "\"";
     bool binary = false;
@@ -39,7 +43,7 @@ void PreviewBytes(WalkContext& ctx, std::int32_t count) {
     if (count > 100) text += "...";
 
     Report& report = ctx.report;
-    if (!report.ReportText.empty() && report.ReportText.back() == '\n') Indent(report);
+    if (!LineBegun(report)) Indent(report);
     Append(report, text, "\"", NewLine);
     if (binary) {
         Indent(report);

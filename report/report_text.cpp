@@ -4,6 +4,29 @@
 
 namespace marlith {
 
+namespace {
+
+void HandOut(Report& report, std::string_view line) {
+    if (report.sink) (*report.sink)(line);
+    if (report.keepText) {
+        report.lineStart = report.ReportText.size();
+    } else {
+        report.ReportText.clear();
+        report.lineStart = 0;
+    }
+}
+
+} // namespace
+
+void AppendPiece(Report& report, LineEnd) {
+    AppendPiece(report, LineEnd::Text);
+    HandOut(report, std::string_view(report.ReportText).substr(report.lineStart));
+}
+
+void FlushPartialLine(Report& report) {
+    if (LineBegun(report)) HandOut(report, std::string_view(report.ReportText).substr(report.lineStart));
+}
+
 std::string IdText(std::int32_t id) {
     std::string text = "#";
     // Large values are taken to be four characters, stored lowest byte first.

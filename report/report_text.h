@@ -5,34 +5,76 @@
 #include <charconv>
 #include <concepts>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
 namespace marlith {
 
-// Ends every report line, whatever the platform.
-inline constexpr std::string_view NewLine = "\r\n";
+// Ends every report line, whatever the platform: CR LF. A type of its own, so that
+// the report knows each line end it writes and can hand out complete lines.
+struct LineEnd {
+    static constexpr std::string_view Text = "\r\n";
+};
+inline constexpr LineEnd NewLine{};
 
-// The report being built and the nesting depth its next line stands at.
+// Receives each report line once it is complete, with its CR LF.
+using LineSink = std::function<void(std::string_view line)>;
+
+// Thrown when an append would take the report past its size limit.
+struct ReportFull {};
+
+// The report being built, the nesting depth its next line stands at, and where its
+// complete lines go.
 struct Report {
     std::string ReportText;
     int IndentLevel = 0;
+
+    // Where the line being built begins in ReportText.
+    std::size_t lineStart = 0;
+    // Bytes the report may still grow by.
+    std::int64_t room = std::numeric_limits<std::int64_t>::max();
+    // Gets each complete line; with keepText false, ReportText then lets it go.
+    const LineSink* sink = nullptr;
+    bool keepText = true;
 };
+
+// Makes room for `count` more bytes, or ends the walk.
+inline void Reserve(Report& report, std::size_t count) {
+    if (static_cast<std::int64_t>(count) > report.room) throw ReportFull{};
+    report.room -= static_cast<std::int64_t>(count);
+}
+
+// True while the line being built has any text.
+inline bool LineBegun(const Report& report) { return report.ReportText.size() > report.lineStart; }
 
 // Appends IndentLevel x 8 spaces.
 inline void Indent(Report& report) {
-    report.ReportText.append(static_cast<std::size_t>(report.IndentLevel) * 8, ' ');
+    std::size_t count = static_cast<std::size_t>(report.IndentLevel) * 8;
+    Reserve(report, count);
+    report.ReportText.append(count, ' ');
 }
 
-inline void AppendPiece(Report& report, std::string_view text) { report.ReportText += text; }
+inline void AppendPiece(Report& report, std::string_view text) {
+    Reserve(report, text.size());
+    report.ReportText += text;
+}
 
 inline void AppendPiece(Report& report, std::integral auto number) {
     char digits[24];
     auto result = std::to_chars(digits, digits + sizeof digits, number);
-    report.ReportText.append(digits, result.ptr);
+    AppendPiece(report, std::string_view(digits, result.ptr));
 }
 
-// Appends the pieces in order, without indentation or line end.
+// Ends the line and hands it to the sink.
+void AppendPiece(Report& report, LineEnd);
+
+// Hands the unfinished last line to the sink, as it stands: a walk can end inside a
+// line.
+void FlushPartialLine(Report& report);
+
+// Appends the pieces in order, without indentation.
 template <typename... Pieces>
 void Append(Report& report, const Pieces&... pieces) {
     (AppendPiece(report, pieces), ...);
@@ -44,7 +86,7 @@ template <typename... Pieces>
 void AppendLine(Report& report, const Pieces&... pieces) {
     Indent(report);
     (AppendPiece(report, pieces), ...);
-    report.ReportText += NewLine;
+    AppendPiece(report, NewLine);
 }
 
 // A byte read as -128 to 127.

@@ -3,164 +3,184 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
 
 namespace marlith {
 
 namespace {
 
-// One read fills this much of the file; the walk steps over skipped bodies by moving
-// the window, never by reading through them.
-constexpr std::size_t WindowCapacity = 64 * 1024;
+std::uint32_t Little32(const std::uint8_t* b) {
+    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
+           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+
+std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+} // namespace
+
+RiffFile::RiffFile(std::size_t windowCapacity) : windowCapacity_(std::max<std::size_t>(windowCapacity, 1)) {}
+
+RiffFile::RiffFile(RiffFile&& other) noexcept : windowCapacity_(other.windowCapacity_) {
+    *this = std::move(other);
+}
+
+RiffFile& RiffFile::operator=(RiffFile&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = std::exchange(other.fd_, -1);
+        windowCapacity_ = other.windowCapacity_;
+        length_ = other.length_;
+        position_ = other.position_;
+        storage_ = std::move(other.storage_);
+        window_ = other.window_;
+        windowStart_ = other.windowStart_;
+        counters_ = other.counters_;
+        other.window_ = {};
+    }
+    return *this;
+}
+
+RiffFile::~RiffFile() { Close(); }
+
+bool RiffFile::Open(const std::filesystem::path& path, std::string& whyNot) {
+    Close();
+    counters_ = {};
+    // O_NONBLOCK: a FIFO put in the file's place must not hang the open. The type is
+    // then checked on the open descriptor, so nothing can be swapped in between.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        whyNot = ErrnoText(errno);
+        return false;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        whyNot = ErrnoText(errno);
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        whyNot = S_ISDIR(status.st_mode) ? ErrnoText(EISDIR) : "Not a regular file";
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    length_ = std::min<std::int64_t>(status.st_size, MaxFileLength);
+    return true;
+}
+
+void RiffFile::OpenMemory(std::span<const std::uint8_t> bytes) {
+    Close();
+    counters_ = {};
+    length_ = static_cast<std::int64_t>(std::min<std::size_t>(bytes.size(), MaxFileLength));
+    window_ = bytes.first(static_cast<std::size_t>(length_));
+}
+
+void RiffFile::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    length_ = 0;
+    position_ = 0;
+    window_ = {};
+    windowStart_ = 0;
+}
 
 // Makes the window start at `at`. False when nothing could be read there.
-bool Refill(RiffFile& file, std::int64_t at) {
-    if (!file.stream) return false;
+bool RiffFile::Refill(std::int64_t at) {
+    if (fd_ < 0) return false;
     auto wanted = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(WindowCapacity), file.length - at));
-    file.storage.resize(WindowCapacity);
-    file.window = {};
-    if (std::fseek(file.stream.get(), static_cast<long>(at), SEEK_SET) != 0) return false;
-    std::size_t got = std::fread(file.storage.data(), 1, wanted, file.stream.get());
-    ++file.counters.calls;
-    file.counters.bytes += got;
-    file.window = {file.storage.data(), got};
-    file.windowStart = at;
+        std::min<std::int64_t>(static_cast<std::int64_t>(windowCapacity_), length_ - at));
+    storage_.resize(windowCapacity_);
+    window_ = {};
+    std::size_t got = 0;
+    while (got < wanted) {
+        ssize_t n = ::pread(fd_, storage_.data() + got, wanted - got, static_cast<off_t>(at) + static_cast<off_t>(got));
+        ++counters_.calls;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break; // an error, or the file shrank: the rest reads as zeros
+        got += static_cast<std::size_t>(n);
+    }
+    counters_.bytes += got;
+    window_ = {storage_.data(), got};
+    windowStart_ = at;
     return got > 0;
 }
 
 // Reads N bytes, straight from the window when they are all in it.
 template <std::size_t N>
-std::array<std::uint8_t, N> ReadFixed(RiffFile& file) {
-    std::array<std::uint8_t, N> bytes;
-    std::int64_t offset = file.position - file.windowStart;
-    if (offset >= 0 && offset + static_cast<std::int64_t>(N) <=
-                           static_cast<std::int64_t>(file.window.size())) {
-        std::memcpy(bytes.data(), file.window.data() + offset, N);
-        file.position += N;
+void RiffFile::ReadFixed(std::uint8_t (&bytes)[N]) {
+    std::int64_t offset = position_ - windowStart_;
+    if (offset >= 0 && offset + static_cast<std::int64_t>(N) <= static_cast<std::int64_t>(window_.size())) {
+        std::memcpy(bytes, window_.data() + offset, N);
+        position_ += N;
     } else {
-        ReadBytes(file, bytes);
+        ReadBytes(bytes);
     }
-    return bytes;
 }
 
-std::uint32_t Little32(const std::array<std::uint8_t, 4>& b) {
-    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
-}
-
-} // namespace
-
-bool OpenFile(RiffFile& file, const std::filesystem::path& path, std::string& whyNot) {
-    CloseFile(file);
-    file.counters = {};
-    std::error_code error;
-    auto status = std::filesystem::status(path, error);
-    if (error) {
-        whyNot = error.message();
-        return false;
-    }
-    // Opening a FIFO or a device could block or never end; only plain files are read.
-    if (std::filesystem::is_directory(status)) {
-        whyNot = std::make_error_code(std::errc::is_a_directory).message();
-        return false;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        whyNot = "Not a regular file";
-        return false;
-    }
-    auto size = std::filesystem::file_size(path, error);
-    if (error) {
-        whyNot = error.message();
-        return false;
-    }
-#ifdef _WIN32
-    std::FILE* stream = _wfopen(path.c_str(), L"rb");
-#else
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
-#endif
-    if (!stream) {
-        whyNot = std::error_code(errno, std::generic_category()).message();
-        return false;
-    }
-    // The window is the only buffer: stdio's own would copy every byte twice.
-    std::setvbuf(stream, nullptr, _IONBF, 0);
-    file.stream.reset(stream);
-    file.length = static_cast<std::int64_t>(std::min<std::uintmax_t>(size, MaxFileLength));
-    return true;
-}
-
-void OpenMemory(RiffFile& file, std::span<const std::uint8_t> bytes) {
-    CloseFile(file);
-    file.counters = {};
-    file.length = static_cast<std::int64_t>(std::min<std::size_t>(bytes.size(), MaxFileLength));
-    file.window = bytes.first(static_cast<std::size_t>(file.length));
-}
-
-void CloseFile(RiffFile& file) {
-    file.stream.reset();
-    file.length = 0;
-    file.position = 0;
-    file.window = {};
-    file.windowStart = 0;
-}
-
-void ReadBytes(RiffFile& file, std::span<std::uint8_t> out) {
+void RiffFile::ReadBytes(std::span<std::uint8_t> out) {
     std::size_t done = 0;
     while (done < out.size()) {
-        std::int64_t at = file.position + static_cast<std::int64_t>(done);
-        if (at >= file.length) break;
-        std::int64_t offset = at - file.windowStart;
-        if (offset < 0 || offset >= static_cast<std::int64_t>(file.window.size())) {
-            if (!Refill(file, at)) break;
+        std::int64_t at = position_ + static_cast<std::int64_t>(done);
+        if (at >= length_) break;
+        std::int64_t offset = at - windowStart_;
+        if (offset < 0 || offset >= static_cast<std::int64_t>(window_.size())) {
+            if (!Refill(at)) break;
             offset = 0;
         }
-        std::size_t count = std::min(out.size() - done,
-                                     file.window.size() - static_cast<std::size_t>(offset));
-        std::memcpy(out.data() + done, file.window.data() + offset, count);
+        std::size_t count = std::min(out.size() - done, window_.size() - static_cast<std::size_t>(offset));
+        std::memcpy(out.data() + done, window_.data() + offset, count);
         done += count;
     }
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(done), out.end(), std::uint8_t{0});
-    file.position += static_cast<std::int64_t>(out.size());
+    position_ += static_cast<std::int64_t>(out.size());
 }
 
-std::uint8_t ReadByte(RiffFile& file) { return ReadFixed<1>(file)[0]; }
+std::uint8_t RiffFile::ReadByte() {
+    std::uint8_t b[1];
+    ReadFixed(b);
+    return b[0];
+}
 
-std::int16_t ReadInt16(RiffFile& file) {
-    auto b = ReadFixed<2>(file);
+std::int16_t RiffFile::ReadInt16() {
+    std::uint8_t b[2];
+    ReadFixed(b);
     return static_cast<std::int16_t>(b[0] | b[1] << 8);
 }
 
-std::uint32_t ReadUInt32(RiffFile& file) { return Little32(ReadFixed<4>(file)); }
+std::uint32_t RiffFile::ReadUInt32() {
+    std::uint8_t b[4];
+    ReadFixed(b);
+    return Little32(b);
+}
 
-std::int32_t ReadInt32(RiffFile& file) { return static_cast<std::int32_t>(ReadUInt32(file)); }
+std::int32_t RiffFile::ReadInt32() { return static_cast<std::int32_t>(ReadUInt32()); }
 
-float ReadFloat(RiffFile& file) {
-    std::uint32_t bits = ReadUInt32(file);
+float RiffFile::ReadFloat() {
+    std::uint32_t bits = ReadUInt32();
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
-FourCC ReadId(RiffFile& file) {
-    auto b = ReadFixed<4>(file);
-    return {static_cast<char>(b[0]), static_cast<char>(b[1]), static_cast<char>(b[2]),
-            static_cast<char>(b[3])};
+FourCC RiffFile::ReadId() {
+    std::uint8_t b[4];
+    ReadFixed(b);
+    return FourCC::FromBytes(b[0], b[1], b[2], b[3]);
 }
 
-ChunkHeader ReadChunkHeader(RiffFile& file) {
-    auto b = ReadFixed<8>(file);
-    return {{static_cast<char>(b[0]), static_cast<char>(b[1]), static_cast<char>(b[2]),
-             static_cast<char>(b[3])},
-            static_cast<std::int32_t>(Little32({b[4], b[5], b[6], b[7]}))};
+ChunkHeader RiffFile::ReadChunkHeader() {
+    std::uint8_t b[8];
+    ReadFixed(b);
+    return {FourCC::FromBytes(b[0], b[1], b[2], b[3]), static_cast<std::int32_t>(Little32(b + 4))};
 }
 
-void Skip(RiffFile& file, std::int64_t count) {
-    if (count > 0) file.position += count;
-}
-
-void MoveTo(RiffFile& file, std::int64_t target) {
+void RiffFile::MoveTo(std::int64_t target) {
     if (target < 0 || target >= MaxFileLength) throw WalkFault{};
-    file.position = target;
+    position_ = target;
 }
 
 } // namespace marlith

@@ -3,27 +3,15 @@
 // size can never make a read fail or return garbage.
 #pragma once
 
-#include <array>
-#include <bit>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "report/four_cc.h"
+
 namespace marlith {
-
-using FourCC = std::array<char, 4>;
-
-constexpr FourCC MakeId(const char (&text)[5]) { return {text[0], text[1], text[2], text[3]}; }
-
-// The same four characters. The ID tables are searched for every chunk, and comparing
-// as one 32-bit number is far cheaper there than the array's ==, a call to memcmp.
-constexpr bool SameId(const FourCC& a, const FourCC& b) {
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
 
 struct ChunkHeader {
     FourCC id;
@@ -36,60 +24,77 @@ struct WalkFault {};
 // Files are measured as signed 32-bit; what lies beyond this reads as zero.
 inline constexpr std::int64_t MaxFileLength = 2147483647;
 
+// One read fills this much of the window; the walk steps over skipped bodies by
+// moving the window, never by reading through them.
+inline constexpr std::size_t DefaultWindowCapacity = 64 * 1024;
+
 // How much the file cost to read, for tests and benchmarks.
 struct ReadCounters {
     std::uint64_t calls = 0;
     std::uint64_t bytes = 0;
 };
 
-struct FileCloser {
-    void operator()(std::FILE* stream) const { std::fclose(stream); }
+class RiffFile {
+public:
+    explicit RiffFile(std::size_t windowCapacity = DefaultWindowCapacity);
+    RiffFile(RiffFile&& other) noexcept;
+    RiffFile& operator=(RiffFile&& other) noexcept;
+    RiffFile(const RiffFile&) = delete;
+    RiffFile& operator=(const RiffFile&) = delete;
+    ~RiffFile();
+
+    // Opens a regular file for reading. Anything else (a directory, FIFO, device, a
+    // file that cannot be opened) leaves the file closed, with the reason in
+    // `whyNot`; it never blocks.
+    bool Open(const std::filesystem::path& path, std::string& whyNot);
+
+    // Reads from bytes the caller keeps alive until Close.
+    void OpenMemory(std::span<const std::uint8_t> bytes);
+
+    void Close();
+
+    // Reads out.size() bytes at the read position and advances it; bytes past the
+    // end are zero.
+    void ReadBytes(std::span<std::uint8_t> out);
+
+    std::uint8_t ReadByte();
+    std::int16_t ReadInt16();
+    std::int32_t ReadInt32();
+    std::uint32_t ReadUInt32();
+    float ReadFloat();
+    FourCC ReadId();
+    ChunkHeader ReadChunkHeader();
+
+    // Advances the read position without reading; never faults.
+    void Skip(std::int64_t count) {
+        if (count > 0) position_ += count;
+    }
+
+    // Moves the read position; a target below 0 or at 2147483647 or beyond is a fault.
+    void MoveTo(std::int64_t target);
+
+    std::int64_t Tell() const { return position_; }
+    std::int64_t Length() const { return length_; }
+    bool AtEnd() const { return position_ >= length_; }
+
+    // The bytes left between the read position and the end, never negative.
+    std::int64_t BytesLeft() const { return position_ < length_ ? length_ - position_ : 0; }
+
+    const ReadCounters& Counters() const { return counters_; }
+
+private:
+    template <std::size_t N>
+    void ReadFixed(std::uint8_t (&bytes)[N]);
+    bool Refill(std::int64_t at);
+
+    int fd_ = -1; // -1 for a file held in memory
+    std::size_t windowCapacity_;
+    std::int64_t length_ = 0;
+    std::int64_t position_ = 0;
+    std::vector<std::uint8_t> storage_;    // the window's bytes, for a file on disk
+    std::span<const std::uint8_t> window_; // the file's bytes from windowStart_ on
+    std::int64_t windowStart_ = 0;
+    ReadCounters counters_;
 };
-
-struct RiffFile {
-    std::unique_ptr<std::FILE, FileCloser> stream; // null for a file held in memory
-    std::int64_t length = 0;
-    std::int64_t position = 0;
-    std::vector<std::uint8_t> storage;     // the window's bytes, for a file on disk
-    std::span<const std::uint8_t> window;  // the file's bytes from windowStart on
-    std::int64_t windowStart = 0;
-    ReadCounters counters;
-};
-
-// Opens a regular file for reading. Anything else (a directory, FIFO, device, a file
-// that cannot be opened) leaves the file closed, with the reason in `whyNot`; it
-// never blocks.
-bool OpenFile(RiffFile& file, const std::filesystem::path& path, std::string& whyNot);
-
-// Reads from bytes the caller keeps alive until CloseFile.
-void OpenMemory(RiffFile& file, std::span<const std::uint8_t> bytes);
-
-void CloseFile(RiffFile& file);
-
-// Reads out.size() bytes at the read position and advances it; bytes past the end
-// are zero.
-void ReadBytes(RiffFile& file, std::span<std::uint8_t> out);
-
-std::uint8_t ReadByte(RiffFile& file);
-std::int16_t ReadInt16(RiffFile& file);
-std::int32_t ReadInt32(RiffFile& file);
-std::uint32_t ReadUInt32(RiffFile& file);
-float ReadFloat(RiffFile& file);
-FourCC ReadId(RiffFile& file);
-ChunkHeader ReadChunkHeader(RiffFile& file);
-
-// Advances the read position without reading; never faults.
-void Skip(RiffFile& file, std::int64_t count);
-
-// Moves the read position; a target below 0 or at 2147483647 or beyond is a fault.
-void MoveTo(RiffFile& file, std::int64_t target);
-
-inline std::int64_t Tell(const RiffFile& file) { return file.position; }
-inline bool AtEnd(const RiffFile& file) { return file.position >= file.length; }
-
-// The bytes left between the read position and the end, never negative.
-inline std::int64_t BytesLeft(const RiffFile& file) {
-    return file.position < file.length ? file.length - file.position : 0;
-}
 
 } // namespace marlith

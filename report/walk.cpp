@@ -2,20 +2,11 @@
 // of each chunk body.
 #include "report/walk.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "decoders/dls/dls_chunks.h"
 #include "decoders/soundfont/soundfont_chunks.h"
-#include "decoders/wave/cue_points.h"
-#include "decoders/wave/display_object.h"
-#include "decoders/wave/format.h"
-#include "decoders/wave/instrument.h"
-#include "decoders/wave/labels.h"
-#include "decoders/wave/peak.h"
-#include "decoders/wave/playlist.h"
-#include "decoders/wave/sample_count.h"
-#include "decoders/wave/sampler.h"
+#include "decoders/wave/wave_chunks.h"
 #include "report/guid_line.h"
 #include "report/header_lines.h"
 #include "report/preview.h"
@@ -24,10 +15,10 @@ namespace marlith {
 
 namespace {
 
-constexpr FourCC RiffId = MakeId("RIFF");
-constexpr FourCC ListId = MakeId("LIST");
-constexpr FourCC KeyGroupId = MakeId("kgrp");
-constexpr FourCC WaveForm = MakeId("WAVE");
+constexpr FourCC RiffId = "RIFF";
+constexpr FourCC ListId = "LIST";
+constexpr FourCC KeyGroupId = "kgrp";
+constexpr FourCC WaveForm = "WAVE";
 
 // A "LIST" reads one header past its end when 4 to 7 bytes are spare there, since its
 // size counts its type. When that header is itself a container, it walks on over the
@@ -37,51 +28,43 @@ constexpr FourCC WaveForm = MakeId("WAVE");
 // fault.
 constexpr std::int64_t MaxHeadersPerByte = 4;
 
-// Every decoder starts at the first byte of the body; those that need the declared
-// size get it, the others ignore it.
-using Decoder = void (*)(WalkContext& ctx, std::int32_t size);
-
-struct DispatchRow {
-    FourCC id;
-    Decoder decode;          // null: the header line alone, nothing of the body is read
-    bool onlyInWave = false; // in any other container: the header line alone
-};
-
-// IDs without a row are previewed. "LIST" and "kgrp" never get here.
-constexpr DispatchRow DispatchTable[] = {
-    {MakeId("art1"), nullptr},
-    {MakeId("art2"), nullptr},
-    {MakeId("colh"), [](WalkContext& ctx, std::int32_t) { ShowCollectionHeader(ctx); }},
-    {MakeId("cue "), [](WalkContext& ctx, std::int32_t) { ShowCuePoints(ctx); }},
-    {MakeId("data"), nullptr},
-    {MakeId("DISP"), ShowDisplayObject},
-    {MakeId("dlid"), [](WalkContext& ctx, std::int32_t) { GuidLine(ctx); }},
-    {MakeId("fact"), [](WalkContext& ctx, std::int32_t) { ShowSampleCount(ctx); }},
-    {MakeId("fmt "), ShowFormat},
-    {MakeId("ifil"), [](WalkContext& ctx, std::int32_t) { ShowSoundFontVersion(ctx); }},
-    {MakeId("insh"), [](WalkContext& ctx, std::int32_t) { ShowInstrumentHeader(ctx); }},
-    {MakeId("inst"), [](WalkContext& ctx, std::int32_t) { ShowWaveInstrument(ctx); }, true},
-    {MakeId("iver"), [](WalkContext& ctx, std::int32_t) { ShowSoundFontVersion(ctx); }},
-    {MakeId("labl"), ShowLabel},
-    {MakeId("ltxt"), ShowLabeledText},
-    {MakeId("note"), ShowLabel},
-    {MakeId("PEAK"), ShowPeak},
-    {MakeId("phdr"), ShowPresetHeaders},
-    {MakeId("plst"), [](WalkContext& ctx, std::int32_t) { ShowPlaylist(ctx); }},
-    {MakeId("ptbl"), [](WalkContext& ctx, std::int32_t) { ShowPoolTable(ctx); }},
-    {MakeId("rgnh"), [](WalkContext& ctx, std::int32_t) { ShowRegionHeader(ctx); }},
-    {MakeId("shdr"), ShowSampleHeaders},
-    {MakeId("smpl"), [](WalkContext& ctx, std::int32_t) { ShowSampler(ctx); }, true},
-    {MakeId("vers"), [](WalkContext& ctx, std::int32_t) { ShowDlsVersion(ctx); }},
-    {MakeId("wlnk"), [](WalkContext& ctx, std::int32_t) { ShowWaveLink(ctx); }},
-    {MakeId("wsmp"), [](WalkContext& ctx, std::int32_t) { ShowWaveSample(ctx); }},
-};
-
-const DispatchRow* FindDecoder(FourCC id) {
-    auto found = std::find_if(std::begin(DispatchTable), std::end(DispatchTable),
-                              [&](const DispatchRow& row) { return SameId(row.id, id); });
-    return found == std::end(DispatchTable) ? nullptr : found;
+// The dispatch table: the decoder of each chunk body, by ID. "LIST" and "kgrp" never
+// get here. An empty row shows the header line alone and reads nothing of the body;
+// IDs without a row are previewed.
+void DecodeBody(WalkContext& ctx, FourCC id, std::int32_t size, FourCC parentType) {
+    switch (id.Key()) {
+    case KeyOf("art1"): break;
+    case KeyOf("art2"): break;
+    case KeyOf("colh"): ShowCollectionHeader(ctx); break;
+    case KeyOf("cue "): ShowCuePoints(ctx); break;
+    case KeyOf("data"): break;
+    case KeyOf("DISP"): ShowDisplayObject(ctx, size); break;
+    case KeyOf("dlid"): GuidLine(ctx); break;
+    case KeyOf("fact"): ShowSampleCount(ctx); break;
+    case KeyOf("fmt "): ShowFormat(ctx, size); break;
+    case KeyOf("ifil"): ShowSoundFontVersion(ctx); break;
+    case KeyOf("insh"): ShowInstrumentHeader(ctx); break;
+    case KeyOf("inst"): if (parentType == WaveForm) ShowWaveInstrument(ctx); break;
+    case KeyOf("iver"): ShowSoundFontVersion(ctx); break;
+    case KeyOf("labl"): ShowLabel(ctx, size); break;
+    case KeyOf("ltxt"): ShowLabeledText(ctx, size); break;
+    case KeyOf("note"): ShowLabel(ctx, size); break;
+    case KeyOf("PEAK"): ShowPeak(ctx, size); break;
+    case KeyOf("phdr"): ShowPresetHeaders(ctx, size); break;
+    case KeyOf("plst"): ShowPlaylist(ctx); break;
+    case KeyOf("ptbl"): ShowPoolTable(ctx); break;
+    case KeyOf("rgnh"): ShowRegionHeader(ctx); break;
+    case KeyOf("shdr"): ShowSampleHeaders(ctx, size); break;
+    case KeyOf("smpl"): if (parentType == WaveForm) ShowSampler(ctx); break;
+    case KeyOf("vers"): ShowDlsVersion(ctx); break;
+    case KeyOf("wlnk"): ShowWaveLink(ctx); break;
+    case KeyOf("wsmp"): ShowWaveSample(ctx); break;
+    default: PreviewBytes(ctx, size); break;
+    }
 }
+
+// n + 1 for a positive odd n, otherwise n: a negative odd size is not rounded.
+constexpr std::int64_t PadToEven(std::int64_t n) { return n > 0 && n % 2 == 1 ? n + 1 : n; }
 
 // One container whose children are being walked.
 struct OpenList {
@@ -100,11 +83,18 @@ void ShowReportSoFar(WalkContext& ctx) {
     if (ctx.window.ShowReportSoFar) ctx.window.ShowReportSoFar(ctx.report.ReportText);
 }
 
+// Writes the header line and the body of one chunk that is not a container.
+void ShowChunk(WalkContext& ctx, FourCC id, std::int32_t size, FourCC parentType) {
+    ChunkHeaderLine(ctx.report, id, size, parentType);
+    ++ctx.report.IndentLevel;
+    DecodeBody(ctx, id, size, parentType);
+    --ctx.report.IndentLevel;
+}
+
 // Writes the container's line and starts walking its children, which begin at the
 // read position.
-void EnterList(WalkContext& ctx, std::vector<OpenList>& lists, FourCC id, std::int32_t size,
-               FourCC type) {
-    std::int64_t start = Tell(ctx.file);
+void EnterList(WalkContext& ctx, std::vector<OpenList>& lists, FourCC id, std::int32_t size, FourCC type) {
+    std::int64_t start = ctx.file.Tell();
     std::int64_t remaining = PadToEven(size);
     ListHeaderLine(ctx.report, id, size, type);
     ++ctx.report.IndentLevel;
@@ -113,79 +103,37 @@ void EnterList(WalkContext& ctx, std::vector<OpenList>& lists, FourCC id, std::i
 
 void LeaveList(WalkContext& ctx, std::vector<OpenList>& lists) {
     --ctx.report.IndentLevel;
-    MoveTo(ctx.file, lists.back().end);
+    ctx.file.MoveTo(lists.back().end);
     lists.pop_back();
 }
 
-// Reads the RIFF header of the open file and walks the form; closes the file.
-void WalkOpenFile(WalkContext& ctx) {
-    RiffFile& file = ctx.file;
-    ChunkHeader riff = ReadChunkHeader(file);
-    if (!SameId(riff.id, RiffId)) {
-        NoteInCaption(ctx, NotRiffNote);
-        CloseFile(file);
-        return;
-    }
-    std::int32_t size = riff.size;
-    if (size < 1 || size > file.length - 8) {
-        NoteInCaption(ctx, LengthErrorNote);
-        // A file of 12 bytes or less keeps the size it declares.
-        if (file.length > 12) size = static_cast<std::int32_t>(file.length - 8);
-    }
-    FourCC form = ReadId(file);
-    try {
-        WalkList(ctx, RiffId, size, form);
-    } catch (const WalkFault&) {
-        // The walk ends here; what was appended stays.
-    }
-    CloseFile(file);
-}
-
-} // namespace
-
-void ReadRiffFile(WalkContext& ctx, const std::filesystem::path& path) {
-    ctx.report.IndentLevel = 0;
-    ctx.openError.clear();
-    if (!OpenFile(ctx.file, path, ctx.openError)) {
-        NoteInCaption(ctx, NotRiffNote);
-        return;
-    }
-    WalkOpenFile(ctx);
-}
-
-void ReadRiffBytes(WalkContext& ctx, std::span<const std::uint8_t> bytes) {
-    ctx.report.IndentLevel = 0;
-    ctx.openError.clear();
-    OpenMemory(ctx.file, bytes);
-    WalkOpenFile(ctx);
-}
-
-// Nested containers are kept on an explicit stack rather than by recursion, so
-// that a hostile file nested a million deep cannot overflow the call stack.
+// Walks the children of a container whose header (and type) have been read. Nested
+// containers are kept on an explicit stack rather than by recursion, so that a
+// hostile file nested a million deep cannot overflow the call stack.
 void WalkList(WalkContext& ctx, FourCC id, std::int32_t size, FourCC type) {
     std::vector<OpenList> lists;
     EnterList(ctx, lists, id, size, type);
-    std::int64_t headersLeft = MaxHeadersPerByte * ctx.file.length;
+    std::int64_t headersLeft = MaxHeadersPerByte * ctx.file.Length();
     while (true) {
         OpenList& list = lists.back();
         // The walk goes no further than the end of the file: past it every header
         // would read as zeros and a damaged size could keep it there for ages.
-        if (list.stopped || list.remaining <= 7 || list.next >= ctx.file.length) {
+        if (list.stopped || list.remaining <= 7 || list.next >= ctx.file.Length()) {
             LeaveList(ctx, lists);
             if (lists.empty()) return;
         } else {
             if (--headersLeft < 0) throw WalkFault{};
-            ChunkHeader child = ReadChunkHeader(ctx.file);
+            ChunkHeader child = ctx.file.ReadChunkHeader();
             std::int64_t step = 8 + PadToEven(child.size);
             list.next += step;
             list.remaining -= step;
             list.stopped = child.size <= -8;
-            if (SameId(child.id, ListId)) {
-                FourCC listType = ReadId(ctx.file);
+            if (child.id == ListId) {
+                FourCC listType = ctx.file.ReadId();
                 EnterList(ctx, lists, child.id, child.size, listType);
                 continue;
             }
-            if (SameId(child.id, KeyGroupId)) {
+            if (child.id == KeyGroupId) {
                 EnterList(ctx, lists, child.id, child.size, KeyGroupId);
                 continue;
             }
@@ -194,20 +142,71 @@ void WalkList(WalkContext& ctx, FourCC id, std::int32_t size, FourCC type) {
         // A child, leaf or container, is complete: show it, then go to the next.
         ShowReportSoFar(ctx);
         const OpenList& parent = lists.back();
-        if (!parent.stopped) MoveTo(ctx.file, parent.next);
+        if (!parent.stopped) ctx.file.MoveTo(parent.next);
     }
 }
 
-void ShowChunk(WalkContext& ctx, FourCC id, std::int32_t size, FourCC parentType) {
-    ChunkHeaderLine(ctx.report, id, size, parentType);
-    ++ctx.report.IndentLevel;
-    const DispatchRow* row = FindDecoder(id);
-    if (!row) {
-        PreviewBytes(ctx, size);
-    } else if (row->decode && (!row->onlyInWave || SameId(parentType, WaveForm))) {
-        row->decode(ctx, size);
+// Sets up the report for one walk: its lines go to the caller's sink, and it may
+// grow by the limit of a file of this length.
+void StartReport(WalkContext& ctx, std::int64_t fileLength) {
+    Report& report = ctx.report;
+    report.IndentLevel = 0;
+    report.lineStart = report.ReportText.size();
+    report.room = std::min(MaxReportBytesPerFileByte * fileLength + ReportAllowance, ctx.maxReportBytes);
+    report.sink = ctx.lineSink ? &ctx.lineSink : nullptr;
+    report.keepText = ctx.keepReportText;
+}
+
+// Reads the RIFF header of the open file and walks the form; closes the file.
+WalkOutcome WalkOpenFile(WalkContext& ctx) {
+    WalkOutcome outcome;
+    RiffFile& file = ctx.file;
+    StartReport(ctx, file.Length());
+    ChunkHeader riff = file.ReadChunkHeader();
+    if (riff.id != RiffId) {
+        NoteInCaption(ctx, NotRiffNote);
+        file.Close();
+        outcome.header = RiffHeader::NotRiff;
+        return outcome;
     }
-    --ctx.report.IndentLevel;
+    std::int32_t size = riff.size;
+    if (size < 1 || size > file.Length() - 8) {
+        NoteInCaption(ctx, LengthErrorNote);
+        outcome.header = RiffHeader::LengthError;
+        // A file of 12 bytes or less keeps the size it declares.
+        if (file.Length() > 12) size = static_cast<std::int32_t>(file.Length() - 8);
+    }
+    FourCC form = file.ReadId();
+    try {
+        WalkList(ctx, RiffId, size, form);
+    } catch (const WalkFault&) {
+        // The walk ends here; what was appended stays.
+    } catch (const ReportFull&) {
+        // Only complete lines stay: nothing of the one that did not fit.
+        ctx.report.ReportText.resize(ctx.report.lineStart);
+        outcome.reportTooLarge = true;
+    }
+    FlushPartialLine(ctx.report);
+    if (outcome.reportTooLarge) NoteInCaption(ctx, TooLargeNote);
+    file.Close();
+    return outcome;
+}
+
+} // namespace
+
+WalkOutcome ReadRiffFile(WalkContext& ctx, const std::filesystem::path& path) {
+    std::string whyNot;
+    if (!ctx.file.Open(path, whyNot)) {
+        ctx.report.IndentLevel = 0;
+        NoteInCaption(ctx, NotRiffNote);
+        return {RiffHeader::NotRiff, false, whyNot};
+    }
+    return WalkOpenFile(ctx);
+}
+
+WalkOutcome ReadRiffBytes(WalkContext& ctx, std::span<const std::uint8_t> bytes) {
+    ctx.file.OpenMemory(bytes);
+    return WalkOpenFile(ctx);
 }
 
 } // namespace marlith

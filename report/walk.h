@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "report/walk_context.h"
 
@@ -11,21 +13,28 @@ namespace marlith {
 
 inline constexpr std::string_view NotRiffNote = " - Not a RIFF file!";
 inline constexpr std::string_view LengthErrorNote = " - RIFF length error!";
+inline constexpr std::string_view TooLargeNote = " - Report too large!";
+
+// A walk's report holds at most this many bytes per byte of the file, plus the
+// allowance: far above any sound file, far below what nested or overlapping lists
+// can make a small file say.
+inline constexpr std::int64_t MaxReportBytesPerFileByte = 64;
+inline constexpr std::int64_t ReportAllowance = 1048576;
+
+enum class RiffHeader { Good, LengthError, NotRiff };
+
+// What a walk found, besides its report and the notes it gave the caption.
+struct WalkOutcome {
+    RiffHeader header = RiffHeader::Good;
+    bool reportTooLarge = false; // the walk stopped at the report's size limit
+    std::string openError;       // why the file could not be opened; empty if it could
+};
 
 // Appends the report of the file at `path` to ctx.report. Never fails: a file that
 // is not RIFF gets a caption note and no report, a fault ends the walk early.
-void ReadRiffFile(WalkContext& ctx, const std::filesystem::path& path);
+WalkOutcome ReadRiffFile(WalkContext& ctx, const std::filesystem::path& path);
 
 // The same for a file held in memory.
-void ReadRiffBytes(WalkContext& ctx, std::span<const std::uint8_t> bytes);
-
-// n + 1 for a positive odd n, otherwise n: a negative odd size is not rounded.
-constexpr std::int64_t PadToEven(std::int64_t n) { return n > 0 && n % 2 == 1 ? n + 1 : n; }
-
-// Walks the children of a container whose header (and type) have been read.
-void WalkList(WalkContext& ctx, FourCC id, std::int32_t size, FourCC type);
-
-// Writes the header line and the body of one chunk that is not a container.
-void ShowChunk(WalkContext& ctx, FourCC id, std::int32_t size, FourCC parentType);
+WalkOutcome ReadRiffBytes(WalkContext& ctx, std::span<const std::uint8_t> bytes);
 
 } // namespace marlith

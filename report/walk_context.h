@@ -2,7 +2,9 @@
 // each caller (window, command line, test) builds its own.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -21,7 +23,14 @@ struct WalkContext {
     Report report;
     RiffFile file;
     WindowOps window;
-    std::string openError; // why the last file could not be opened; empty if it could
+    // Gets each report line as soon as the walk completes it, with its CR LF; a walk
+    // that ends inside a line hands that last piece out without one.
+    LineSink lineSink;
+    // False: ReportText lets each line go once the sink has it, so a report of any
+    // length costs constant memory.
+    bool keepReportText = true;
+    // A limit of the caller's on top of the one every walk has.
+    std::int64_t maxReportBytes = std::numeric_limits<std::int64_t>::max();
 };
 
 } // namespace marlith

@@ -10,12 +10,12 @@ constexpr std::int64_t PoolTableHeaderSize = 8;
 } // namespace
 
 void ShowPoolTable(WalkContext& ctx) {
-    std::int32_t headerSize = ReadInt32(ctx.file);
-    std::int32_t entryCount = ReadInt32(ctx.file);
-    Skip(ctx.file, headerSize - PoolTableHeaderSize);
+    std::int32_t headerSize = ctx.file.ReadInt32();
+    std::int32_t entryCount = ctx.file.ReadInt32();
+    ctx.file.Skip(headerSize - PoolTableHeaderSize);
     // A damaged count can promise billions of entries: the list ends with the file.
-    for (std::int32_t entry = 0; entry < entryCount && !AtEnd(ctx.file); ++entry) {
-        std::int32_t offset = ReadInt32(ctx.file);
+    for (std::int32_t entry = 0; entry < entryCount && !ctx.file.AtEnd(); ++entry) {
+        std::int32_t offset = ctx.file.ReadInt32();
         AppendLine(ctx.report, "Waveform #", entry, " --> ", offset);
     }
 }

@@ -13,10 +13,10 @@ constexpr std::uint32_t RightChannelBit = 2;
 // The flags read phase group, master, right; nothing here can fault, so the line is
 // appended piece by piece.
 void ShowWaveLink(WalkContext& ctx) {
-    std::int16_t options = ReadInt16(ctx.file);
-    std::int16_t phaseGroup = ReadInt16(ctx.file);
-    std::uint32_t channel = ReadUInt32(ctx.file);
-    std::int32_t tableIndex = ReadInt32(ctx.file);
+    std::int16_t options = ctx.file.ReadInt16();
+    std::int16_t phaseGroup = ctx.file.ReadInt16();
+    std::uint32_t channel = ctx.file.ReadUInt32();
+    std::int32_t tableIndex = ctx.file.ReadInt32();
 
     Indent(ctx.report);
     Append(ctx.report, "--> waveform #", tableIndex, " (");

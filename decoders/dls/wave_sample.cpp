@@ -27,10 +27,10 @@ std::string GainText(std::int32_t attenuation) {
 }
 
 void ShowLoop(WalkContext& ctx, std::int64_t number) {
-    ReadInt32(ctx.file); // the record's own size: every loop record takes 16 bytes
-    std::int32_t type = ReadInt32(ctx.file);
-    std::int32_t start = ReadInt32(ctx.file);
-    std::int32_t length = ReadInt32(ctx.file);
+    ctx.file.ReadInt32(); // the record's own size: every loop record takes 16 bytes
+    std::int32_t type = ctx.file.ReadInt32();
+    std::int32_t start = ctx.file.ReadInt32();
+    std::int32_t length = ctx.file.ReadInt32();
     AppendLine(ctx.report, "Loop #", number);
     AppendLine(ctx.report, "        mode ", type, type == ForwardLoop ? " (forward)" : "");
     AppendLine(ctx.report, "        start ", start);
@@ -40,20 +40,20 @@ void ShowLoop(WalkContext& ctx, std::int64_t number) {
 } // namespace
 
 void ShowWaveSample(WalkContext& ctx) {
-    std::int32_t headerSize = ReadInt32(ctx.file);
-    std::int16_t unityNote = ReadInt16(ctx.file);
+    std::int32_t headerSize = ctx.file.ReadInt32();
+    std::int16_t unityNote = ctx.file.ReadInt16();
     AppendLine(ctx.report, "MIDI root note ", unityNote);
-    std::int16_t fineTune = ReadInt16(ctx.file);
+    std::int16_t fineTune = ctx.file.ReadInt16();
     AppendLine(ctx.report, "Fine tune ", fineTune);
-    std::int32_t attenuation = ReadInt32(ctx.file);
+    std::int32_t attenuation = ctx.file.ReadInt32();
     AppendLine(ctx.report, "Gain ", GainText(attenuation), "dB");
-    std::uint32_t options = ReadUInt32(ctx.file);
+    std::uint32_t options = ctx.file.ReadUInt32();
     if (options & NoTruncationFlag) AppendLine(ctx.report, "No bit truncation");
     if (options & NoCompressionFlag) AppendLine(ctx.report, "No data compression");
-    std::int32_t loopCount = ReadInt32(ctx.file);
-    Skip(ctx.file, headerSize - WaveSampleHeaderSize);
+    std::int32_t loopCount = ctx.file.ReadInt32();
+    ctx.file.Skip(headerSize - WaveSampleHeaderSize);
     // A damaged count can promise billions of loops: the list ends with the file.
-    for (std::int64_t number = 1; number <= loopCount && !AtEnd(ctx.file); ++number) {
+    for (std::int64_t number = 1; number <= loopCount && !ctx.file.AtEnd(); ++number) {
         ShowLoop(ctx, number);
     }
 }

@@ -23,7 +23,7 @@ using NameBytes = std::array<char, NameLength>;
 // ending the name, so text behind a zero byte still shows; trailing spaces go.
 std::string_view ReadName(WalkContext& ctx, NameBytes& name) {
     std::array<std::uint8_t, NameLength> bytes;
-    ReadBytes(ctx.file, bytes);
+    ctx.file.ReadBytes(bytes);
     std::size_t length = 0;
     for (std::size_t i = 0; i < NameLength; ++i) {
         name[i] = bytes[i] < 32 ? ' ' : static_cast<char>(bytes[i]);
@@ -41,14 +41,14 @@ void ShowSampleHeader(WalkContext& ctx, std::int64_t number) {
     NameBytes nameBytes;
     std::string_view name = ReadName(ctx, nameBytes);
     AppendLine(ctx.report, number, ".  ", name);
-    AppendLine(ctx.report, "        start ", ReadInt32(ctx.file));
-    AppendLine(ctx.report, "        end ", ReadInt32(ctx.file));
-    AppendLine(ctx.report, "        loop start ", ReadInt32(ctx.file));
-    AppendLine(ctx.report, "        loop end ", ReadInt32(ctx.file));
-    AppendLine(ctx.report, "        sample rate ", ReadInt32(ctx.file), "Hz");
-    AppendLine(ctx.report, "        MIDI root note ", ReadByte(ctx.file));
-    AppendLine(ctx.report, "        fine tune ", SignedByte(ReadByte(ctx.file)), " cents");
-    Skip(ctx.file, SampleFieldsAfterTuning);
+    AppendLine(ctx.report, "        start ", ctx.file.ReadInt32());
+    AppendLine(ctx.report, "        end ", ctx.file.ReadInt32());
+    AppendLine(ctx.report, "        loop start ", ctx.file.ReadInt32());
+    AppendLine(ctx.report, "        loop end ", ctx.file.ReadInt32());
+    AppendLine(ctx.report, "        sample rate ", ctx.file.ReadInt32(), "Hz");
+    AppendLine(ctx.report, "        MIDI root note ", ctx.file.ReadByte());
+    AppendLine(ctx.report, "        fine tune ", SignedByte(ctx.file.ReadByte()), " cents");
+    ctx.file.Skip(SampleFieldsAfterTuning);
 }
 
 } // namespace
@@ -57,17 +57,17 @@ void ShowSampleHeader(WalkContext& ctx, std::int64_t number) {
 // millions of records that would all read as zeros.
 void ShowPresetHeaders(WalkContext& ctx, std::int32_t size) {
     std::int64_t records = ListedRecords(size, PresetRecordSize);
-    for (std::int64_t number = 1; number <= records && !AtEnd(ctx.file); ++number) {
+    for (std::int64_t number = 1; number <= records && !ctx.file.AtEnd(); ++number) {
         NameBytes nameBytes;
         std::string_view name = ReadName(ctx, nameBytes);
-        Skip(ctx.file, PresetFieldsAfterName);
+        ctx.file.Skip(PresetFieldsAfterName);
         AppendLine(ctx.report, number, ".  ", name);
     }
 }
 
 void ShowSampleHeaders(WalkContext& ctx, std::int32_t size) {
     std::int64_t records = ListedRecords(size, SampleRecordSize);
-    for (std::int64_t number = 1; number <= records && !AtEnd(ctx.file); ++number) {
+    for (std::int64_t number = 1; number <= records && !ctx.file.AtEnd(); ++number) {
         ShowSampleHeader(ctx, number);
     }
 }

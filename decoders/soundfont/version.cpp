@@ -4,10 +4,10 @@
 namespace marlith {
 
 void ShowSoundFontVersion(WalkContext& ctx) {
-    std::int16_t major = ReadInt16(ctx.file);
+    std::int16_t major = ctx.file.ReadInt16();
     Indent(ctx.report);
     Append(ctx.report, major, ".");
-    std::int16_t minor = ReadInt16(ctx.file);
+    std::int16_t minor = ctx.file.ReadInt16();
     Append(ctx.report, minor, NewLine);
 }
 

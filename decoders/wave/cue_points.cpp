@@ -1,4 +1,4 @@
-#include "decoders/wave/cue_points.h"
+#include "decoders/wave/wave_chunks.h"
 
 namespace marlith {
 
@@ -12,12 +12,12 @@ constexpr std::int64_t HoldingChunkIdWidth = 4;
 
 void ShowCuePoint(WalkContext& ctx) {
     RiffFile& file = ctx.file;
-    std::int32_t id = ReadInt32(file);
-    std::int32_t playPosition = ReadInt32(file);
-    Skip(file, HoldingChunkIdWidth);
-    std::int32_t chunkStart = ReadInt32(file);
-    std::int32_t blockStart = ReadInt32(file);
-    std::int32_t sampleOffset = ReadInt32(file);
+    std::int32_t id = file.ReadInt32();
+    std::int32_t playPosition = file.ReadInt32();
+    file.Skip(HoldingChunkIdWidth);
+    std::int32_t chunkStart = file.ReadInt32();
+    std::int32_t blockStart = file.ReadInt32();
+    std::int32_t sampleOffset = file.ReadInt32();
 
     Report& report = ctx.report;
     Indent(report);
@@ -30,9 +30,9 @@ void ShowCuePoint(WalkContext& ctx) {
 } // namespace
 
 void ShowCuePoints(WalkContext& ctx) {
-    std::int32_t count = ReadInt32(ctx.file);
+    std::int32_t count = ctx.file.ReadInt32();
     if (count >= TooManyCuePoints) return;
-    for (std::int32_t i = 0; i < count && !AtEnd(ctx.file); ++i) ShowCuePoint(ctx);
+    for (std::int32_t i = 0; i < count && !ctx.file.AtEnd(); ++i) ShowCuePoint(ctx);
 }
 
 } // namespace marlith

@@ -1,4 +1,4 @@
-#include "decoders/wave/display_object.h"
+#include "decoders/wave/wave_chunks.h"
 
 #include <algorithm>
 
@@ -34,13 +34,10 @@ std::string ClipboardFormatName(std::int32_t format) {
 }
 
 void ShowDisplayObject(WalkContext& ctx, std::int32_t size) {
-    std::int32_t format = ReadInt32(ctx.file);
+    std::int32_t format = ctx.file.ReadInt32();
     Indent(ctx.report);
     Append(ctx.report, ClipboardFormatName(format), ": ");
-    // Worked out in 64 bits: the smallest size leaves a negative count, which
-    // previews nothing, just as 0 does.
-    std::int64_t count = static_cast<std::int64_t>(size) - FormatNumberSize;
-    PreviewBytes(ctx, static_cast<std::int32_t>(std::max<std::int64_t>(count, 0)));
+    PreviewBytes(ctx, BytesAfterHeader(size, FormatNumberSize));
 }
 
 } // namespace marlith

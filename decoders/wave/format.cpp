@@ -1,4 +1,4 @@
-#include "decoders/wave/format.h"
+#include "decoders/wave/wave_chunks.h"
 
 #include <array>
 #include <limits>
@@ -62,29 +62,29 @@ std::string UpperHex(std::uint16_t value) {
 }
 
 void ShowExtensible(WalkContext& ctx, std::int16_t bitsPerSample) {
-    Skip(ctx.file, ExtensionSizeField);
-    std::int16_t validBits = ReadInt16(ctx.file);
+    ctx.file.Skip(ExtensionSizeField);
+    std::int16_t validBits = ctx.file.ReadInt16();
     if (validBits > 0) {
         // With no bit depth the field counts samples per block instead.
         AppendLine(ctx.report, validBits,
                    bitsPerSample == 0 ? " samples per block" : " active bits per sample");
     }
-    ChannelMaskLines(ctx.report, ReadInt32(ctx.file));
+    ChannelMaskLines(ctx.report, ctx.file.ReadInt32());
     GuidLine(ctx);
 }
 
 void ShowParameters(WalkContext& ctx, std::int32_t size) {
     Indent(ctx.report);
     Append(ctx.report, "Additional parameters: ");
-    std::int16_t declared = ReadInt16(ctx.file);
+    std::int16_t declared = ctx.file.ReadInt16();
     std::int64_t count = declared;
     if (static_cast<std::uint16_t>(declared) > MaxDeclaredParameters) {
         count = static_cast<std::int64_t>(size) - PlainFormatSize;
         if (count > std::numeric_limits<std::int16_t>::max()) throw WalkFault{};
     }
     std::string values;
-    for (std::int64_t i = 0; i < count && !AtEnd(ctx.file); ++i) {
-        values += std::to_string(ReadByte(ctx.file));
+    for (std::int64_t i = 0; i < count && !ctx.file.AtEnd(); ++i) {
+        values += std::to_string(ctx.file.ReadByte());
         values += ',';
     }
     // Nothing to list is a fault, not an empty line.
@@ -118,12 +118,12 @@ void ChannelMaskLines(Report& report, std::int32_t mask) {
 
 void ShowFormat(WalkContext& ctx, std::int32_t size) {
     RiffFile& file = ctx.file;
-    std::int16_t tag = ReadInt16(file);
-    std::int16_t channels = ReadInt16(file);
-    std::int32_t framesPerSecond = ReadInt32(file);
-    std::int32_t bytesPerSecond = ReadInt32(file);
-    std::int16_t bytesPerFrame = ReadInt16(file);
-    std::int16_t bitsPerSample = ReadInt16(file);
+    std::int16_t tag = file.ReadInt16();
+    std::int16_t channels = file.ReadInt16();
+    std::int32_t framesPerSecond = file.ReadInt32();
+    std::int32_t bytesPerSecond = file.ReadInt32();
+    std::int16_t bytesPerFrame = file.ReadInt16();
+    std::int16_t bitsPerSample = file.ReadInt16();
 
     Report& report = ctx.report;
     AppendLine(report, FormatTagName(tag));

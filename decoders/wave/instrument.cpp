@@ -1,16 +1,16 @@
-#include "decoders/wave/instrument.h"
+#include "decoders/wave/wave_chunks.h"
 
 namespace marlith {
 
 void ShowWaveInstrument(WalkContext& ctx) {
     RiffFile& file = ctx.file;
-    std::uint8_t rootNote = ReadByte(file);
-    std::uint8_t fineTune = ReadByte(file);
-    std::uint8_t gain = ReadByte(file);
-    std::uint8_t lowestNote = ReadByte(file);
-    std::uint8_t highestNote = ReadByte(file);
-    std::uint8_t lowestVelocity = ReadByte(file);
-    std::uint8_t highestVelocity = ReadByte(file);
+    std::uint8_t rootNote = file.ReadByte();
+    std::uint8_t fineTune = file.ReadByte();
+    std::uint8_t gain = file.ReadByte();
+    std::uint8_t lowestNote = file.ReadByte();
+    std::uint8_t highestNote = file.ReadByte();
+    std::uint8_t lowestVelocity = file.ReadByte();
+    std::uint8_t highestVelocity = file.ReadByte();
 
     Report& report = ctx.report;
     AppendLine(report, "MIDI root note ", rootNote);

@@ -1,4 +1,4 @@
-#include "decoders/wave/peak.h"
+#include "decoders/wave/wave_chunks.h"
 
 #include <cmath>
 #include <string>
@@ -23,15 +23,15 @@ std::string LevelText(float peak) {
 } // namespace
 
 void ShowPeak(WalkContext& ctx, std::int32_t size) {
-    std::int32_t version = ReadInt32(ctx.file);
-    std::int32_t timestamp = ReadInt32(ctx.file);
+    std::int32_t version = ctx.file.ReadInt32();
+    std::int32_t timestamp = ctx.file.ReadInt32();
     AppendLine(ctx.report, "Version ", version, " (Timestamp ", timestamp, "s)");
 
     std::int64_t remaining = size;
     std::int64_t channel = 1;
-    while (remaining > LastIncompleteRemaining && !AtEnd(ctx.file)) {
-        float peak = ReadFloat(ctx.file);
-        std::int32_t frame = ReadInt32(ctx.file);
+    while (remaining > LastIncompleteRemaining && !ctx.file.AtEnd()) {
+        float peak = ctx.file.ReadFloat();
+        std::int32_t frame = ctx.file.ReadInt32();
         std::string level = LevelText(peak);
         AppendLine(ctx.report, "Channel ", channel, ": ", level, "dB at frame ", frame);
         remaining -= EntrySize;

@@ -1,4 +1,4 @@
-#include "decoders/wave/playlist.h"
+#include "decoders/wave/wave_chunks.h"
 
 namespace marlith {
 
@@ -9,18 +9,18 @@ constexpr std::int32_t TooManySegments = 32;
 
 void ShowSegment(WalkContext& ctx) {
     RiffFile& file = ctx.file;
-    std::int32_t cuePointId = ReadInt32(file);
-    std::int32_t length = ReadInt32(file);
-    std::int32_t repeats = ReadInt32(file);
+    std::int32_t cuePointId = file.ReadInt32();
+    std::int32_t length = file.ReadInt32();
+    std::int32_t repeats = file.ReadInt32();
     AppendLine(ctx.report, IdText(cuePointId), ": ", length, " samples x ", repeats, " repeats");
 }
 
 } // namespace
 
 void ShowPlaylist(WalkContext& ctx) {
-    std::int32_t count = ReadInt32(ctx.file);
+    std::int32_t count = ctx.file.ReadInt32();
     if (count >= TooManySegments) return;
-    for (std::int32_t i = 0; i < count && !AtEnd(ctx.file); ++i) ShowSegment(ctx);
+    for (std::int32_t i = 0; i < count && !ctx.file.AtEnd(); ++i) ShowSegment(ctx);
 }
 
 } // namespace marlith

@@ -1,9 +1,9 @@
-#include "decoders/wave/sample_count.h"
+#include "decoders/wave/wave_chunks.h"
 
 namespace marlith {
 
 void ShowSampleCount(WalkContext& ctx) {
-    AppendLine(ctx.report, ReadInt32(ctx.file), " samples");
+    AppendLine(ctx.report, ctx.file.ReadInt32(), " samples");
 }
 
 } // namespace marlith

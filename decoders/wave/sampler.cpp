@@ -1,4 +1,4 @@
-#include "decoders/wave/sampler.h"
+#include "decoders/wave/wave_chunks.h"
 
 #include <limits>
 
@@ -32,12 +32,12 @@ std::string TwoDigits(int value) {
 
 void ShowLoop(WalkContext& ctx) {
     RiffFile& file = ctx.file;
-    std::int32_t id = ReadInt32(file);
-    std::int32_t type = ReadInt32(file);
-    std::int32_t start = ReadInt32(file);
-    std::int32_t end = ReadInt32(file);
-    std::int32_t fraction = ReadInt32(file);
-    std::int32_t playCount = ReadInt32(file);
+    std::int32_t id = file.ReadInt32();
+    std::int32_t type = file.ReadInt32();
+    std::int32_t start = file.ReadInt32();
+    std::int32_t end = file.ReadInt32();
+    std::int32_t fraction = file.ReadInt32();
+    std::int32_t playCount = file.ReadInt32();
 
     Report& report = ctx.report;
     AppendLine(report, "Loop ", IdText(id));
@@ -52,15 +52,15 @@ void ShowLoop(WalkContext& ctx) {
 
 void ShowSampler(WalkContext& ctx) {
     RiffFile& file = ctx.file;
-    std::int32_t manufacturer = ReadInt32(file);
-    std::int32_t product = ReadInt32(file);
-    std::int32_t samplePeriod = ReadInt32(file);
-    std::int32_t rootNote = ReadInt32(file);
-    std::uint32_t pitchFraction = ReadUInt32(file);
-    std::int32_t smpteFormat = ReadInt32(file);
-    std::uint32_t smpteOffset = ReadUInt32(file);
-    std::int32_t loopCount = ReadInt32(file);
-    std::int32_t manufacturerDataSize = ReadInt32(file);
+    std::int32_t manufacturer = file.ReadInt32();
+    std::int32_t product = file.ReadInt32();
+    std::int32_t samplePeriod = file.ReadInt32();
+    std::int32_t rootNote = file.ReadInt32();
+    std::uint32_t pitchFraction = file.ReadUInt32();
+    std::int32_t smpteFormat = file.ReadInt32();
+    std::uint32_t smpteOffset = file.ReadUInt32();
+    std::int32_t loopCount = file.ReadInt32();
+    std::int32_t manufacturerDataSize = file.ReadInt32();
 
     Report& report = ctx.report;
     if (manufacturer > 0) {
@@ -94,7 +94,7 @@ void ShowSampler(WalkContext& ctx) {
     }
 
     std::int32_t loopsToShow = loopCount > MaxLoops ? 0 : loopCount;
-    for (std::int32_t i = 0; i < loopsToShow && !AtEnd(file); ++i) ShowLoop(ctx);
+    for (std::int32_t i = 0; i < loopsToShow && !file.AtEnd(); ++i) ShowLoop(ctx);
 
     if (manufacturerDataSize > 0) {
         AppendLine(report, "Manufacturer Data: ", manufacturerDataSize, " bytes");
@@ -125,8 +125,8 @@ std::string SmpteText(std::uint32_t offset) {
     int frames = static_cast<int>(offset & 0xFF);
     int seconds = static_cast<int>((offset >> 8) & 0xFF);
     int minutes = static_cast<int>((offset >> 16) & 0xFF);
-    int hoursByte = static_cast<int>(offset >> 24);
-    std::string hours = hoursByte > 127 ? std::to_string(hoursByte - 256) : TwoDigits(hoursByte);
+    int hoursByte = SignedByte(static_cast<std::uint8_t>(offset >> 24));
+    std::string hours = hoursByte < 0 ? std::to_string(hoursByte) : TwoDigits(hoursByte);
     return hours + ":" + TwoDigits(minutes) + ":" + TwoDigits(seconds) + ":" + TwoDigits(frames);
 }
 

@@ -14,9 +14,9 @@ TEST(Hex2, TwoUpperCaseDigits) {
 std::string GuidOf(const Bytes& bytes) {
     WalkContext ctx;
     ctx.report.IndentLevel = 2;
-    OpenMemory(ctx.file, bytes);
+    ctx.file.OpenMemory(bytes);
     GuidLine(ctx);
-    EXPECT_EQ(Tell(ctx.file), 16);
+    EXPECT_EQ(ctx.file.Tell(), 16);
     return ctx.report.ReportText;
 }
 

@@ -5,7 +5,10 @@
 namespace marlith {
 namespace {
 
-FourCC Id(std::string_view text) { return {text[0], text[1], text[2], text[3]}; }
+FourCC Id(std::string_view text) {
+    auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
+    return FourCC::FromBytes(byte(0), byte(1), byte(2), byte(3));
+}
 
 std::string ListLine(std::string_view id, std::int32_t size, std::string_view type, int level) {
     Report report{"", level};

@@ -13,8 +13,11 @@ const std::string Dot = "\xB7";             // how a control byte is shown
 // `begun` (a finished line unless the case says otherwise).
 std::string Preview(const Bytes& file, std::int32_t count, const std::string& begun = "x\r\n") {
     WalkContext ctx;
-    ctx.report = {begun, 1};
-    OpenMemory(ctx.file, file);
+    ctx.report.ReportText = begun;
+    ctx.report.IndentLevel = 1;
+    std::size_t lastLineEnd = begun.rfind('\n');
+    ctx.report.lineStart = lastLineEnd == std::string::npos ? 0 : lastLineEnd + 1;
+    ctx.file.OpenMemory(file);
     PreviewBytes(ctx, count);
     return ctx.report.ReportText.substr(begun.size());
 }

@@ -11,29 +11,29 @@ namespace {
 TEST(RiffFile, ReadsLittleEndianFields) {
     Bytes bytes = Text("LIST") + Le32(-2) + Le16(-300) + Le32(0x40490FDB) + Bytes{0xFE};
     RiffFile file;
-    OpenMemory(file, bytes);
-    ChunkHeader header = ReadChunkHeader(file);
-    EXPECT_EQ(header.id, MakeId("LIST"));
+    file.OpenMemory(bytes);
+    ChunkHeader header = file.ReadChunkHeader();
+    EXPECT_EQ(header.id, FourCC("LIST"));
     EXPECT_EQ(header.size, -2);
-    EXPECT_EQ(ReadInt16(file), -300);
-    EXPECT_FLOAT_EQ(ReadFloat(file), 3.14159274f);
-    EXPECT_EQ(ReadByte(file), 0xFE);
-    EXPECT_EQ(Tell(file), 15);
-    EXPECT_TRUE(AtEnd(file));
+    EXPECT_EQ(file.ReadInt16(), -300);
+    EXPECT_FLOAT_EQ(file.ReadFloat(), 3.14159274f);
+    EXPECT_EQ(file.ReadByte(), 0xFE);
+    EXPECT_EQ(file.Tell(), 15);
+    EXPECT_TRUE(file.AtEnd());
 }
 
 TEST(RiffFile, BytesAtOrPastTheEndReadAsZero) {
     Bytes bytes = {0x11, 0x22, 0x33};
     RiffFile file;
-    OpenMemory(file, bytes);
-    Skip(file, 1);
-    EXPECT_EQ(ReadUInt32(file), 0x00003322u); // the bytes that are there, then zeros
-    EXPECT_EQ(Tell(file), 5);
-    EXPECT_EQ(BytesLeft(file), 0);
-    EXPECT_EQ(ReadByte(file), 0);
-    Skip(file, std::int64_t{1} << 40); // far beyond the end: no fault, still zeros
-    EXPECT_EQ(ReadInt32(file), 0);
-    EXPECT_EQ(Tell(file), 10 + (std::int64_t{1} << 40));
+    file.OpenMemory(bytes);
+    file.Skip(1);
+    EXPECT_EQ(file.ReadUInt32(), 0x00003322u); // the bytes that are there, then zeros
+    EXPECT_EQ(file.Tell(), 5);
+    EXPECT_EQ(file.BytesLeft(), 0);
+    EXPECT_EQ(file.ReadByte(), 0);
+    file.Skip(std::int64_t{1} << 40); // far beyond the end: no fault, still zeros
+    EXPECT_EQ(file.ReadInt32(), 0);
+    EXPECT_EQ(file.Tell(), 10 + (std::int64_t{1} << 40));
 }
 
 TEST(RiffFile, MoveToFaultsOutsideTheSigned32BitRange) {
@@ -42,10 +42,10 @@ TEST(RiffFile, MoveToFaultsOutsideTheSigned32BitRange) {
     for (auto [target, faults] : cases) {
         RiffFile file;
         if (faults) {
-            EXPECT_THROW(MoveTo(file, target), WalkFault) << target;
+            EXPECT_THROW(file.MoveTo(target), WalkFault) << target;
         } else {
-            MoveTo(file, target);
-            EXPECT_EQ(Tell(file), target);
+            file.MoveTo(target);
+            EXPECT_EQ(file.Tell(), target);
         }
     }
 }
@@ -60,15 +60,15 @@ TEST(RiffFile, ReadsAFileOnDiskAcrossItsWindowAndAfterJumps) {
     TempDir dir;
     RiffFile file;
     std::string whyNot;
-    ASSERT_TRUE(OpenFile(file, dir.Write("pattern.bin", bytes), whyNot)) << whyNot;
-    EXPECT_EQ(file.length, 200000);
+    ASSERT_TRUE(file.Open(dir.Write("pattern.bin", bytes), whyNot)) << whyNot;
+    EXPECT_EQ(file.Length(), 200000);
     for (std::size_t at : {0, 65534, 131070, 10, 199996, 100}) {
-        MoveTo(file, static_cast<std::int64_t>(at));
-        EXPECT_EQ(ReadUInt32(file), expected32(at)) << at;
+        file.MoveTo(static_cast<std::int64_t>(at));
+        EXPECT_EQ(file.ReadUInt32(), expected32(at)) << at;
     }
     // A read that starts inside the file and runs past its end.
-    MoveTo(file, 199998);
-    EXPECT_EQ(ReadUInt32(file), static_cast<std::uint32_t>(bytes[199998] | bytes[199999] << 8));
+    file.MoveTo(199998);
+    EXPECT_EQ(file.ReadUInt32(), static_cast<std::uint32_t>(bytes[199998] | bytes[199999] << 8));
 }
 
 TEST(RiffFile, OpensOnlyRegularFilesAndNeverBlocks) {
@@ -87,9 +87,9 @@ TEST(RiffFile, OpensOnlyRegularFilesAndNeverBlocks) {
     for (const Case& c : cases) {
         RiffFile file;
         std::string whyNot;
-        EXPECT_FALSE(OpenFile(file, c.path, whyNot)) << c.path;
+        EXPECT_FALSE(file.Open(c.path, whyNot)) << c.path;
         EXPECT_EQ(whyNot, c.reason) << c.path;
-        EXPECT_EQ(file.stream, nullptr);
+        EXPECT_EQ(file.Length(), 0);
     }
 }
 
@@ -104,10 +104,10 @@ TEST(RiffFile, BytesBeyond2147483647ReadAsZero) {
     }
     RiffFile file;
     std::string whyNot;
-    ASSERT_TRUE(OpenFile(file, path, whyNot)) << whyNot;
-    EXPECT_EQ(file.length, 2147483647);
-    MoveTo(file, 2147483646);
-    EXPECT_EQ(ReadInt16(file), 0x5A); // the byte at 2147483647 is beyond the length
+    ASSERT_TRUE(file.Open(path, whyNot)) << whyNot;
+    EXPECT_EQ(file.Length(), 2147483647);
+    file.MoveTo(2147483646);
+    EXPECT_EQ(file.ReadInt16(), 0x5A); // the byte at 2147483647 is beyond the length
 }
 
 } // namespace

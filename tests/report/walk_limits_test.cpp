@@ -77,5 +77,70 @@ TEST(WalkLimits, ChunksWalkedTwiceAtFourBytesEachAreShownInFull) {
     EXPECT_TRUE(report.ends_with(formEnd));
 }
 
+
+// A chain of lists, each the only child of the one before: a file of 12 bytes a level
+// whose report grows with the square of the depth, 8 spaces more on every line.
+Bytes NestedLists(int depth) {
+    Bytes inner;
+    for (int level = depth; level > 0; --level) inner = List("abcd", {inner});
+    return Riff("WAVE", {inner});
+}
+
+TEST(WalkLimits, AReportStopsAtSixtyFourBytesPerByteOfTheFileWithCompleteLines) {
+    constexpr int Depth = 1000;
+    Bytes file = NestedLists(Depth);
+    const std::int64_t limit = 64 * static_cast<std::int64_t>(file.size()) + 1048576;
+
+    // The lines the walk would write without a limit, and those of them that fit.
+    std::string expected = "RIFF 'WAVE' (wave file)\r\n";
+    for (int level = 1; level <= Depth; ++level) {
+        std::int64_t size = 4 + 12 * static_cast<std::int64_t>(Depth - level);
+        std::string line = std::string(8 * static_cast<std::size_t>(level), ' ') + "LIST 'abcd' (" +
+                           std::to_string(size) + " bytes)\r\n";
+        if (static_cast<std::int64_t>(expected.size() + line.size()) > limit) break;
+        expected += line;
+    }
+    ASSERT_LT(CountLines(expected), Depth + 1); // the case must reach the limit
+
+    for (bool lengthError : {false, true}) {
+        SCOPED_TRACE(lengthError ? "with a length error" : "sound header");
+        Bytes damaged = file;
+        if (lengthError) damaged[4] = 0xFF; // a size past the end of the file
+        WalkResult result = Walk(damaged);
+        EXPECT_EQ(result.report, expected);
+        EXPECT_EQ(result.caption, std::string(lengthError ? " - RIFF length error!" : "") +
+                                      " - Report too large!");
+    }
+}
+
+TEST(WalkLimits, TheCallersLimitKeepsTheLinesThatFitWhole) {
+    const Bytes file = Riff("WAVE", {Chunk("data", {})});
+    const std::string formLine = "RIFF 'WAVE' (wave file)\r\n";
+    const std::string dataLine = "        <data> (waveform data - 0 bytes)\r\n";
+    struct Case {
+        std::int64_t limit;
+        std::string report;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {0, "", " - Report too large!"},
+        {static_cast<std::int64_t>(formLine.size()) - 1, "", " - Report too large!"},
+        {static_cast<std::int64_t>(formLine.size()), formLine, " - Report too large!"},
+        {static_cast<std::int64_t>(formLine.size() + dataLine.size()) - 1, formLine, " - Report too large!"},
+        {static_cast<std::int64_t>(formLine.size() + dataLine.size()), formLine + dataLine, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        WalkContext ctx;
+        ctx.maxReportBytes = c.limit;
+        std::string caption;
+        ctx.window.AppendToCaption = [&](std::string_view note) { caption += note; };
+        WalkOutcome outcome = ReadRiffBytes(ctx, file);
+        EXPECT_EQ(ctx.report.ReportText, c.report);
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(outcome.reportTooLarge, !c.caption.empty());
+    }
+}
+
 } // namespace
 } // namespace marlith::test

@@ -279,8 +279,8 @@ TEST(Walk, NeverReadsASkippedBody) {
                 <INAM> (title)
                         "end"
 )"));
-    EXPECT_LT(ctx.file.counters.bytes, 1u << 20);
-    EXPECT_LE(ctx.file.counters.calls, 2u);
+    EXPECT_LT(ctx.file.Counters().bytes, 1u << 20);
+    EXPECT_LE(ctx.file.Counters().calls, 2u);
 }
 
 TEST(Walk, OnlyRegularFilesAreRead) {
@@ -305,11 +305,12 @@ TEST(Walk, OnlyRegularFilesAreRead) {
         WalkContext ctx;
         std::string caption;
         ctx.window.AppendToCaption = [&](std::string_view note) { caption += note; };
-        ReadRiffFile(ctx, c.path);
+        WalkOutcome outcome = ReadRiffFile(ctx, c.path);
         EXPECT_EQ(ctx.report.ReportText, c.report);
         EXPECT_EQ(caption, c.caption);
-        EXPECT_EQ(ctx.openError, c.openError);
-        EXPECT_EQ(ctx.file.stream, nullptr); // closed again
+        EXPECT_EQ(outcome.openError, c.openError);
+        EXPECT_EQ(outcome.header, c.openError.empty() ? RiffHeader::Good : RiffHeader::NotRiff);
+        EXPECT_EQ(ctx.file.Length(), 0); // closed again
     }
 }
 

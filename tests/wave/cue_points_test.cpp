@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "decoders/wave/cue_points.h"
-#include "decoders/wave/playlist.h"
+#include "decoders/wave/wave_chunks.h"
 #include "run_decoder.h"
 #include "support/walk_result.h"
 

@@ -19,7 +19,7 @@ struct DecoderRun {
 template <typename Decode>
 DecoderRun RunDecoder(const Bytes& body, Decode decode) {
     WalkContext ctx;
-    OpenMemory(ctx.file, body);
+    ctx.file.OpenMemory(body);
     DecoderRun run;
     try {
         decode(ctx);
@@ -27,8 +27,8 @@ DecoderRun RunDecoder(const Bytes& body, Decode decode) {
         run.faulted = true;
     }
     run.report = ctx.report.ReportText;
-    run.position = Tell(ctx.file);
-    CloseFile(ctx.file);
+    run.position = ctx.file.Tell();
+    ctx.file.Close();
     return run;
 }
 

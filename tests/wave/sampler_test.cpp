@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "decoders/wave/instrument.h"
-#include "decoders/wave/sampler.h"
+#include "decoders/wave/wave_chunks.h"
 #include "run_decoder.h"
 #include "support/walk_result.h"
 
