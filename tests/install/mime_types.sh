@@ -12,14 +12,22 @@ for tool in update-mime-database xdg-mime; do
 done
 desktops=
 command -v gio >/dev/null && desktops="$desktops GNOME"
-command -v mimetype >/dev/null && desktops="$desktops generic"
+command -v mimetype >/dev/null && desktops="$desktops X-Generic"
 [ -n "$desktops" ] || { echo "SKIP: neither gio nor mimetype is there"; exit 77; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/data-home"
-export XDG_DATA_HOME="$work/data-home" XDG_DATA_DIRS="$prefix/share:/usr/share"
+mkdir "$work/home"
+export XDG_DATA_HOME="$work/home" XDG_DATA_DIRS="$prefix/share:/usr/share"
 update-mime-database "$prefix/share/mime"
+
+# query DESKTOP FILE: the type xdg-mime gives FILE, asked as on that desktop and with
+# nothing else of this session's that could pick another one.
+query() {
+    env -i PATH="$PATH" HOME="$work/home" XDG_DATA_HOME="$XDG_DATA_HOME" \
+        XDG_DATA_DIRS="$XDG_DATA_DIRS" XDG_CURRENT_DESKTOP="$1" \
+        xdg-mime query filetype "$2"
+}
 
 # A RIFF header of form type $1 and a few bytes of body.
 riff() { printf 'RIFF\014\000\000\000%s\000\000\000\000' "$1"; }
@@ -39,7 +47,7 @@ failed=0
 for desktop in $desktops; do
     echo "asking as $desktop"
     while read -r file expected; do
-        actual=$(XDG_CURRENT_DESKTOP=$desktop xdg-mime query filetype "$work/$file")
+        actual=$(query "$desktop" "$work/$file")
         if [ "$actual" != "$expected" ]; then
             echo "FAIL ($desktop): $file is $actual, expected $expected"
             failed=1
@@ -61,7 +69,8 @@ done
 
 # Both are kinds of the type that the desktop gives any other RIFF file, so that what
 # opens RIFF files is offered for them too.
-riff_type=$(xdg-mime query filetype "$work/other")
+set -- $desktops
+riff_type=$(query "$1" "$work/other")
 for type in audio/dls audio/x-soundfont; do
     if ! grep -qx "$type $riff_type" "$prefix/share/mime/subclasses"; then
         echo "FAIL: $type is not a sub-class of $riff_type:"
