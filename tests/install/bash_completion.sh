@@ -1,6 +1,7 @@
 #!/bin/sh
 # bash_completion.sh PREFIX: the installed completion of marlith-report offers its
-# options, the values of --encoding and --jobs, and leaves file names to readline.
+# options (every one that --help names), the values of --encoding and --jobs, and
+# leaves file names to readline.
 set -eu
 prefix=$1
 
@@ -45,6 +46,17 @@ complete_line "marlith-report --jobs=" "$jobs"
 complete_line "marlith-report --json a.wav --tr" "--tree"
 complete_line "marlith-report --raw a" ""
 complete_line "marlith-report --raw " ""
+
+# Every long option that --help names is offered.
+program=${completion%/share/*}/bin/marlith-report
+options=$("$program" --help | grep -o -- "--[a-z][a-z0-9-]*" | sort -u)
+[[ -n $options ]] || { echo "FAIL: no options in marlith-report --help"; failed=1; }
+for option in $options; do
+    case $option in
+        --encoding) complete_line "marlith-report $option" "--encoding=" ;;
+        *) complete_line "marlith-report $option" "$option" ;;
+    esac
+done
 
 # Installed where bash-completion looks for it by the command name, and registered.
 [[ ${completion##*/} == marlith-report ]] || { echo "FAIL: installed as $completion"; failed=1; }
