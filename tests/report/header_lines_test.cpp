@@ -88,8 +88,9 @@ TEST(ChunkHeaderLine, DescribesEveryKnownId) {
         {"wsmp", "sample parameters"},
     };
     for (auto [id, description] : ids) {
-        EXPECT_EQ(ChunkLine(id, 12, "WAVE"),
-                  "<" + std::string(id) + "> (" + std::string(description) + ")\r\n");
+        std::string expected = "<";
+        expected.append(id).append("> (").append(description).append(")\r\n");
+        EXPECT_EQ(ChunkLine(id, 12, "WAVE"), expected);
     }
 }
 

@@ -13,7 +13,11 @@ Bytes Preset(const Bytes& name) { return name + Le16(7) + Le16(128) + Le16(3) + 
 
 Bytes Presets(int count) {
     Bytes records;
-    for (int i = 1; i <= count; ++i) records = records + Preset(Name("P" + std::to_string(i)));
+    for (int i = 1; i <= count; ++i) {
+        std::string name = "P";
+        name += std::to_string(i);
+        records = records + Preset(Name(name));
+    }
     return records;
 }
 

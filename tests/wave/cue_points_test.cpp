@@ -31,8 +31,11 @@ TEST(ShowCuePoints, OneLinePerCuePoint) {
     std::string thirtyOneLines;
     for (int i = 1; i <= 31; ++i) {
         thirtyOne = thirtyOne + CueRecord(i, 0, 0, 0, i);
-        thirtyOneLines += "#" + std::to_string(i) + ": sample " + std::to_string(i) +
-                          " (playlist position 0)\n";
+        thirtyOneLines += '#';
+        thirtyOneLines += std::to_string(i);
+        thirtyOneLines += ": sample ";
+        thirtyOneLines += std::to_string(i);
+        thirtyOneLines += " (playlist position 0)\n";
     }
     const Case cases[] = {
         {"no cue points", Le32(0) + CueRecord(1, 0, 0, 0, 0), "", 4},

@@ -41,7 +41,10 @@ Bytes Values(std::initializer_list<int> values) {
 // "0,1,2,...": the text of `count` parameter bytes holding 0, 1, 2 and so on.
 std::string CountingText(int count) {
     std::string text;
-    for (int i = 0; i < count; ++i) text += (i > 0 ? "," : "") + std::to_string(i % 256);
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) text += ',';
+        text += std::to_string(i % 256);
+    }
     return text;
 }
 
