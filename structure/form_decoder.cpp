@@ -26,6 +26,17 @@ constexpr std::array Decoders = {
     DecoderEntry{"WAVE", "WAVE", "fmt ", DecodeWaveFormat},
     DecoderEntry{"WAVE", "WAVE", "fact", DecodeFact},
     DecoderEntry{"WAVE", "WAVE", "data", DecodeData},
+    DecoderEntry{"WAVE", "WAVE", "bext", DecodeBroadcast},
+    DecoderEntry{"WAVE", "WAVE", "iXML", DecodeIxml},
+    DecoderEntry{"WAVE", "WAVE", "axml", DecodeAxml},
+    DecoderEntry{"WAVE", "WAVE", "cue ", DecodeCue},
+    DecoderEntry{"WAVE", "adtl", "labl", DecodeLabel},
+    DecoderEntry{"WAVE", "adtl", "note", DecodeLabel},
+    DecoderEntry{"WAVE", "adtl", "ltxt", DecodeLabelText},
+    DecoderEntry{"WAVE", "WAVE", "smpl", DecodeSampler},
+    DecoderEntry{"WAVE", "WAVE", "inst", DecodeInstrument},
+    DecoderEntry{Any, Any, "CSET", DecodeCharacterSet},
+    DecoderEntry{Any, "INFO", Any, DecodeInfoText},
 };
 
 ChunkDecoder FindDecoder(FourCC form, FourCC parent, FourCC id) {

@@ -143,6 +143,9 @@ void DecodeExtensible(DecodeContext& ctx, Chunk& chunk, BodyReader& body, std::u
     }
 }
 
+// How many chunks after bext are searched for fmt: far enough for any writer's order.
+constexpr int FormatSearchChunks = 16;
+
 } // namespace
 
 bool WaveFormat::Uncompressed() const { return formatTag == FormatPcm || formatTag == FormatIeeeFloat; }
@@ -228,6 +231,24 @@ void DecodeData(DecodeContext& ctx, Chunk& chunk) {
                    "data holds " + Grouped(chunk.size) + " bytes, not a whole number of " +
                        Grouped(std::uint64_t{format.blockAlign}) + "-byte blocks");
     }
+}
+
+std::optional<std::uint32_t> SampleRateOfForm(DecodeContext& ctx, const Chunk& chunk) {
+    if (ctx.form.wave.format) return ctx.form.wave.format->sampleRate;
+    std::uint64_t offset = chunk.offset + 8 + chunk.size + chunk.size % 2;
+    for (int i = 0; i < FormatSearchChunks && ctx.source.Length() - std::min(offset, ctx.source.Length()) >= 8; ++i) {
+        BodyReader header(ctx.source, offset, 8);
+        std::vector<std::uint8_t> id = header.Bytes(4);
+        std::uint64_t size = header.U32();
+        if (FourCC::FromBytes(id[0], id[1], id[2], id[3]) == FourCC("fmt ")) {
+            BodyReader body(ctx.source, offset + 8, std::min<std::uint64_t>(size, 16));
+            body.Skip(4);
+            if (body.Has(4)) return body.U32();
+            return std::nullopt;
+        }
+        offset += 8 + size + size % 2;
+    }
+    return std::nullopt;
 }
 
 } // namespace marlith::structure
