@@ -6,12 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/structure_command.h"
 #include "cli/terminal_text.h"
 #include "report/walk.h"
 
 namespace {
 
-constexpr std::string_view Usage = "Usage: marlith-report [--raw] FILE...\n";
+constexpr std::string_view Usage =
+    "Usage: marlith-report [--raw] FILE...\n"
+    "       marlith-report --json|--tree|--check [-r] [--all] [-j N] FILE...\n";
 
 constexpr std::string_view Help =
     "Prints the chunk structure of RIFF files (WAVE, DLS, SoundFont, sampler programs)\n"
@@ -69,6 +72,7 @@ bool Report(const std::string& path, bool raw, bool withHeading) {
 int main(int argc, char** argv) {
     bool raw = false;
     bool optionsEnded = false;
+    marlith::cli::StructureOptions structure;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -81,10 +85,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--help") {
             Write(stdout, Usage);
             Write(stdout, Help);
+            Write(stdout, marlith::cli::StructureHelp);
             return AllRiff;
         } else if (arg == "--version") {
             Write(stdout, "marlith-report " MARLITH_VERSION "\n");
             return AllRiff;
+        } else if (int used = marlith::cli::TakeStructureOption(argc - i, argv + i, structure); used != 0) {
+            if (used < 0) return UsageError;
+            i += used - 1;
         } else {
             Write(stderr, "marlith-report: unknown option '" + std::string(arg) + "'\n");
             Write(stderr, Usage);
@@ -96,6 +104,8 @@ int main(int argc, char** argv) {
         Write(stderr, Usage);
         return UsageError;
     }
+
+    if (structure.Wanted()) return marlith::cli::RunStructure(structure, paths, raw);
 
     int status = AllRiff;
     for (const std::string& path : paths) {

@@ -27,6 +27,10 @@ inline Bytes Le32(std::int64_t value) {
             static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
 }
 
+inline Bytes Le64(std::uint64_t value) {
+    return Le32(static_cast<std::int64_t>(value & 0xFFFFFFFF)) + Le32(static_cast<std::int64_t>(value >> 32));
+}
+
 // The characters of `text` as bytes, NULs included.
 inline Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
