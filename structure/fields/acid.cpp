@@ -5,6 +5,7 @@
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
+#include "structure/text.h"
 
 namespace marlith::structure {
 
@@ -35,7 +36,7 @@ void DecodeAcid(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (!body.Has(AcidSize)) {
         ctx.Report(chunk, Severity::Error, "acid-too-short",
-                   "acid holds " + Grouped(chunk.size) + " bytes, less than the 24 of its fields");
+                   "acid holds " + GroupedNumber(chunk.size) + " bytes, less than the 24 of its fields");
         return;
     }
     std::uint32_t flags = body.U32();

@@ -5,6 +5,7 @@
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
+#include "structure/text.h"
 #include "structure/fields/text_encoding.h"
 
 namespace marlith::structure {
@@ -27,7 +28,7 @@ void DecodeCart(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (!body.Has(CartFixedSize)) {
         ctx.Report(chunk, Severity::Error, "cart-too-short",
-                   "cart holds " + Grouped(chunk.size) + " bytes, less than the 2,048 of its fixed fields");
+                   "cart holds " + GroupedNumber(chunk.size) + " bytes, less than the 2,048 of its fixed fields");
     }
     chunk.fields.push_back(TextField(body, "Version", 4));
     for (const char* name : {"Title", "Artist", "CutID", "ClientID", "Category", "Classification", "OutCue"}) {

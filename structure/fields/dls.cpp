@@ -7,6 +7,7 @@
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
+#include "structure/text.h"
 
 namespace marlith::structure {
 
@@ -19,8 +20,8 @@ constexpr std::uint32_t DrumBank = 0x80000000u;
 bool TooShort(DecodeContext& ctx, const Chunk& chunk, std::uint64_t needed) {
     if (chunk.size >= needed) return false;
     ctx.Report(chunk, Severity::Error, "dls-chunk-too-short",
-               std::string(chunk.id.Chars()) + " holds " + Grouped(chunk.size) + " bytes, less than the " +
-                   Grouped(needed) + " of its fields");
+               IdText(chunk.id) + " holds " + GroupedNumber(chunk.size) + " bytes, less than the " +
+                   GroupedNumber(needed) + " of its fields");
     return true;
 }
 
@@ -80,8 +81,8 @@ void DecodePoolTable(DecodeContext& ctx, Chunk& chunk) {
     std::uint64_t present = std::min<std::uint64_t>(declared, body.Remaining() / PoolCueSize);
     if (present < declared) {
         ctx.Report(chunk, Severity::Error, "dls-pool-table-short",
-                   "ptbl's cCues is " + Grouped(std::uint64_t{declared}) + ", the chunk holds " +
-                       Grouped(body.Remaining() / PoolCueSize) + " entries");
+                   "ptbl's cCues is " + GroupedNumber(declared) + ", the chunk holds " +
+                       GroupedNumber(body.Remaining() / PoolCueSize) + " entries");
     }
     DlsFacts& dls = ctx.form.dls;
     bool first = !dls.poolTableOffset;

@@ -5,6 +5,7 @@
 #include "structure/fields/checks.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
+#include "structure/text.h"
 
 namespace marlith::structure {
 
@@ -17,23 +18,23 @@ void CheckPool(DecodeContext& ctx) {
     if (!dls.poolTableOffset) return;
     if (dls.wavePoolOffset && dls.poolOffsets.size() != dls.waveOffsets.size()) {
         ctx.ReportAt(*dls.poolTableOffset, Severity::Error, "dls-pool-count-mismatch",
-                     "ptbl holds " + Grouped(std::uint64_t{dls.poolOffsets.size()}) + " entries, wvpl holds " +
-                         Grouped(std::uint64_t{dls.waveOffsets.size()}) + " waves");
+                     "ptbl holds " + GroupedNumber(dls.poolOffsets.size()) + " entries, wvpl holds " +
+                         GroupedNumber(dls.waveOffsets.size()) + " waves");
     }
     if (dls.wavePoolOffset) {
         for (std::size_t i = 0; i < dls.poolOffsets.size(); ++i) {
             // The waves were met in file order, so their offsets ascend.
             if (std::binary_search(dls.waveOffsets.begin(), dls.waveOffsets.end(), dls.poolOffsets[i])) continue;
             ctx.ReportAt(*dls.poolTableOffset, Severity::Error, "dls-pool-offset-not-wave",
-                         "ptbl entry " + Grouped(std::uint64_t{i}) + " points to offset " +
-                             Grouped(std::uint64_t{dls.poolOffsets[i]}) + " of wvpl, where no wave starts");
+                         "ptbl entry " + GroupedNumber(i) + " points to offset " +
+                             GroupedNumber(dls.poolOffsets[i]) + " of wvpl, where no wave starts");
         }
     }
     for (const DlsFacts::WaveLink& link : dls.waveLinks) {
         if (link.tableIndex >= dls.poolOffsets.size()) {
             ctx.ReportAt(link.chunkOffset, Severity::Error, "dls-wave-link-past-pool",
-                         "wlnk's ulTableIndex " + Grouped(std::uint64_t{link.tableIndex}) + " lies past ptbl's " +
-                             Grouped(std::uint64_t{dls.poolOffsets.size()}) + " entries");
+                         "wlnk's ulTableIndex " + GroupedNumber(link.tableIndex) + " lies past ptbl's " +
+                             GroupedNumber(dls.poolOffsets.size()) + " entries");
         }
     }
 }
@@ -67,8 +68,8 @@ void LeaveDls(DecodeContext& ctx, Chunk& container) {
         container.fields.push_back(Unsigned("regions", dls.regions));
         if (dls.declaredRegions && *dls.declaredRegions != dls.regions) {
             ctx.ReportAt(dls.inshOffset, Severity::Error, "dls-region-count-mismatch",
-                         "insh's cRegions is " + Grouped(std::uint64_t{*dls.declaredRegions}) + ", the instrument holds " +
-                             Grouped(dls.regions) + " regions");
+                         "insh's cRegions is " + GroupedNumber(*dls.declaredRegions) + ", the instrument holds " +
+                             GroupedNumber(dls.regions) + " regions");
         }
     } else if (type == FourCC("lins")) {
         container.fields.push_back(Unsigned("instruments", dls.instruments));
@@ -81,8 +82,8 @@ void FinishDls(DecodeContext& ctx, Chunk& form) {
     const DlsFacts& dls = ctx.form.dls;
     if (dls.declaredInstruments && *dls.declaredInstruments != dls.instruments) {
         ctx.ReportAt(dls.colhOffset, Severity::Error, "dls-instrument-count-mismatch",
-                     "colh's cInstruments is " + Grouped(std::uint64_t{*dls.declaredInstruments}) +
-                         ", the collection holds " + Grouped(dls.instruments) + " instruments");
+                     "colh's cInstruments is " + GroupedNumber(*dls.declaredInstruments) +
+                         ", the collection holds " + GroupedNumber(dls.instruments) + " instruments");
     }
     CheckPool(ctx);
     form.fields.push_back(Unsigned("instruments", dls.instruments));

@@ -5,6 +5,7 @@
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
+#include "structure/text.h"
 
 namespace marlith::structure {
 
@@ -19,7 +20,7 @@ void DecodePeak(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (!body.Has(PeakHeaderSize)) {
         ctx.Report(chunk, Severity::Error, "peak-too-short",
-                   "PEAK holds " + Grouped(chunk.size) + " bytes, less than the 8 of its header");
+                   "PEAK holds " + GroupedNumber(chunk.size) + " bytes, less than the 8 of its header");
         return;
     }
     chunk.fields.push_back(Unsigned("dwVersion", body.U32()));
@@ -29,7 +30,7 @@ void DecodePeak(DecodeContext& ctx, Chunk& chunk) {
         std::uint16_t channels = ctx.form.wave.format->channels;
         if (present < channels) {
             ctx.Report(chunk, Severity::Warning, "peak-channel-count-mismatch",
-                       "PEAK holds " + Grouped(present) + " peaks for " + Grouped(std::uint64_t{channels}) +
+                       "PEAK holds " + GroupedNumber(present) + " peaks for " + GroupedNumber(channels) +
                            " channels");
         }
         present = std::min<std::uint64_t>(present, channels);

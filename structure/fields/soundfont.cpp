@@ -6,6 +6,7 @@
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
+#include "structure/text.h"
 #include "structure/fields/text_encoding.h"
 
 namespace marlith::structure {
@@ -32,8 +33,8 @@ std::uint64_t CountRecords(DecodeContext& ctx, const Chunk& chunk, SoundFontTabl
     table.records = chunk.size / recordSize;
     if (chunk.size % recordSize != 0) {
         ctx.Report(chunk, Severity::Error, "sf-record-size",
-                   std::string(chunk.id.Chars()) + " holds " + Grouped(chunk.size) + " bytes, not a whole number of " +
-                       Grouped(recordSize) + "-byte records");
+                   IdText(chunk.id) + " holds " + GroupedNumber(chunk.size) + " bytes, not a whole number of " +
+                       GroupedNumber(recordSize) + "-byte records");
     }
     return table.records;
 }
@@ -42,10 +43,10 @@ void CheckTerminal(DecodeContext& ctx, const Chunk& chunk, std::uint64_t records
                    const char* terminal) {
     if (records == 0) {
         ctx.Report(chunk, Severity::Error, "sf-terminal-record-missing",
-                   std::string(chunk.id.Chars()) + " holds no records, not even the terminal " + terminal);
+                   IdText(chunk.id) + " holds no records, not even the terminal " + terminal);
     } else if (lastName != terminal) {
         ctx.Report(chunk, Severity::Warning, "sf-terminal-record-missing",
-                   std::string(chunk.id.Chars()) + "'s last record is \"" + lastName + "\", not the terminal " +
+                   IdText(chunk.id) + "'s last record is \"" + lastName + "\", not the terminal " +
                        terminal);
     }
 }
@@ -55,8 +56,8 @@ void CheckAscending(DecodeContext& ctx, const Chunk& chunk, const char* field, s
                     std::uint16_t index, std::uint16_t previous) {
     if (record > 0 && index < previous) {
         ctx.Report(chunk, Severity::Error, "sf-index-descending",
-                   std::string(chunk.id.Chars()) + " record " + Grouped(record) + " has " + field + " " +
-                       Grouped(std::uint64_t{index}) + ", below the " + Grouped(std::uint64_t{previous}) +
+                   IdText(chunk.id) + " record " + GroupedNumber(record) + " has " + field + " " +
+                       GroupedNumber(index) + ", below the " + GroupedNumber(previous) +
                        " of the record before");
     }
 }
@@ -68,22 +69,22 @@ void CheckSamplePoints(DecodeContext& ctx, const Chunk& chunk, const std::string
         std::uint64_t points = *sf.sampleBytes / 2;
         if (start > points || end > points || startLoop > points || endLoop > points) {
             ctx.Report(chunk, Severity::Error, "sf-sample-beyond-smpl",
-                       "sample \"" + name + "\" (start " + Grouped(std::uint64_t{start}) + ", end " +
-                           Grouped(std::uint64_t{end}) + ", loop " + Grouped(std::uint64_t{startLoop}) + " to " +
-                           Grouped(std::uint64_t{endLoop}) + ") reaches past the " + Grouped(points) +
+                       "sample \"" + name + "\" (start " + GroupedNumber(start) + ", end " +
+                           GroupedNumber(end) + ", loop " + GroupedNumber(startLoop) + " to " +
+                           GroupedNumber(endLoop) + ") reaches past the " + GroupedNumber(points) +
                            " sample points of smpl");
             return;
         }
     }
     if (start > end) {
         ctx.Report(chunk, Severity::Error, "sf-sample-order",
-                   "sample \"" + name + "\" starts at " + Grouped(std::uint64_t{start}) + ", after its end " +
-                       Grouped(std::uint64_t{end}));
+                   "sample \"" + name + "\" starts at " + GroupedNumber(start) + ", after its end " +
+                       GroupedNumber(end));
     } else if (!(start <= startLoop && startLoop < endLoop && endLoop <= end)) {
         ctx.Report(chunk, Severity::Warning, "sf-sample-loop-order",
-                   "sample \"" + name + "\" loops from " + Grouped(std::uint64_t{startLoop}) + " to " +
-                       Grouped(std::uint64_t{endLoop}) + ", not within start " + Grouped(std::uint64_t{start}) +
-                       " and end " + Grouped(std::uint64_t{end}) + " in that order");
+                   "sample \"" + name + "\" loops from " + GroupedNumber(startLoop) + " to " +
+                       GroupedNumber(endLoop) + ", not within start " + GroupedNumber(start) +
+                       " and end " + GroupedNumber(end) + " in that order");
     }
 }
 
@@ -93,7 +94,7 @@ void DecodeSoundFontVersion(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (!body.Has(4)) {
         ctx.Report(chunk, Severity::Error, "sf-version-too-short",
-                   std::string(chunk.id.Chars()) + " holds " + Grouped(chunk.size) + " bytes, less than the 4 of a version");
+                   IdText(chunk.id) + " holds " + GroupedNumber(chunk.size) + " bytes, less than the 4 of a version");
         return;
     }
     std::uint16_t major = body.U16();

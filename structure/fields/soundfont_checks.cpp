@@ -2,6 +2,7 @@
 // into the next, and the version ifil claims against what the bank uses.
 #include "structure/fields/checks.h"
 #include "structure/fields/number_text.h"
+#include "structure/text.h"
 
 namespace marlith::structure {
 
@@ -12,8 +13,8 @@ void CheckReach(DecodeContext& ctx, const SoundFontTable& from, const char* from
     if (!from.present || !to.present || from.records == 0) return;
     if (index >= to.records) {
         ctx.ReportAt(from.chunkOffset, Severity::Error, "sf-index-past-table",
-                     std::string(fromName) + " points to record " + Grouped(index) + " of " + toName + ", which holds " +
-                         Grouped(to.records) + " records");
+                     std::string(fromName) + " points to record " + GroupedNumber(index) + " of " + toName + ", which holds " +
+                         GroupedNumber(to.records) + " records");
     }
 }
 

@@ -13,7 +13,7 @@ using structure::Severity;
 Bytes SmallRf64(std::uint64_t riffSize, std::uint64_t dataSize, std::size_t dataBytes) {
     return Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") +
            Chunk("ds64", Le64(riffSize) + Le64(dataSize) + Le64(dataSize / 2) + Le32(0)) +
-           Chunk("fmt ", Zeros(16)) + RawChunk("data", 0xFFFFFFFF, Zeros(dataBytes));
+           Chunk("fmt ", PcmFormat(1, 8000, 8)) + RawChunk("data", 0xFFFFFFFF, Zeros(dataBytes));
 }
 
 Bytes AsBw64(Bytes rf64) {
@@ -30,7 +30,7 @@ TEST(StructureWalk, SoundFilesGiveEveryChunkWithItsOffsetAndSize) {
     };
     const Case cases[] = {
         {"WAVE with an odd text in a list and an odd data body",
-         Riff("WAVE", {Chunk("fmt ", Zeros(16)), List("INFO", {Chunk("INAM", Text("abc"))}), Chunk("data", Zeros(5))}),
+         Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 8)), List("INFO", {Chunk("INAM", Text("abc"))}), Chunk("data", Zeros(5))}),
          {{"RIFF", 0, 66, 66, 0, "WAVE"},
           {"fmt ", 12, 16, 16, 1},
           {"LIST", 36, 16, 16, 1, "INFO"},
@@ -203,7 +203,7 @@ TEST(StructureWalk, MessagesGroupTheirNumbers) {
 
 TEST(StructureWalk, DeepNestingNeedsNoRecursion) {
     constexpr int Depth = 200'000;
-    Bytes file = Text("RIFF") + Le32(4 + 12 * Depth) + Text("WAVE");
+    Bytes file = Text("RIFF") + Le32(4 + 12 * Depth) + Text("TEST");
     for (int level = 0; level < Depth; ++level) {
         Bytes header = Text("LIST") + Le32(4 + 12 * (Depth - 1 - level)) + Text("deep");
         file.insert(file.end(), header.begin(), header.end());
