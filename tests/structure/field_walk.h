@@ -139,6 +139,19 @@ inline std::string FieldsOf(const FieldWalk& walk, const std::string& id, int in
     return chunk ? Shown(chunk->fields) : "(no chunk " + id + ")";
 }
 
+// One field of the `index`th chunk called `id`, shown as Show writes values.
+inline std::string FieldOf(const FieldWalk& walk, const std::string& id, const std::string& name, int index = 0) {
+    const FieldChunk* chunk = walk.Find(id, index);
+    if (!chunk) return "(no chunk " + id + ")";
+    for (const structure::Field& field : chunk->fields) {
+        if (field.name != name) continue;
+        std::ostringstream out;
+        Show(out, field.value);
+        return out.str();
+    }
+    return "(no field " + name + ")";
+}
+
 // A fixed-size text field: `text` then NULs up to `size`.
 inline Bytes Padded(std::string_view text, std::size_t size) {
     Bytes bytes = Text(text);
