@@ -1,12 +1,12 @@
 #include "structure/json_writer.h"
 
-#include <cmath>
 #include <string>
 #include <utility>
 
 #include <rapidjson/writer.h>
 
 #include "structure/findings.h"
+#include "structure/json_value.h"
 #include "structure/text.h"
 
 namespace marlith::structure {
@@ -50,50 +50,9 @@ const char* PaddingName(Padding padding) {
 struct JsonWriter::Impl {
     explicit Impl(TextSink out) : stream(std::move(out)), writer(stream) {}
 
-    void String(std::string_view text) {
-        std::string valid = ValidUtf8(text);
-        writer.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
-    }
+    void String(std::string_view text) { WriteJsonString(writer, text); }
     void Key(const char* key) { writer.Key(key); }
-
-    void WriteValue(const Value& value) {
-        std::visit(
-            [this](const auto& data) {
-                using T = std::decay_t<decltype(data)>;
-                if constexpr (std::is_same_v<T, bool>) {
-                    writer.Bool(data);
-                } else if constexpr (std::is_same_v<T, std::int64_t>) {
-                    writer.Int64(data);
-                } else if constexpr (std::is_same_v<T, std::uint64_t>) {
-                    writer.Uint64(data);
-                } else if constexpr (std::is_same_v<T, double>) {
-                    // JSON has no NaN or infinity.
-                    if (std::isfinite(data)) {
-                        writer.Double(data);
-                    } else {
-                        writer.Null();
-                    }
-                } else if constexpr (std::is_same_v<T, std::string>) {
-                    String(data);
-                } else if constexpr (std::is_same_v<T, Value::List>) {
-                    writer.StartArray();
-                    for (const Value& item : data) WriteValue(item);
-                    writer.EndArray();
-                } else {
-                    WriteFields(data);
-                }
-            },
-            value.data);
-    }
-
-    void WriteFields(const Fields& fields) {
-        writer.StartObject();
-        for (const Field& field : fields) {
-            String(field.name);
-            WriteValue(field.value);
-        }
-        writer.EndObject();
-    }
+    void WriteFields(const Fields& fields) { WriteJsonFields(writer, fields); }
 
     // The keys every chunk has, in the order the format gives them.
     void Head(const Chunk& chunk) {

@@ -5,6 +5,7 @@
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
+#include "structure/text.h"
 #include "structure/fields/text_encoding.h"
 
 namespace marlith::structure {
@@ -30,7 +31,7 @@ void DecodeBroadcast(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (!body.Has(BroadcastFixedSize)) {
         ctx.Report(chunk, Severity::Error, "bext-too-short",
-                   "bext holds " + Grouped(chunk.size) + " bytes, less than the 602 of its fixed fields");
+                   "bext holds " + GroupedNumber(chunk.size) + " bytes, less than the 602 of its fixed fields");
     }
     chunk.fields.push_back(TextField(body, "Description", 256));
     chunk.fields.push_back(TextField(body, "Originator", 32));

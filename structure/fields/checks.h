@@ -18,5 +18,9 @@ void FinishForm(DecodeContext& ctx, Chunk& form);
 // The same hooks for each form type (wave_checks.cpp, soundfont_checks.cpp, dls_checks.cpp).
 void NoteWaveOnceOnly(DecodeContext& ctx, const Chunk& chunk);
 void FinishWave(DecodeContext& ctx, Chunk& form);
+void FinishSoundFont(DecodeContext& ctx, Chunk& form);
+void EnterDls(DecodeContext& ctx, const Chunk& container);
+void LeaveDls(DecodeContext& ctx, Chunk& container);
+void FinishDls(DecodeContext& ctx, Chunk& form);
 
 } // namespace marlith::structure

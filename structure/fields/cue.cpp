@@ -5,6 +5,7 @@
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
+#include "structure/text.h"
 #include "structure/fields/text_encoding.h"
 
 namespace marlith::structure {
@@ -13,11 +14,6 @@ namespace {
 
 constexpr std::uint64_t CuePointSize = 24;
 constexpr std::uint64_t LabelTextFixedSize = 20;
-
-std::string FourCCText(FourCC id) {
-    std::string_view chars = id.Chars();
-    return Utf8Text(std::span(reinterpret_cast<const std::uint8_t*>(chars.data()), chars.size()));
-}
 
 // The position of the cue point a label names, when the cue chunk came first.
 void AddCuePosition(DecodeContext& ctx, Chunk& chunk, std::uint32_t cueId) {
@@ -35,8 +31,8 @@ void DecodeCue(DecodeContext& ctx, Chunk& chunk) {
     std::uint64_t present = std::min<std::uint64_t>(declared, body.Remaining() / CuePointSize);
     if (present < declared) {
         ctx.Report(chunk, Severity::Error, "cue-count-mismatch",
-                   "dwCuePoints is " + Grouped(std::uint64_t{declared}) + ", the chunk holds " +
-                       Grouped(body.Remaining() / CuePointSize) + " points");
+                   "dwCuePoints is " + GroupedNumber(declared) + ", the chunk holds " +
+                       GroupedNumber(body.Remaining() / CuePointSize) + " points");
     }
     WaveFacts& wave = ctx.form.wave;
     bool first = !wave.cueSeen;
@@ -53,7 +49,7 @@ void DecodeCue(DecodeContext& ctx, Chunk& chunk) {
         points.push_back(Value{Fields{
             Unsigned("dwName", id),
             Unsigned("dwPosition", position),
-            Text("fccChunk", FourCCText(fccChunk)),
+            Text("fccChunk", IdText(fccChunk)),
             Unsigned("dwChunkStart", chunkStart),
             Unsigned("dwBlockStart", blockStart),
             Unsigned("dwSampleOffset", sampleOffset),
@@ -79,7 +75,7 @@ void DecodeLabelText(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (!body.Has(LabelTextFixedSize)) {
         ctx.Report(chunk, Severity::Error, "ltxt-too-short",
-                   "ltxt holds " + Grouped(chunk.size) + " bytes, less than the 20 of its fixed fields");
+                   "ltxt holds " + GroupedNumber(chunk.size) + " bytes, less than the 20 of its fixed fields");
     }
     std::uint32_t cueId = body.U32();
     std::uint32_t sampleLength = body.U32();
@@ -92,7 +88,7 @@ void DecodeLabelText(DecodeContext& ctx, Chunk& chunk) {
     chunk.fields.push_back(Unsigned("dwName", cueId));
     AddCuePosition(ctx, chunk, cueId);
     chunk.fields.push_back(Unsigned("dwSampleLength", sampleLength));
-    chunk.fields.push_back(Text("dwPurpose", FourCCText(FourCC::FromBytes(purpose[0], purpose[1], purpose[2], purpose[3]))));
+    chunk.fields.push_back(Text("dwPurpose", IdText(FourCC::FromBytes(purpose[0], purpose[1], purpose[2], purpose[3]))));
     chunk.fields.push_back(Unsigned("wCountry", country));
     chunk.fields.push_back(Unsigned("wLanguage", language));
     chunk.fields.push_back(Unsigned("wDialect", dialect));

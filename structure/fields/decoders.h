@@ -38,4 +38,24 @@ void DecodeLabelText(DecodeContext& ctx, Chunk& chunk); // "ltxt" in LIST 'adtl'
 void DecodeSampler(DecodeContext& ctx, Chunk& chunk);    // "smpl"
 void DecodeInstrument(DecodeContext& ctx, Chunk& chunk); // "inst"
 
+void DecodeAcid(DecodeContext& ctx, Chunk& chunk); // "acid" (acid.cpp)
+void DecodeCart(DecodeContext& ctx, Chunk& chunk); // "cart" (cart.cpp)
+void DecodePeak(DecodeContext& ctx, Chunk& chunk); // "PEAK" (peak.cpp)
+
+// soundfont.cpp
+void DecodeSoundFontVersion(DecodeContext& ctx, Chunk& chunk);       // "ifil" and "iver" in INFO
+void DecodeSoundFontSamples(DecodeContext& ctx, Chunk& chunk);       // "smpl" and "sm24" in sdta
+void DecodePresetHeaders(DecodeContext& ctx, Chunk& chunk);          // "phdr"
+void DecodeInstrumentHeaders(DecodeContext& ctx, Chunk& chunk);      // "inst" in pdta
+void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk);          // "shdr"
+void DecodeBags(DecodeContext& ctx, Chunk& chunk);                   // "pbag", "ibag"
+void DecodeGeneratorsOrModulators(DecodeContext& ctx, Chunk& chunk); // "pmod", "pgen", "imod", "igen"
+
+// dls.cpp
+void DecodeCollectionHeader(DecodeContext& ctx, Chunk& chunk); // "colh"
+void DecodeDlsVersion(DecodeContext& ctx, Chunk& chunk);       // "vers"
+void DecodeInstrumentHeader(DecodeContext& ctx, Chunk& chunk); // "insh"
+void DecodePoolTable(DecodeContext& ctx, Chunk& chunk);        // "ptbl"
+void DecodeWaveLink(DecodeContext& ctx, Chunk& chunk);         // "wlnk"
+
 } // namespace marlith::structure

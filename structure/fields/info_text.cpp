@@ -5,6 +5,7 @@
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
+#include "structure/text.h"
 #include "structure/fields/text_encoding.h"
 
 namespace marlith::structure {
@@ -20,7 +21,7 @@ void DecodeCharacterSet(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (!body.Has(8)) {
         ctx.Report(chunk, Severity::Warning, "cset-too-short",
-                   "CSET holds " + Grouped(chunk.size) + " bytes, less than the 8 of its fields");
+                   "CSET holds " + GroupedNumber(chunk.size) + " bytes, less than the 8 of its fields");
     }
     std::uint16_t codePage = body.U16();
     chunk.fields = {

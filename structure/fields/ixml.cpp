@@ -8,6 +8,7 @@
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
+#include "structure/text.h"
 #include "structure/fields/text_encoding.h"
 
 namespace marlith::structure {
@@ -23,8 +24,8 @@ bool Parse(DecodeContext& ctx, const Chunk& chunk, const std::string& text, pugi
     pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
     if (!result) {
         ctx.Report(chunk, Severity::Warning, "xml-malformed",
-                   std::string(chunk.id.Chars()) + " holds XML that does not parse: " + result.description() +
-                       " at byte " + Grouped(static_cast<std::uint64_t>(result.offset)));
+                   IdText(chunk.id) + " holds XML that does not parse: " + result.description() +
+                       " at byte " + GroupedNumber(static_cast<std::uint64_t>(result.offset)));
         return false;
     }
     return true;

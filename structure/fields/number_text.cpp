@@ -4,21 +4,6 @@
 
 namespace marlith::structure {
 
-std::string Grouped(std::uint64_t value) {
-    std::string digits = std::to_string(value);
-    std::string out;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return out;
-}
-
-std::string Grouped(std::int64_t value) {
-    if (value >= 0) return Grouped(static_cast<std::uint64_t>(value));
-    return "-" + Grouped(0 - static_cast<std::uint64_t>(value));
-}
-
 std::string TimeOfFrames(std::uint64_t frames, std::uint32_t sampleRate) {
     if (sampleRate == 0) return {};
     std::uint64_t seconds = frames / sampleRate;

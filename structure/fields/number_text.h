@@ -1,14 +1,10 @@
-// Numbers as findings and fields show them to people.
+// Times, GUIDs and hex as fields show them to people (counts: GroupedNumber, text.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace marlith::structure {
-
-// 1234567 as "1,234,567".
-std::string Grouped(std::uint64_t value);
-std::string Grouped(std::int64_t value);
 
 // A count of frames at `sampleRate` as "HH:MM:SS.mmm" (hours grow past 99 as needed).
 std::string TimeOfFrames(std::uint64_t frames, std::uint32_t sampleRate);

@@ -6,6 +6,7 @@
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
+#include "structure/text.h"
 
 namespace marlith::structure {
 
@@ -29,7 +30,7 @@ void DecodeSampler(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (!body.Has(SamplerFixedSize)) {
         ctx.Report(chunk, Severity::Error, "smpl-too-short",
-                   "smpl holds " + Grouped(chunk.size) + " bytes, less than the 36 of its fixed fields");
+                   "smpl holds " + GroupedNumber(chunk.size) + " bytes, less than the 36 of its fixed fields");
     }
     chunk.fields.push_back(Unsigned("dwManufacturer", body.U32()));
     chunk.fields.push_back(Unsigned("dwProduct", body.U32()));
@@ -45,8 +46,8 @@ void DecodeSampler(DecodeContext& ctx, Chunk& chunk) {
     std::uint64_t present = std::min<std::uint64_t>(declared, body.Remaining() / SampleLoopSize);
     if (present < declared) {
         ctx.Report(chunk, Severity::Error, "smpl-loop-count-mismatch",
-                   "cSampleLoops is " + Grouped(std::uint64_t{declared}) + ", the chunk holds " +
-                       Grouped(body.Remaining() / SampleLoopSize) + " loops");
+                   "cSampleLoops is " + GroupedNumber(declared) + ", the chunk holds " +
+                       GroupedNumber(body.Remaining() / SampleLoopSize) + " loops");
     }
     Value::List loops;
     for (std::uint64_t i = 0; i < present; ++i) {
@@ -71,7 +72,7 @@ void DecodeInstrument(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (!body.Has(InstrumentSize)) {
         ctx.Report(chunk, Severity::Error, "inst-too-short",
-                   "inst holds " + Grouped(chunk.size) + " bytes, less than the 7 of its fields");
+                   "inst holds " + GroupedNumber(chunk.size) + " bytes, less than the 7 of its fields");
         return;
     }
     chunk.fields = {

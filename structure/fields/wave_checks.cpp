@@ -3,6 +3,7 @@
 
 #include "structure/fields/checks.h"
 #include "structure/fields/number_text.h"
+#include "structure/text.h"
 
 namespace marlith::structure {
 
@@ -22,8 +23,6 @@ constexpr std::array OnceOnlyChunks = {
     OnceOnly{"plst", Severity::Warning},
 };
 
-std::string Quoted(FourCC id) { return std::string(id.Chars()); }
-
 void CheckFrames(DecodeContext& ctx) {
     const WaveFacts& wave = ctx.form.wave;
     if (!wave.format) return;
@@ -32,12 +31,12 @@ void CheckFrames(DecodeContext& ctx) {
         if (wave.factFrames && wave.dataSize && format.blockAlign != 0 &&
             *wave.factFrames != *wave.dataSize / format.blockAlign) {
             ctx.ReportAt(wave.factOffset, Severity::Warning, "fact-frames-mismatch",
-                         "fact counts " + Grouped(std::uint64_t{*wave.factFrames}) + " frames, data holds " +
-                             Grouped(*wave.dataSize / format.blockAlign));
+                         "fact counts " + GroupedNumber(*wave.factFrames) + " frames, data holds " +
+                             GroupedNumber(*wave.dataSize / format.blockAlign));
         }
     } else if (!wave.factFrames && wave.dataSize) {
         ctx.ReportAt(wave.formatOffset, Severity::Warning, "fact-missing",
-                     "format " + Grouped(std::uint64_t{format.formatTag}) +
+                     "format " + GroupedNumber(format.formatTag) +
                          " is compressed, but there is no fact chunk to count its frames");
     }
 }
@@ -49,15 +48,15 @@ void CheckPositions(DecodeContext& ctx) {
         for (const WaveFacts::CuePoint& point : wave.cuePoints) {
             if (point.position > *frames) {
                 ctx.ReportAt(point.chunkOffset, Severity::Warning, "cue-beyond-end",
-                             "cue point " + Grouped(std::uint64_t{point.id}) + " at frame " +
-                                 Grouped(point.position) + " lies past the last frame, " + Grouped(*frames));
+                             "cue point " + GroupedNumber(point.id) + " at frame " +
+                                 GroupedNumber(point.position) + " lies past the last frame, " + GroupedNumber(*frames));
             }
         }
         for (const WaveFacts::Loop& loop : wave.loops) {
             if (loop.end >= *frames || loop.start > loop.end) {
                 ctx.ReportAt(loop.chunkOffset, Severity::Error, "smpl-loop-beyond-end",
-                             "loop " + Grouped(std::uint64_t{loop.id}) + " from frame " + Grouped(loop.start) +
-                                 " to " + Grouped(loop.end) + " does not lie within the " + Grouped(*frames) +
+                             "loop " + GroupedNumber(loop.id) + " from frame " + GroupedNumber(loop.start) +
+                                 " to " + GroupedNumber(loop.end) + " does not lie within the " + GroupedNumber(*frames) +
                                  " frames of data");
             }
         }
@@ -66,13 +65,13 @@ void CheckPositions(DecodeContext& ctx) {
         const WaveFacts::CuePoint* point = wave.FindCue(label.cueId);
         if (!point) {
             ctx.ReportAt(label.chunkOffset, Severity::Warning, "label-without-cue",
-                         Quoted(label.id) + " names cue point " + Grouped(std::uint64_t{label.cueId}) +
+                         IdText(label.id) + " names cue point " + GroupedNumber(label.cueId) +
                              ", which the cue chunk does not hold");
         } else if (frames && label.sampleLength > 0 && label.sampleLength > *frames - std::min(*frames, point->position)) {
             ctx.ReportAt(label.chunkOffset, Severity::Warning, "ltxt-beyond-end",
-                         "ltxt of cue point " + Grouped(std::uint64_t{label.cueId}) + " runs " +
-                             Grouped(label.sampleLength) + " frames from frame " + Grouped(point->position) +
-                             ", past the last frame, " + Grouped(*frames));
+                         "ltxt of cue point " + GroupedNumber(label.cueId) + " runs " +
+                             GroupedNumber(label.sampleLength) + " frames from frame " + GroupedNumber(point->position) +
+                             ", past the last frame, " + GroupedNumber(*frames));
         }
     }
 }
@@ -85,7 +84,7 @@ void NoteWaveOnceOnly(DecodeContext& ctx, const Chunk& chunk) {
         for (const auto& [id, offset] : ctx.form.wave.seenOnce) {
             if (id == chunk.id) {
                 ctx.Report(chunk, once.severity, "chunk-repeated",
-                           Quoted(chunk.id) + " appears again; the first is at offset " + Grouped(offset));
+                           IdText(chunk.id) + " appears again; the first is at offset " + GroupedNumber(offset));
                 return;
             }
         }

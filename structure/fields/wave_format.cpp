@@ -7,6 +7,7 @@
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
+#include "structure/text.h"
 
 namespace marlith::structure {
 
@@ -86,25 +87,25 @@ SubFormat NameSubFormat(const std::vector<std::uint8_t>& guid) {
 void CheckFormat(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& format, std::uint32_t byteRate) {
     if (format.channels == 0 || format.sampleRate == 0 || format.blockAlign == 0) {
         ctx.Report(chunk, Severity::Error, "fmt-zero-field",
-                   "fmt has nChannels " + Grouped(std::uint64_t{format.channels}) + ", nSamplesPerSec " +
-                       Grouped(std::uint64_t{format.sampleRate}) + ", nBlockAlign " +
-                       Grouped(std::uint64_t{format.blockAlign}) + ": none may be 0");
+                   "fmt has nChannels " + GroupedNumber(format.channels) + ", nSamplesPerSec " +
+                       GroupedNumber(format.sampleRate) + ", nBlockAlign " +
+                       GroupedNumber(format.blockAlign) + ": none may be 0");
         return;
     }
     if (!format.Uncompressed()) return;
     std::uint64_t expectedAlign = std::uint64_t{format.channels} * ((format.bitsPerSample + 7u) / 8u);
     if (format.blockAlign != expectedAlign) {
         ctx.Report(chunk, Severity::Error, "fmt-block-align-mismatch",
-                   "nBlockAlign is " + Grouped(std::uint64_t{format.blockAlign}) + ", but " +
-                       Grouped(std::uint64_t{format.channels}) + " channels of " +
-                       Grouped(std::uint64_t{format.bitsPerSample}) + " bits take " + Grouped(expectedAlign));
+                   "nBlockAlign is " + GroupedNumber(format.blockAlign) + ", but " +
+                       GroupedNumber(format.channels) + " channels of " +
+                       GroupedNumber(format.bitsPerSample) + " bits take " + GroupedNumber(expectedAlign));
     }
     std::uint64_t expectedRate = std::uint64_t{format.sampleRate} * format.blockAlign;
     if (byteRate != expectedRate) {
         ctx.Report(chunk, Severity::Error, "fmt-byte-rate-mismatch",
-                   "nAvgBytesPerSec is " + Grouped(std::uint64_t{byteRate}) + ", but " +
-                       Grouped(std::uint64_t{format.sampleRate}) + " frames a second of " +
-                       Grouped(std::uint64_t{format.blockAlign}) + " bytes make " + Grouped(expectedRate));
+                   "nAvgBytesPerSec is " + GroupedNumber(byteRate) + ", but " +
+                       GroupedNumber(format.sampleRate) + " frames a second of " +
+                       GroupedNumber(format.blockAlign) + " bytes make " + GroupedNumber(expectedRate));
     }
 }
 
@@ -112,11 +113,11 @@ void DecodeExtensible(DecodeContext& ctx, Chunk& chunk, BodyReader& body, std::u
                       WaveFormat& format) {
     if (extraSize != ExtensibleExtraSize) {
         ctx.Report(chunk, Severity::Error, "fmt-extensible-size",
-                   "WAVE_FORMAT_EXTENSIBLE needs cbSize 22, this one has " + Grouped(std::uint64_t{extraSize}));
+                   "WAVE_FORMAT_EXTENSIBLE needs cbSize 22, this one has " + GroupedNumber(extraSize));
     }
     if (!body.Has(ExtensibleExtraSize)) {
         ctx.Report(chunk, Severity::Error, "fmt-extensible-size",
-                   "WAVE_FORMAT_EXTENSIBLE needs a 40-byte fmt, this one has " + Grouped(chunk.size) + " bytes");
+                   "WAVE_FORMAT_EXTENSIBLE needs a 40-byte fmt, this one has " + GroupedNumber(chunk.size) + " bytes");
         return;
     }
     std::uint16_t validBits = body.U16();
@@ -133,13 +134,13 @@ void DecodeExtensible(DecodeContext& ctx, Chunk& chunk, BodyReader& body, std::u
         // More speakers than channels cannot be; fewer leaves channels unplaced.
         bool tooMany = speakers > format.channels;
         ctx.Report(chunk, tooMany ? Severity::Error : Severity::Note, "fmt-channel-mask-mismatch",
-                   "dwChannelMask names " + Grouped(std::uint64_t{speakers}) + " speakers for " +
-                       Grouped(std::uint64_t{format.channels}) + " channels");
+                   "dwChannelMask names " + GroupedNumber(speakers) + " speakers for " +
+                       GroupedNumber(format.channels) + " channels");
     }
     if (validBits > format.bitsPerSample) {
         ctx.Report(chunk, Severity::Error, "fmt-valid-bits-too-large",
-                   "wValidBitsPerSample " + Grouped(std::uint64_t{validBits}) + " exceeds wBitsPerSample " +
-                       Grouped(std::uint64_t{format.bitsPerSample}));
+                   "wValidBitsPerSample " + GroupedNumber(validBits) + " exceeds wBitsPerSample " +
+                       GroupedNumber(format.bitsPerSample));
     }
 }
 
@@ -154,7 +155,7 @@ void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (!body.Has(FormatMinimumSize)) {
         ctx.Report(chunk, Severity::Error, "fmt-too-short",
-                   "fmt holds " + Grouped(chunk.size) + " bytes, less than the 16 of its fixed fields");
+                   "fmt holds " + GroupedNumber(chunk.size) + " bytes, less than the 16 of its fixed fields");
         return;
     }
     WaveFormat format;
@@ -188,7 +189,7 @@ void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk) {
     WaveFacts& wave = ctx.form.wave;
     if (wave.dataSize) {
         ctx.Report(chunk, Severity::Error, "fmt-after-data",
-                   "fmt follows data (at offset " + Grouped(wave.dataOffset) + "): streaming readers need it first");
+                   "fmt follows data (at offset " + GroupedNumber(wave.dataOffset) + "): streaming readers need it first");
     }
     if (!wave.format) {
         wave.format = format;
@@ -200,7 +201,7 @@ void DecodeFact(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (!body.Has(4)) {
         ctx.Report(chunk, Severity::Error, "fact-too-short",
-                   "fact holds " + Grouped(chunk.size) + " bytes, less than the 4 of dwSampleLength");
+                   "fact holds " + GroupedNumber(chunk.size) + " bytes, less than the 4 of dwSampleLength");
         return;
     }
     std::uint32_t frames = body.U32();
@@ -228,8 +229,8 @@ void DecodeData(DecodeContext& ctx, Chunk& chunk) {
     }
     if (chunk.size % format.blockAlign != 0) {
         ctx.Report(chunk, Severity::Warning, "data-partial-block",
-                   "data holds " + Grouped(chunk.size) + " bytes, not a whole number of " +
-                       Grouped(std::uint64_t{format.blockAlign}) + "-byte blocks");
+                   "data holds " + GroupedNumber(chunk.size) + " bytes, not a whole number of " +
+                       GroupedNumber(format.blockAlign) + "-byte blocks");
     }
 }
 

@@ -58,6 +58,13 @@ inline Bytes List(std::string_view type, const std::vector<Bytes>& children) {
     return Chunk("LIST", Text(type) + Concat(children));
 }
 
+// The 16-byte body of a WAVE form's "fmt " for integer PCM, its derived fields consistent.
+inline Bytes PcmFormat(int channels, std::int64_t sampleRate, int bitsPerSample) {
+    int blockAlign = channels * ((bitsPerSample + 7) / 8);
+    return Le16(1) + Le16(channels) + Le32(sampleRate) + Le32(sampleRate * blockAlign) + Le16(blockAlign) +
+           Le16(bitsPerSample);
+}
+
 inline Bytes Riff(std::string_view form, const std::vector<Bytes>& children) {
     return Chunk("RIFF", Text(form) + Concat(children));
 }
