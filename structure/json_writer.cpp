@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include "structure/findings.h"
@@ -13,27 +14,33 @@ namespace marlith::structure {
 
 namespace {
 
-// RapidJSON's output stream: a buffer handed to the sink whenever it fills.
-class SinkStream {
-public:
-    using Ch = char;
-    explicit SinkStream(TextSink out) : out_(std::move(out)) { buffer_.reserve(Capacity); }
+// The buffer is handed to the sink once it holds this much, between chunks.
+constexpr std::size_t DrainSize = 64 * 1024;
 
-    void Put(char c) {
-        buffer_ += c;
-        if (buffer_.size() >= Capacity) Flush();
-    }
-    void Flush() {
-        if (buffer_.empty()) return;
-        out_(buffer_);
-        buffer_.clear();
-    }
+// A key that needs no escaping, given with its quotes: written as it stands, which
+// spares the per-character escaping of every key of every chunk.
+template <typename Writer, std::size_t N>
+void QuotedKey(Writer& writer, const char (&quoted)[N]) {
+    writer.RawValue(quoted, N - 1, rapidjson::kStringType);
+}
 
-private:
-    static constexpr std::size_t Capacity = 64 * 1024;
-    TextSink out_;
-    std::string buffer_;
-};
+// IDs as IdText writes them are printable ASCII: no UTF-8 to repair. Most IDs are their
+// own four characters and need no JSON escaping either.
+template <typename Writer>
+void WriteId(Writer& writer, FourCC id) {
+    bool plain = true;
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::uint8_t byte = id.Byte(i);
+        plain = plain && byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '"';
+    }
+    if (plain) {
+        const char quoted[6] = {'"', id.Chars()[0], id.Chars()[1], id.Chars()[2], id.Chars()[3], '"'};
+        writer.RawValue(quoted, sizeof quoted, rapidjson::kStringType);
+        return;
+    }
+    std::string text = IdText(id);
+    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
 
 const char* PaddingName(Padding padding) {
     switch (padding) {
@@ -48,7 +55,15 @@ const char* PaddingName(Padding padding) {
 } // namespace
 
 struct JsonWriter::Impl {
-    explicit Impl(TextSink out) : stream(std::move(out)), writer(stream) {}
+    explicit Impl(TextSink sink) : out(std::move(sink)), writer(buffer) {}
+
+    // RapidJSON writes fastest into its own StringBuffer; what it holds goes out
+    // between chunks, so the buffer stays small.
+    void Drain(bool all) {
+        if (buffer.GetSize() == 0 || (!all && buffer.GetSize() < DrainSize)) return;
+        out(std::string_view(buffer.GetString(), buffer.GetSize()));
+        buffer.Clear();
+    }
 
     void String(std::string_view text) { WriteJsonString(writer, text); }
     void Key(const char* key) { writer.Key(key); }
@@ -57,23 +72,23 @@ struct JsonWriter::Impl {
     // The keys every chunk has, in the order the format gives them.
     void Head(const Chunk& chunk) {
         writer.StartObject();
-        Key("id");
-        String(IdText(chunk.id));
-        Key("offset");
+        QuotedKey(writer, "\"id\"");
+        WriteId(writer, chunk.id);
+        QuotedKey(writer, "\"offset\"");
         writer.Uint64(chunk.offset);
-        Key("size");
+        QuotedKey(writer, "\"size\"");
         writer.Uint64(chunk.size);
         if (chunk.storedSize != chunk.size) {
-            Key("storedSize");
+            QuotedKey(writer, "\"storedSize\"");
             writer.Uint64(chunk.storedSize);
         }
         if (chunk.padding != Padding::NotNeeded) {
-            Key("padding");
+            QuotedKey(writer, "\"padding\"");
             writer.String(PaddingName(chunk.padding));
         }
         if (chunk.type) {
-            Key("type");
-            String(IdText(*chunk.type));
+            QuotedKey(writer, "\"type\"");
+            WriteId(writer, *chunk.type);
         }
     }
 
@@ -85,8 +100,9 @@ struct JsonWriter::Impl {
         writer.EndObject();
     }
 
-    SinkStream stream;
-    rapidjson::Writer<SinkStream> writer;
+    TextSink out;
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer;
     bool rootWritten = false;
 };
 
@@ -112,17 +128,20 @@ void JsonWriter::Enter(const Chunk& container) {
     impl_->Head(container);
     impl_->Key("chunks");
     impl_->writer.StartArray();
+    impl_->Drain(false);
 }
 
 void JsonWriter::Leaf(const Chunk& chunk) {
     impl_->rootWritten = true;
     impl_->Head(chunk);
     impl_->Tail(chunk);
+    impl_->Drain(false);
 }
 
 void JsonWriter::Leave(const Chunk& container) {
     impl_->writer.EndArray();
     impl_->Tail(container);
+    impl_->Drain(false);
 }
 
 void JsonWriter::Report(const Finding& finding) { findings_.push_back(finding); }
@@ -145,8 +164,8 @@ void JsonWriter::End() {
     }
     impl_->writer.EndArray();
     impl_->writer.EndObject();
-    impl_->stream.Put('\n');
-    impl_->stream.Flush();
+    impl_->buffer.Put('\n');
+    impl_->Drain(true);
 }
 
 FindingCounts WriteFileJson(ByteSource& source, std::string_view path, const TextSink& out) {
