@@ -121,7 +121,8 @@ TEST(StructureJson, ALargeFileStreamsInPieces) {
         json += piece;
     });
     EXPECT_GT(pieces, 1u);
-    EXPECT_LE(largest, 64u * 1024);
+    // Drained between chunks once 64 KiB are held: at most one chunk's JSON more.
+    EXPECT_LE(largest, 64u * 1024 + 100);
     rapidjson::Document doc = Parse(json);
     EXPECT_EQ(doc["root"]["chunks"].Size(), 20000u);
 }
