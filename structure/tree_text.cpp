@@ -95,7 +95,14 @@ public:
 
     void Enter(const Chunk& container) override { Line(container); }
     void Leaf(const Chunk& chunk) override { Line(chunk); }
-    void Leave(const Chunk&) override {}
+    // A container's own fields sum up its children, so they come after them.
+    void Leave(const Chunk& container) override {
+        if (container.fields.empty()) return;
+        for (int i = 0; i <= container.depth; ++i) text_ += Indent;
+        text_ += "summary of " + IdText(container.id);
+        if (container.type) text_ += " '" + IdText(*container.type) + "'";
+        text_ += FieldsText(container.fields) + '\n';
+    }
     void Report(const Finding&) override {}
 
     // Findings at offsets where no chunk stood (bytes after the form, a file that is

@@ -42,6 +42,17 @@ TEST(StructureTree, FindingsWithoutAChunkComeLast) {
               "note: trailing-id3-tag: 8 bytes after the RIFF chunk: an ID3 tag, which RIFF readers skip\n");
 }
 
+TEST(StructureTree, ContainerFieldsComeAfterItsChildren) {
+    // The DLS form sums up its instruments when it ends.
+    Bytes file = Riff("DLS ", {Chunk("colh", Le32(0)), List("lins", {})});
+    std::string tree = TreeOf(file);
+    std::size_t list = tree.find("  LIST 'lins' at 0x18 (24): 4 bytes\n");
+    std::size_t summary = tree.find("  summary of RIFF 'DLS ' - ");
+    ASSERT_NE(list, std::string::npos) << tree;
+    ASSERT_NE(summary, std::string::npos) << tree;
+    EXPECT_LT(list, summary);
+}
+
 TEST(StructureTree, StoredSizeWhereItDiffers) {
     Bytes file = Text("RIFF") + Le32(28) + Text("TEST") + RawChunk("data", 1000, Zeros(16));
     std::string tree = TreeOf(file);
