@@ -45,15 +45,6 @@ constexpr unsigned MaxJobs = 1024;
 
 void Say(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
-std::optional<unsigned> JobCount(std::string_view text) {
-    unsigned value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > MaxJobs) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 bool StartsAsRiff(ByteSource& source) {
     std::array<std::uint8_t, 4> id{};
     source.ReadAt(0, id);
@@ -176,6 +167,17 @@ std::string Counted(std::uint64_t count, const char* one, const char* many) {
 
 } // namespace
 
+std::optional<unsigned> ParseJobCount(std::string_view text) {
+    unsigned value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > MaxJobs) {
+        Say("marlith-report: the job count must be a number from 1 to " + std::to_string(MaxJobs) + ", not '" +
+            std::string(text) + "'\n");
+        return std::nullopt;
+    }
+    return value;
+}
+
 int TakeStructureOption(int count, char** args, StructureOptions& options) {
     std::string_view arg = args[0];
     if (arg == "--json") {
@@ -201,12 +203,8 @@ int TakeStructureOption(int count, char** args, StructureOptions& options) {
         } else {
             value = arg.substr(arg.starts_with("--jobs=") ? 7 : 2);
         }
-        std::optional<unsigned> jobs = JobCount(value);
-        if (!jobs) {
-            Say("marlith-report: the job count must be a number from 1 to " + std::to_string(MaxJobs) + ", not '" +
-                std::string(value) + "'\n");
-            return -1;
-        }
+        std::optional<unsigned> jobs = ParseJobCount(value);
+        if (!jobs) return -1;
         options.jobs = *jobs;
         return used;
     } else {

@@ -2,6 +2,7 @@
 // directories, checked in parallel, written in the order of the files.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,10 @@ struct StructureOptions {
 
     bool Wanted() const { return json || tree || check || recursive || all || jobs != 0; }
 };
+
+// The value of -j/--jobs: 1 to 1024, or nullopt (said on stderr). For option parsers
+// that set StructureOptions themselves.
+std::optional<unsigned> ParseJobCount(std::string_view text);
 
 // Takes the option at args[0] (and its value at args[1] where it needs one): the count
 // of arguments used, 0 when it is none of these, -1 when its value is wrong (said on
