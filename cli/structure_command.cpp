@@ -98,7 +98,7 @@ private:
             try {
                 outcomes_[index] = One(index);
             } catch (const std::bad_alloc&) {
-                Say("marlith-report: out of memory checking '" + files_[index].path + "'\n");
+                Say("marlith-report: out of memory checking '" + structure::SafeText(files_[index].path) + "'\n");
                 outcomes_[index] = FileOutcome{true, false, FindingCounts{1, 0, 0}};
             }
             output_.Finish(index);
@@ -135,7 +135,7 @@ private:
         if (!source && options_.json) {
             structure::WriteUnopenedJson(file.path, whyNot, out);
         } else if (!source && options_.tree) {
-            Say("marlith-report: cannot open '" + file.path + "': " + whyNot + "\n");
+            Say("marlith-report: cannot open '" + structure::SafeText(file.path) + "': " + whyNot + "\n");
         } else if (!options_.json && !options_.tree) {
             std::string lines;
             std::string path = structure::SafeText(file.path);

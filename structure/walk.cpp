@@ -150,7 +150,8 @@ private:
         std::uint64_t size = Le32(bytes.data() + 4);
         if (got < bytes.size() || IdAt(bytes.data()) != FourCC("ds64") || size < Ds64FixedSize) {
             Report(0, Severity::Error, "ds64-missing",
-                   IdText(form.id) + " without a ds64 chunk after its form type: its sizes are taken from the file");
+                   IdText(form.id) + " without a ds64 chunk of at least 28 bytes after its form type: its sizes are "
+                   "taken from the file");
             return;
         }
         const std::uint8_t* body = bytes.data() + HeaderSize;
