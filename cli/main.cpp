@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/diff_command.h"
 #include "cli/structure_command.h"
 #include "cli/terminal_text.h"
 #include "report/walk.h"
@@ -14,7 +15,8 @@ namespace {
 
 constexpr std::string_view Usage =
     "Usage: marlith-report [--raw] FILE...\n"
-    "       marlith-report --json|--tree|--check [-r] [--all] [-j N] FILE...\n";
+    "       marlith-report --json|--tree|--check [-r] [--all] [-j N] FILE...\n"
+    "       marlith-report --diff [--json] FILE1 FILE2\n";
 
 constexpr std::string_view Help =
     "Prints the chunk structure of RIFF files (WAVE, DLS, SoundFont, sampler programs)\n"
@@ -70,6 +72,7 @@ bool Report(const std::string& path, bool raw, bool withHeading) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (marlith::cli::WantsDiff(argc, argv)) return marlith::cli::RunDiff(argc, argv);
     bool raw = false;
     bool optionsEnded = false;
     marlith::cli::StructureOptions structure;
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
             Write(stdout, Usage);
             Write(stdout, Help);
             Write(stdout, marlith::cli::StructureHelp);
+            Write(stdout, marlith::cli::DiffHelp);
             return AllRiff;
         } else if (arg == "--version") {
             Write(stdout, "marlith-report " MARLITH_VERSION "\n");

@@ -46,20 +46,26 @@ void DecodeCue(DecodeContext& ctx, Chunk& chunk) {
         std::uint32_t chunkStart = body.U32();
         std::uint32_t blockStart = body.U32();
         std::uint32_t sampleOffset = body.U32();
-        points.push_back(Value{Fields{
-            Unsigned("dwName", id),
-            Unsigned("dwPosition", position),
-            Text("fccChunk", IdText(fccChunk)),
-            Unsigned("dwChunkStart", chunkStart),
-            Unsigned("dwBlockStart", blockStart),
-            Unsigned("dwSampleOffset", sampleOffset),
-        }});
+        if (i < MaxListedRecords) {
+            points.push_back(Value{Fields{
+                Unsigned("dwName", id),
+                Unsigned("dwPosition", position),
+                Text("fccChunk", IdText(fccChunk)),
+                Unsigned("dwChunkStart", chunkStart),
+                Unsigned("dwBlockStart", blockStart),
+                Unsigned("dwSampleOffset", sampleOffset),
+            }});
+        }
         // In uncompressed data the offset within `data` is the frame; elsewhere the
         // play-order position is all there is.
         std::uint64_t frame = fccChunk == FourCC("data") ? sampleOffset : position;
-        if (first) wave.cuePoints.push_back({id, frame, chunk.offset});
+        if (first) {
+            wave.cueIndex.emplace(id, wave.cuePoints.size());
+            wave.cuePoints.push_back({id, frame, chunk.offset});
+        }
     }
     chunk.fields.push_back(Items("points", std::move(points)));
+    ReportUnlisted(ctx, chunk, "cue points", present);
 }
 
 void DecodeLabel(DecodeContext& ctx, Chunk& chunk) {

@@ -10,6 +10,11 @@ namespace marlith::structure {
 // Texts longer than this (a damaged size, a huge coding history) are cut here.
 constexpr std::uint64_t MaxTextBytes = 1024 * 1024;
 
+// Records shown in one list field: a file of millions of cue points would otherwise
+// cost many times its size in memory. The rest are still checked, and counted in a note.
+constexpr std::uint64_t MaxListedRecords = 100'000;
+void ReportUnlisted(DecodeContext& ctx, const Chunk& chunk, const char* what, std::uint64_t total);
+
 // wave_format.cpp
 void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk); // "fmt "
 void DecodeFact(DecodeContext& ctx, Chunk& chunk);       // "fact"

@@ -90,12 +90,13 @@ void DecodePoolTable(DecodeContext& ctx, Chunk& chunk) {
     Value::List offsets;
     for (std::uint64_t i = 0; i < present; ++i) {
         std::uint32_t offset = body.U32();
-        offsets.emplace_back().data = std::uint64_t{offset};
+        if (i < MaxListedRecords) offsets.emplace_back().data = std::uint64_t{offset};
         if (first) dls.poolOffsets.push_back(offset);
     }
     chunk.fields.push_back(Unsigned("cbSize", headerSize));
     chunk.fields.push_back(Unsigned("cCues", declared));
     chunk.fields.push_back(Items("ulOffset", std::move(offsets)));
+    ReportUnlisted(ctx, chunk, "pool table entries", present);
 }
 
 void DecodeWaveLink(DecodeContext& ctx, Chunk& chunk) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "report/four_cc.h"
@@ -38,6 +39,7 @@ struct WaveFacts {
         std::uint64_t chunkOffset = 0;
     };
     std::vector<CuePoint> cuePoints;
+    std::unordered_map<std::uint32_t, std::size_t> cueIndex; // dwName to the first point of that name
     bool cueSeen = false;
 
     // labl, note and ltxt records: the cue point each names, and ltxt's length.

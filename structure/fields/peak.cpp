@@ -38,9 +38,11 @@ void DecodePeak(DecodeContext& ctx, Chunk& chunk) {
     Value::List peaks;
     for (std::uint64_t i = 0; i < present; ++i) {
         float value = body.F32();
-        peaks.push_back(Value{Fields{Real("value", value), Unsigned("position", body.U32())}});
+        std::uint32_t position = body.U32();
+        if (i < MaxListedRecords) peaks.push_back(Value{Fields{Real("value", value), Unsigned("position", position)}});
     }
     chunk.fields.push_back(Items("peak", std::move(peaks)));
+    ReportUnlisted(ctx, chunk, "peaks", present);
 }
 
 } // namespace marlith::structure

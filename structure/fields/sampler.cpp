@@ -55,17 +55,22 @@ void DecodeSampler(DecodeContext& ctx, Chunk& chunk) {
         std::uint32_t type = body.U32();
         std::uint32_t start = body.U32();
         std::uint32_t end = body.U32();
-        loops.push_back(Value{Fields{
-            Unsigned("dwIdentifier", id),
-            Unsigned("dwType", type),
-            Unsigned("dwStart", start),
-            Unsigned("dwEnd", end),
-            Unsigned("dwFraction", body.U32()),
-            Unsigned("dwPlayCount", body.U32()),
-        }});
+        std::uint32_t fraction = body.U32();
+        std::uint32_t playCount = body.U32();
+        if (i < MaxListedRecords) {
+            loops.push_back(Value{Fields{
+                Unsigned("dwIdentifier", id),
+                Unsigned("dwType", type),
+                Unsigned("dwStart", start),
+                Unsigned("dwEnd", end),
+                Unsigned("dwFraction", fraction),
+                Unsigned("dwPlayCount", playCount),
+            }});
+        }
         ctx.form.wave.loops.push_back({id, start, end, chunk.offset});
     }
     chunk.fields.push_back(Items("loops", std::move(loops)));
+    ReportUnlisted(ctx, chunk, "loops", present);
 }
 
 void DecodeInstrument(DecodeContext& ctx, Chunk& chunk) {

@@ -131,13 +131,15 @@ void DecodePresetHeaders(DecodeContext& ctx, Chunk& chunk) {
         body.Skip(12); // dwLibrary, dwGenre, dwMorphology
         CheckAscending(ctx, chunk, "wPresetBagNdx", i, bagIndex, previous);
         table.maxIndex = std::max<std::uint64_t>(table.maxIndex, bagIndex);
-        if (i + 1 < records) {
+        if (i + 1 < records && i < MaxListedRecords) {
             presets.push_back(Value{Fields{Text("achPresetName", name), Unsigned("wPreset", preset), Unsigned("wBank", bank)}});
         }
     }
     CheckTerminal(ctx, chunk, records, name, "EOP");
-    chunk.fields.push_back(Unsigned("presets", presets.size()));
+    std::uint64_t presetCount = records > 0 ? records - 1 : 0;
+    chunk.fields.push_back(Unsigned("presets", presetCount));
     chunk.fields.push_back(Items("names", std::move(presets)));
+    ReportUnlisted(ctx, chunk, "presets", presetCount);
 }
 
 void DecodeInstrumentHeaders(DecodeContext& ctx, Chunk& chunk) {
@@ -153,11 +155,13 @@ void DecodeInstrumentHeaders(DecodeContext& ctx, Chunk& chunk) {
         bagIndex = body.U16();
         CheckAscending(ctx, chunk, "wInstBagNdx", i, bagIndex, previous);
         table.maxIndex = std::max<std::uint64_t>(table.maxIndex, bagIndex);
-        if (i + 1 < records) instruments.push_back(Value{name});
+        if (i + 1 < records && i < MaxListedRecords) instruments.push_back(Value{name});
     }
     CheckTerminal(ctx, chunk, records, name, "EOI");
-    chunk.fields.push_back(Unsigned("instruments", instruments.size()));
+    std::uint64_t instrumentCount = records > 0 ? records - 1 : 0;
+    chunk.fields.push_back(Unsigned("instruments", instrumentCount));
     chunk.fields.push_back(Items("names", std::move(instruments)));
+    ReportUnlisted(ctx, chunk, "instruments", instrumentCount);
 }
 
 void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk) {
@@ -178,18 +182,20 @@ void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk) {
         std::uint16_t sampleLink = body.U16();
         std::uint16_t sampleType = body.U16();
         if (i + 1 == records) break; // the terminal EOS record holds no sample
-        samples.push_back(Value{Fields{
-            Text("achSampleName", name),
-            Unsigned("dwStart", start),
-            Unsigned("dwEnd", end),
-            Unsigned("dwStartloop", startLoop),
-            Unsigned("dwEndloop", endLoop),
-            Unsigned("dwSampleRate", sampleRate),
-            Unsigned("byOriginalPitch", originalPitch),
-            Signed("chPitchCorrection", pitchCorrection),
-            Unsigned("wSampleLink", sampleLink),
-            Unsigned("sfSampleType", sampleType),
-        }});
+        if (i < MaxListedRecords) {
+            samples.push_back(Value{Fields{
+                Text("achSampleName", name),
+                Unsigned("dwStart", start),
+                Unsigned("dwEnd", end),
+                Unsigned("dwStartloop", startLoop),
+                Unsigned("dwEndloop", endLoop),
+                Unsigned("dwSampleRate", sampleRate),
+                Unsigned("byOriginalPitch", originalPitch),
+                Signed("chPitchCorrection", pitchCorrection),
+                Unsigned("wSampleLink", sampleLink),
+                Unsigned("sfSampleType", sampleType),
+            }});
+        }
         if (sampleType & SampleTypeCompressed) {
             // Compressed samples count bytes of their own stream, not sample points.
             if (!sf.compressedSampleOffset) sf.compressedSampleOffset = chunk.offset;
@@ -198,8 +204,10 @@ void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk) {
         }
     }
     CheckTerminal(ctx, chunk, records, name, "EOS");
-    chunk.fields.push_back(Unsigned("samples", samples.size()));
+    std::uint64_t sampleCount = records > 0 ? records - 1 : 0;
+    chunk.fields.push_back(Unsigned("samples", sampleCount));
     chunk.fields.push_back(Items("names", std::move(samples)));
+    ReportUnlisted(ctx, chunk, "samples", sampleCount);
 }
 
 // pbag and ibag: a generator and a modulator index per record, both ascending.

@@ -220,11 +220,12 @@ void DecodeData(DecodeContext& ctx, Chunk& chunk) {
     }
     if (!wave.format || wave.format->blockAlign == 0) return;
     const WaveFormat& format = *wave.format;
-    if (format.Uncompressed()) {
-        std::uint64_t frames = chunk.size / format.blockAlign;
-        chunk.fields.push_back(Unsigned("frames", frames));
+    // Compressed formats count their frames in fact, when it came before.
+    std::optional<std::uint64_t> frames = format.Uncompressed() ? chunk.size / format.blockAlign : wave.factFrames;
+    if (frames) {
+        chunk.fields.push_back(Unsigned("frames", *frames));
         if (format.sampleRate != 0) {
-            chunk.fields.push_back(Real("duration", static_cast<double>(frames) / format.sampleRate));
+            chunk.fields.push_back(Real("duration", static_cast<double>(*frames) / format.sampleRate));
         }
     }
     if (chunk.size % format.blockAlign != 0) {

@@ -188,6 +188,7 @@ TEST(EncoderFields, Sox) {
     ExpectValues(WalkFieldsOf(alaw), {
         {"fmt ", "formatName", "\"A-law\""},
         {"fact", "dwSampleLength", "2000"},
+        {"data", "frames", "2000"},
     });
 }
 

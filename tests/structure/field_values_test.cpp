@@ -54,6 +54,9 @@ TEST(FieldValues, WaveFormatAndData) {
         {"data before fmt knows no frames", Riff("WAVE", {Chunk("data", Zeros(200)), Chunk("fmt ", PcmFormat(1, 8000, 16))}),
          "data", ""},
         {"fact", Wave({Chunk("fact", Le32(100))}), "fact", "dwSampleLength=100"},
+        {"data of a compressed format counts fact's frames",
+         Riff("WAVE", {Chunk("fmt ", FormatBody(7, 1, 8000, 8000, 1, 8)), Chunk("fact", Le32(160)), Chunk("data", Zeros(160))}),
+         "data", "frames=160 duration=0.02"},
         {"a chunk without a decoder", Wave({Chunk("xyzw", Zeros(4))}), "xyzw", ""},
     };
     for (const FieldCase& c : cases) ExpectFields(c);

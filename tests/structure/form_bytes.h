@@ -35,8 +35,9 @@ inline Bytes Wave(const std::vector<Bytes>& before = {}, const std::vector<Bytes
 inline Bytes CueChunk(const std::vector<std::int64_t>& frames) {
     Bytes body = Le32(static_cast<std::int64_t>(frames.size()));
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        body = body + Le32(static_cast<std::int64_t>(i) + 1) + Le32(frames[i]) + Text("data") + Le32(0) + Le32(0) +
-               Le32(frames[i]);
+        Bytes point = Le32(static_cast<std::int64_t>(i) + 1) + Le32(frames[i]) + Text("data") + Le32(0) + Le32(0) +
+                      Le32(frames[i]);
+        body.insert(body.end(), point.begin(), point.end());
     }
     return Chunk("cue ", body);
 }

@@ -100,6 +100,7 @@ TEST(FormChecks, WaveFindings) {
         {"xml-malformed", Wave({}, {Chunk("axml", Text("<ebuCoreMain"))}), Severity::Warning, "axml"},
         {"ixml-no-root", Wave({}, {Chunk("iXML", Text("<OTHER/>"))}), Severity::Warning, "iXML"},
         {"cset-too-short", Wave({}, {Chunk("CSET", Le16(1252))}), Severity::Warning, "CSET"},
+        {"records-not-listed", Wave({}, {CueChunk(std::vector<std::int64_t>(100'001, 0))}), Severity::Note, "cue "},
     };
     for (const CheckCase& c : cases) ExpectFinding(c);
 }
