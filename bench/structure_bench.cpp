@@ -24,7 +24,9 @@ namespace fs = std::filesystem;
 using namespace marlith::structure;
 
 constexpr std::int64_t ManyChunks = 1'000'000;
-constexpr std::uint64_t SparseLength = std::uint64_t{6} << 30;
+// 6 GiB and 2 bytes: the data body, between 80 bytes of headers and a 26-byte list,
+// is then whole 4-byte frames.
+constexpr std::uint64_t SparseLength = (std::uint64_t{6} << 30) + 2;
 constexpr double ReadBudget = 1 << 20; // bytes the sparse file may cost
 
 void Put(std::vector<std::uint8_t>& out, std::string_view id) { out.insert(out.end(), id.begin(), id.end()); }
