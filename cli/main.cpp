@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "cli/diff_command.h"
 #include "cli/display_name.h"
 #include "cli/input.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/structure_command.h"
 #include "cli/terminal_text.h"
 #include "report/walk.h"
 
@@ -20,7 +22,10 @@ namespace {
 
 constexpr std::string_view ProgramName = "marlith-report";
 
-constexpr std::string_view Usage = "Usage: marlith-report [OPTION]... FILE...\n";
+constexpr std::string_view Usage =
+    "Usage: marlith-report [OPTION]... FILE...\n"
+    "       marlith-report --json|--tree|--check [-r] [--all] [-j N] FILE...\n"
+    "       marlith-report --diff [--json] FILE1 FILE2\n";
 
 constexpr std::string_view About =
     "Prints the chunk structure of RIFF files (WAVE, DLS, SoundFont, sampler programs)\n"
@@ -132,6 +137,8 @@ int Run(int argc, char** argv) {
         out.Write(About);
         out.Write(OptionsHelp());
         out.Write(HelpNotes);
+        out.Write(cli::StructureHelp);
+        out.Write(cli::DiffHelp);
         return Finish(out, AllRiff);
     case CliAction::Version:
         out.Write("marlith-report " MARLITH_VERSION "\n");
@@ -141,6 +148,8 @@ int Run(int argc, char** argv) {
     }
 
     const CliOptions& options = parsed.options;
+    if (options.diff) return cli::RunDiff(options.paths[0], options.paths[1], options.structure.json);
+    if (options.structure.Wanted()) return cli::RunStructure(options.structure, options.paths);
     Printer printer{out, options.raw,
                     TerminalForm(options.encoding.value_or(TextEncoding::Windows1252)),
                     options.paths.size() > 1};

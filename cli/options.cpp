@@ -63,6 +63,43 @@ constexpr OptionRow OptionTable[] = {
          }
          return InvalidEncoding(value);
      }},
+    {"json", '\0', nullptr, "the structure view as JSON Lines, one object a file",
+     [](ParsedCommandLine& parsed, const char*) {
+         parsed.options.structure.json = true;
+         return std::string();
+     }},
+    {"tree", '\0', nullptr, "the structure view for people: the chunk tree",
+     [](ParsedCommandLine& parsed, const char*) {
+         parsed.options.structure.tree = true;
+         return std::string();
+     }},
+    {"check", '\0', nullptr, "findings only: PATH: OFFSET: SEVERITY: CODE: message",
+     [](ParsedCommandLine& parsed, const char*) {
+         parsed.options.structure.check = true;
+         return std::string();
+     }},
+    {"recursive", 'r', nullptr, "walk directories (with --json, --tree or --check)",
+     [](ParsedCommandLine& parsed, const char*) {
+         parsed.options.structure.recursive = true;
+         return std::string();
+     }},
+    {"all", '\0', nullptr, "with -r: every file with a RIFF, RF64 or BW64 header",
+     [](ParsedCommandLine& parsed, const char*) {
+         parsed.options.structure.all = true;
+         return std::string();
+     }},
+    {"jobs", 'j', "N", "files checked at once (default: one per processor)",
+     [](ParsedCommandLine& parsed, const char* value) {
+         std::optional<unsigned> jobs = cli::ParseJobCount(value);
+         if (!jobs) return "invalid number of jobs '" + std::string(value) + "': 1 to 1024";
+         parsed.options.structure.jobs = *jobs;
+         return std::string();
+     }},
+    {"diff", '\0', nullptr, "compare the structures of two files",
+     [](ParsedCommandLine& parsed, const char*) {
+         parsed.options.diff = true;
+         return std::string();
+     }},
     {"help", 'h', nullptr, "show this help and exit",
      [](ParsedCommandLine& parsed, const char*) {
          parsed.action = CliAction::Help;
@@ -77,9 +114,25 @@ constexpr OptionRow OptionTable[] = {
 
 // Rules between options, checked once all are read.
 std::string CheckCombination(const CliOptions& options) {
+    const cli::StructureOptions& structure = options.structure;
+    bool structureView = structure.json || structure.tree || structure.check;
     if (options.raw && options.encoding) {
         return "--encoding applies to the terminal form only, not to --raw";
     }
+    if ((options.raw || options.encoding) && (structure.Wanted() || options.diff)) {
+        return "--raw and --encoding are for the report, not for the structure view or --diff";
+    }
+    if (options.diff) {
+        if (structure.tree || structure.check || structure.recursive || structure.all || structure.jobs != 0) {
+            return "--diff goes with --json alone";
+        }
+        if (options.paths.size() != 2) {
+            return "--diff compares two files, " + std::to_string(options.paths.size()) + " given";
+        }
+        return {};
+    }
+    if (structure.json && structure.tree) return "--json and --tree do not go together";
+    if (structure.Wanted() && !structureView) return "-r, --all and -j go with --json, --tree or --check";
     if (options.paths.empty()) return "missing file operand";
     return {};
 }

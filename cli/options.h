@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/structure_command.h"
+
 namespace marlith {
 
 // How the terminal form shows the quoted texts of a report line.
@@ -17,6 +19,8 @@ enum class TextEncoding {
 struct CliOptions {
     bool raw = false;
     std::optional<TextEncoding> encoding; // set only by --encoding
+    cli::StructureOptions structure;      // --json, --tree, --check, -r, --all, -j
+    bool diff = false;                    // --diff: paths holds the two files
     std::vector<std::string> paths;
 };
 

@@ -153,6 +153,16 @@ Bytes DamagedWave() {
            RawChunk("data", 100000, Zeros(4));
 }
 
+// RF64 and BW64: sizes from ds64, a table entry for a chunk whose header says 0xFFFFFFFF.
+Bytes Rf64Wave(std::string_view form) {
+    Bytes body = Text("WAVE") +
+                 Chunk("ds64", Le32(112) + Le32(0) + Le32(16) + Le32(0) + Le32(8) + Le32(0) + Le32(1) +
+                                   Text("junk") + Le32(4) + Le32(0)) +
+                 PcmFormat(1, 8000, 16) + RawChunk("junk", 0xFFFFFFFF, Zeros(4)) +
+                 RawChunk("data", 0xFFFFFFFF, Zeros(16));
+    return Text(form) + Le32(0xFFFFFFFF) + body;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +178,7 @@ int main(int argc, char** argv) {
         {"sampler.wav", SamplerWave()}, {"collection.dls", Dls()},
         {"bank.sf2", SoundFont()},      {"program.akp", KeyGroups()},
         {"damaged.wav", DamagedWave()},
+        {"rf64.wav", Rf64Wave("RF64")}, {"bw64.wav", Rf64Wave("BW64")},
     };
     for (const auto& [name, bytes] : seeds) {
         std::ofstream out(directory / name, std::ios::binary);

@@ -92,7 +92,7 @@ bool ByteSource::Fill(std::uint64_t offset) {
 }
 
 std::size_t ByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
-    if (offset >= length_) return 0;
+    if (offset >= length_ || out.empty()) return 0;
     std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length_ - offset));
     if (fd_ < 0) {
         std::memcpy(out.data(), memory_.data() + offset, count);

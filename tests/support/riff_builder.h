@@ -27,6 +27,10 @@ inline Bytes Le32(std::int64_t value) {
             static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
 }
 
+inline Bytes Le64(std::uint64_t value) {
+    return Le32(static_cast<std::int64_t>(value & 0xFFFFFFFF)) + Le32(static_cast<std::int64_t>(value >> 32));
+}
+
 // The characters of `text` as bytes, NULs included.
 inline Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
@@ -52,6 +56,13 @@ inline Bytes Concat(const std::vector<Bytes>& parts) {
 
 inline Bytes List(std::string_view type, const std::vector<Bytes>& children) {
     return Chunk("LIST", Text(type) + Concat(children));
+}
+
+// The 16-byte body of a WAVE form's "fmt " for integer PCM, its derived fields consistent.
+inline Bytes PcmFormat(int channels, std::int64_t sampleRate, int bitsPerSample) {
+    int blockAlign = channels * ((bitsPerSample + 7) / 8);
+    return Le16(1) + Le16(channels) + Le32(sampleRate) + Le32(sampleRate * blockAlign) + Le16(blockAlign) +
+           Le16(bitsPerSample);
 }
 
 inline Bytes Riff(std::string_view form, const std::vector<Bytes>& children) {

@@ -1,0 +1,203 @@
+#include "cli/structure_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "cli/file_list.h"
+#include "cli/ordered_output.h"
+#include "structure/findings.h"
+#include "structure/json_writer.h"
+#include "structure/text.h"
+#include "structure/tree_text.h"
+
+namespace marlith::cli {
+
+const std::string_view StructureHelp =
+    "\n"
+    "The structure view (see docs/structure.md):\n"
+    "--json writes one JSON object per file (JSON Lines): chunks, fields, findings.\n"
+    "--tree writes the chunk tree for people, findings under their chunk. --check\n"
+    "writes findings only, one per line, PATH: OFFSET: SEVERITY: CODE: message, and\n"
+    "exits 1 when a file has an error finding (with --json or --tree: that output,\n"
+    "the same exit status). -r walks directories, taking files named\n"
+    "*.wav;*.dls;*.ak?;*.sf2, or with --all every file that starts with a RIFF, RF64\n"
+    "or BW64 header.\n";
+
+namespace {
+
+using structure::ByteSource;
+using structure::Finding;
+using structure::FindingCounts;
+using structure::TextSink;
+
+constexpr unsigned MaxJobs = 1024;
+
+void Say(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
+
+bool StartsAsRiff(ByteSource& source) {
+    std::array<std::uint8_t, 4> id{};
+    source.ReadAt(0, id);
+    FourCC fourCC = FourCC::FromBytes(id[0], id[1], id[2], id[3]);
+    return fourCC == FourCC("RIFF") || fourCC == FourCC("RF64") || fourCC == FourCC("BW64");
+}
+
+bool UseColour() {
+    const char* noColour = std::getenv("NO_COLOR");
+    return ::isatty(STDOUT_FILENO) && (noColour == nullptr || *noColour == '\0');
+}
+
+struct FileOutcome {
+    bool checked = false;   // false: skipped by --all
+    bool readable = true;   // a RIFF file that could be opened
+    FindingCounts counts;
+};
+
+class Batch {
+public:
+    Batch(const StructureOptions& options, std::vector<ListedFile> files)
+        : options_(options), files_(std::move(files)), outcomes_(files_.size()),
+          output_(files_.size(), [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }),
+          colour_(options.tree && UseColour()),
+          progress_(options.recursive && ::isatty(STDERR_FILENO) && !::isatty(STDOUT_FILENO)) {}
+
+    void Run(unsigned jobs) {
+        unsigned workers = static_cast<unsigned>(std::min<std::size_t>(jobs, files_.size()));
+        std::vector<std::thread> threads;
+        for (unsigned i = 1; i < workers; ++i) threads.emplace_back([this] { Work(); });
+        Work();
+        for (std::thread& thread : threads) thread.join();
+        std::fflush(stdout);
+        if (progress_) Say("\r\x1B[K");
+    }
+
+    const std::vector<FileOutcome>& Outcomes() const { return outcomes_; }
+
+private:
+    void Work() {
+        for (std::size_t index = next_++; index < files_.size(); index = next_++) {
+            try {
+                outcomes_[index] = One(index);
+            } catch (const std::bad_alloc&) {
+                Say("marlith-report: out of memory checking '" + structure::SafeText(files_[index].path) + "'\n");
+                outcomes_[index] = FileOutcome{true, false, FindingCounts{1, 0, 0}};
+            }
+            output_.Finish(index);
+            if (progress_) Progress();
+        }
+    }
+
+    FileOutcome One(std::size_t index) {
+        const ListedFile& file = files_[index];
+        TextSink out = [this, index](std::string_view text) { output_.Write(index, text); };
+        FileOutcome outcome;
+        std::string whyNot;
+        std::optional<ByteSource> source = ByteSource::OpenFile(file.path, whyNot);
+        if (source && options_.all && file.fromDirectory && !StartsAsRiff(*source)) return outcome;
+        outcome.checked = true;
+
+        std::vector<Finding> findings;
+        if (!source) {
+            findings.push_back(structure::CannotOpen(whyNot));
+        } else if (options_.json) {
+            structure::JsonWriter writer(out);
+            writer.Begin(file.path, source->Length());
+            structure::WalkStructure(*source, writer);
+            writer.End();
+            findings = writer.Findings();
+        } else if (options_.tree) {
+            if (files_.size() > 1) out("==> " + structure::SafeText(file.path) + " <==\n");
+            findings = structure::WriteTree(*source, out, colour_);
+            if (files_.size() > 1) out("\n");
+        } else {
+            findings = structure::CollectFindings(*source);
+        }
+
+        if (!source && options_.json) {
+            structure::WriteUnopenedJson(file.path, whyNot, out);
+        } else if (!source && options_.tree) {
+            Say("marlith-report: cannot open '" + structure::SafeText(file.path) + "': " + whyNot + "\n");
+        } else if (!options_.json && !options_.tree) {
+            std::string lines;
+            std::string path = structure::SafeText(file.path);
+            for (const Finding& finding : findings) {
+                lines += path + ": " + std::to_string(finding.offset) + ": " +
+                         std::string(structure::SeverityName(finding.severity)) + ": " +
+                         structure::SafeText(finding.code) + ": " + structure::SafeText(finding.message) + "\n";
+            }
+            out(lines);
+        }
+        outcome.counts = structure::CountFindings(findings);
+        outcome.readable = std::none_of(findings.begin(), findings.end(), [](const Finding& finding) {
+            return finding.code == "not-riff" || finding.code == "cannot-open";
+        });
+        return outcome;
+    }
+
+    void Progress() {
+        std::size_t done = ++done_;
+        std::lock_guard lock(progressMutex_);
+        Say("\r" + std::to_string(done) + " of " + std::to_string(files_.size()) + " files");
+    }
+
+    const StructureOptions& options_;
+    std::vector<ListedFile> files_;
+    std::vector<FileOutcome> outcomes_;
+    OrderedOutput output_;
+    bool colour_;
+    bool progress_;
+    std::atomic<std::size_t> next_ = 0;
+    std::atomic<std::size_t> done_ = 0;
+    std::mutex progressMutex_;
+};
+
+std::string Counted(std::uint64_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+} // namespace
+
+std::optional<unsigned> ParseJobCount(std::string_view text) {
+    unsigned value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > MaxJobs) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+int RunStructure(const StructureOptions& options, const std::vector<std::string>& paths) {
+    std::vector<ListedFile> files = ListFiles(paths, {options.recursive, options.all});
+    unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    Batch batch(options, std::move(files));
+    batch.Run(jobs);
+
+    std::uint64_t checked = 0;
+    FindingCounts total;
+    bool allReadable = true;
+    for (const FileOutcome& outcome : batch.Outcomes()) {
+        if (!outcome.checked) continue;
+        ++checked;
+        total.errors += outcome.counts.errors;
+        total.warnings += outcome.counts.warnings;
+        total.notes += outcome.counts.notes;
+        allReadable = allReadable && outcome.readable;
+    }
+    if (options.check) {
+        Say("marlith-report: " + Counted(checked, "file", "files") + " checked, " +
+            Counted(total.errors, "error", "errors") + ", " + Counted(total.warnings, "warning", "warnings") + "\n");
+        return total.errors > 0 ? 1 : 0;
+    }
+    return allReadable ? 0 : 1;
+}
+
+} // namespace marlith::cli

@@ -1,0 +1,33 @@
+// marlith-report's structure view: --json, --tree and --check over files and
+// directories, checked in parallel, written in the order of the files.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marlith::cli {
+
+struct StructureOptions {
+    bool json = false;
+    bool tree = false;
+    bool check = false;
+    bool recursive = false;
+    bool all = false;
+    unsigned jobs = 0; // 0: one per processor
+
+    bool Wanted() const { return json || tree || check || recursive || all || jobs != 0; }
+};
+
+// The value of -j/--jobs: 1 to 1024, or nullopt.
+std::optional<unsigned> ParseJobCount(std::string_view text);
+
+// Runs the structure view (at least one of --json, --tree and --check) over `paths` and
+// returns the exit status: 0, or 1 (--check: a file has an error finding; otherwise: a
+// file is not RIFF or cannot be opened).
+int RunStructure(const StructureOptions& options, const std::vector<std::string>& paths);
+
+extern const std::string_view StructureHelp;
+
+} // namespace marlith::cli

@@ -1,0 +1,59 @@
+// "acid": the loop and tempo data that ACID-style loop editors keep in a WAVE form.
+#include <array>
+
+#include "structure/fields/body_reader.h"
+#include "structure/fields/decoders.h"
+#include "structure/fields/field_values.h"
+#include "structure/fields/number_text.h"
+#include "structure/text.h"
+
+namespace marlith::structure {
+
+namespace {
+
+constexpr std::uint64_t AcidSize = 24;
+
+struct FlagName {
+    std::uint32_t bit;
+    const char* name;
+};
+constexpr std::array AcidFlags = {
+    FlagName{0x01, "one-shot"}, FlagName{0x02, "root-note-set"}, FlagName{0x04, "stretch"},
+    FlagName{0x08, "disk-based"}, FlagName{0x10, "high-octave"},
+};
+
+Value::List FlagNames(std::uint32_t flags) {
+    Value::List names;
+    for (const FlagName& flag : AcidFlags) {
+        if (flags & flag.bit) names.push_back(Value{std::string(flag.name)});
+    }
+    return names;
+}
+
+} // namespace
+
+void DecodeAcid(DecodeContext& ctx, Chunk& chunk) {
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    if (!body.Has(AcidSize)) {
+        ctx.Report(chunk, Severity::Error, "acid-too-short",
+                   "acid holds " + GroupedNumber(chunk.size) + " bytes, less than the 24 of its fields");
+        return;
+    }
+    std::uint32_t flags = body.U32();
+    std::uint16_t rootNote = body.U16();
+    body.Skip(6); // two reserved fields
+    std::uint32_t beats = body.U32();
+    std::uint16_t denominator = body.U16();
+    std::uint16_t numerator = body.U16();
+    float tempo = body.F32();
+    chunk.fields = {
+        Items("dwFlags", FlagNames(flags)),
+        Unsigned("wRootNote", rootNote),
+        Unsigned("dwBeats", beats),
+        Unsigned("wMeterDenominator", denominator),
+        Unsigned("wMeterNumerator", numerator),
+        Real("fTempo", tempo),
+    };
+}
+
+} // namespace marlith::structure

@@ -1,0 +1,55 @@
+// One cursor over a chunk's body: it reads through the ByteSource and never past the
+// body's true size. What lies past the end reads as zero, so a decoder asks Has()
+// before a record and needs no other check.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "structure/byte_source.h"
+#include "structure/model.h"
+
+namespace marlith::structure {
+
+class BodyReader {
+public:
+    BodyReader(ByteSource& source, std::uint64_t start, std::uint64_t size)
+        : source_(source), start_(start), size_(size) {}
+
+    // The body of a leaf chunk: its bytes after the 8-byte header.
+    static BodyReader Of(ByteSource& source, const Chunk& chunk) {
+        return BodyReader(source, chunk.offset + 8, chunk.size);
+    }
+
+    std::uint64_t Size() const { return size_; }
+    std::uint64_t Position() const { return position_; }
+    std::uint64_t Remaining() const { return size_ - position_; }
+    bool Has(std::uint64_t count) const { return Remaining() >= count; }
+
+    void Seek(std::uint64_t position) { position_ = position < size_ ? position : size_; }
+    void Skip(std::uint64_t count) { Seek(count < Remaining() ? position_ + count : size_); }
+
+    std::uint8_t U8();
+    std::uint16_t U16();
+    std::uint32_t U32();
+    std::uint64_t U64();
+    std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
+    std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
+    float F32();
+
+    // `count` bytes, fewer when the body ends first.
+    std::vector<std::uint8_t> Bytes(std::uint64_t count);
+    // A fixed-size text field: `count` bytes, cut at the first NUL, as they stand.
+    std::vector<std::uint8_t> FixedText(std::uint64_t count);
+
+private:
+    std::uint64_t Little(int width);
+
+    ByteSource& source_;
+    std::uint64_t start_;
+    std::uint64_t size_;
+    std::uint64_t position_ = 0;
+};
+
+} // namespace marlith::structure

@@ -1,0 +1,66 @@
+// "bext": the broadcast audio extension of EBU Tech 3285, versions 0 to 2.
+#include <algorithm>
+
+#include "structure/fields/body_reader.h"
+#include "structure/fields/decoders.h"
+#include "structure/fields/field_values.h"
+#include "structure/fields/number_text.h"
+#include "structure/text.h"
+#include "structure/fields/text_encoding.h"
+
+namespace marlith::structure {
+
+namespace {
+
+constexpr std::uint64_t BroadcastFixedSize = 602; // every field before CodingHistory
+constexpr std::uint64_t UmidSize = 64;
+constexpr std::uint64_t ReservedSize = 180;
+constexpr std::uint16_t LoudnessVersion = 2;
+
+Field TextField(BodyReader& body, const char* name, std::uint64_t size) {
+    return Text(name, Utf8Text(body.FixedText(size)));
+}
+
+Field Loudness(BodyReader& body, const char* name) {
+    return Real(name, body.I16() / 100.0);
+}
+
+} // namespace
+
+void DecodeBroadcast(DecodeContext& ctx, Chunk& chunk) {
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    if (!body.Has(BroadcastFixedSize)) {
+        ctx.Report(chunk, Severity::Error, "bext-too-short",
+                   "bext holds " + GroupedNumber(chunk.size) + " bytes, less than the 602 of its fixed fields");
+    }
+    chunk.fields.push_back(TextField(body, "Description", 256));
+    chunk.fields.push_back(TextField(body, "Originator", 32));
+    chunk.fields.push_back(TextField(body, "OriginatorReference", 32));
+    chunk.fields.push_back(TextField(body, "OriginationDate", 10));
+    chunk.fields.push_back(TextField(body, "OriginationTime", 8));
+    std::uint64_t low = body.U32();
+    std::uint64_t timeReference = low | std::uint64_t{body.U32()} << 32;
+    chunk.fields.push_back(Unsigned("TimeReference", timeReference));
+    if (std::optional<std::uint32_t> rate = SampleRateOfForm(ctx, chunk); rate && *rate != 0) {
+        chunk.fields.push_back(Text("TimeReferenceTime", TimeOfFrames(timeReference, *rate)));
+    }
+    std::uint16_t version = body.U16();
+    chunk.fields.push_back(Unsigned("Version", version));
+    std::vector<std::uint8_t> umid = body.Bytes(UmidSize);
+    if (std::any_of(umid.begin(), umid.end(), [](std::uint8_t b) { return b != 0; })) {
+        chunk.fields.push_back(Text("UMID", HexText(umid.data(), umid.size())));
+    }
+    if (version >= LoudnessVersion) {
+        chunk.fields.push_back(Loudness(body, "LoudnessValue"));
+        chunk.fields.push_back(Loudness(body, "LoudnessRange"));
+        chunk.fields.push_back(Loudness(body, "MaxTruePeakLevel"));
+        chunk.fields.push_back(Loudness(body, "MaxMomentaryLoudness"));
+        chunk.fields.push_back(Loudness(body, "MaxShortTermLoudness"));
+    } else {
+        body.Skip(10);
+    }
+    body.Skip(ReservedSize);
+    chunk.fields.push_back(Text("CodingHistory", Utf8Text(body.FixedText(std::min(body.Remaining(), MaxTextBytes)))));
+}
+
+} // namespace marlith::structure

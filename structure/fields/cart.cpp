@@ -1,0 +1,59 @@
+// "cart": the broadcast cart chunk of AES46 (CartChunk), its text fields and post timers.
+#include <algorithm>
+
+#include "structure/fields/body_reader.h"
+#include "structure/fields/decoders.h"
+#include "structure/fields/field_values.h"
+#include "structure/fields/number_text.h"
+#include "structure/text.h"
+#include "structure/fields/text_encoding.h"
+
+namespace marlith::structure {
+
+namespace {
+
+constexpr std::uint64_t CartFixedSize = 2048; // every field before TagText
+constexpr std::uint64_t TextSize = 64;
+constexpr int PostTimers = 8;
+constexpr std::uint64_t ReservedSize = 276;
+constexpr std::uint64_t UrlSize = 1024;
+
+Field TextField(BodyReader& body, const char* name, std::uint64_t size) {
+    return Text(name, Utf8Text(body.FixedText(size)));
+}
+
+} // namespace
+
+void DecodeCart(DecodeContext& ctx, Chunk& chunk) {
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    if (!body.Has(CartFixedSize)) {
+        ctx.Report(chunk, Severity::Error, "cart-too-short",
+                   "cart holds " + GroupedNumber(chunk.size) + " bytes, less than the 2,048 of its fixed fields");
+    }
+    chunk.fields.push_back(TextField(body, "Version", 4));
+    for (const char* name : {"Title", "Artist", "CutID", "ClientID", "Category", "Classification", "OutCue"}) {
+        chunk.fields.push_back(TextField(body, name, TextSize));
+    }
+    chunk.fields.push_back(TextField(body, "StartDate", 10));
+    chunk.fields.push_back(TextField(body, "StartTime", 8));
+    chunk.fields.push_back(TextField(body, "EndDate", 10));
+    chunk.fields.push_back(TextField(body, "EndTime", 8));
+    for (const char* name : {"ProducerAppID", "ProducerAppVersion", "UserDef"}) {
+        chunk.fields.push_back(TextField(body, name, TextSize));
+    }
+    chunk.fields.push_back(Signed("LevelReference", body.I32()));
+    Value::List timers;
+    for (int i = 0; i < PostTimers; ++i) {
+        std::vector<std::uint8_t> usage = body.FixedText(4);
+        std::uint32_t value = body.U32();
+        // Unused timers are all zero.
+        if (usage.empty() && value == 0) continue;
+        timers.push_back(Value{Fields{Text("dwUsage", Utf8Text(usage)), Unsigned("dwValue", value)}});
+    }
+    chunk.fields.push_back(Items("PostTimer", std::move(timers)));
+    body.Skip(ReservedSize);
+    chunk.fields.push_back(TextField(body, "URL", UrlSize));
+    chunk.fields.push_back(TextField(body, "TagText", std::min(body.Remaining(), MaxTextBytes)));
+}
+
+} // namespace marlith::structure

@@ -1,0 +1,26 @@
+// The checks and summaries that follow the walk's containers rather than one chunk.
+#pragma once
+
+#include "structure/fields/form_state.h"
+
+namespace marlith::structure {
+
+// A list opens inside the form / closes (its summary fields go into it).
+void EnterContainer(DecodeContext& ctx, const Chunk& container);
+void LeaveContainer(DecodeContext& ctx, Chunk& container);
+
+// A chunk of the form's top level that its format allows once: reports a repeat.
+void NoteOnceOnly(DecodeContext& ctx, const Chunk& chunk);
+
+// The form's last chunk was walked: whole-form checks and the form's summary fields.
+void FinishForm(DecodeContext& ctx, Chunk& form);
+
+// The same hooks for each form type (wave_checks.cpp, soundfont_checks.cpp, dls_checks.cpp).
+void NoteWaveOnceOnly(DecodeContext& ctx, const Chunk& chunk);
+void FinishWave(DecodeContext& ctx, Chunk& form);
+void FinishSoundFont(DecodeContext& ctx, Chunk& form);
+void EnterDls(DecodeContext& ctx, const Chunk& container);
+void LeaveDls(DecodeContext& ctx, Chunk& container);
+void FinishDls(DecodeContext& ctx, Chunk& form);
+
+} // namespace marlith::structure

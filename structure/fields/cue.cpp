@@ -1,0 +1,109 @@
+// "cue " points, and the labels, notes and labelled texts of LIST 'adtl' that name them.
+#include <algorithm>
+
+#include "structure/fields/body_reader.h"
+#include "structure/fields/decoders.h"
+#include "structure/fields/field_values.h"
+#include "structure/fields/number_text.h"
+#include "structure/text.h"
+#include "structure/fields/text_encoding.h"
+
+namespace marlith::structure {
+
+namespace {
+
+constexpr std::uint64_t CuePointSize = 24;
+constexpr std::uint64_t LabelTextFixedSize = 20;
+
+// The position of the cue point a label names, when the cue chunk came first.
+void AddCuePosition(DecodeContext& ctx, Chunk& chunk, std::uint32_t cueId) {
+    if (const WaveFacts::CuePoint* point = ctx.form.wave.FindCue(cueId)) {
+        chunk.fields.push_back(Unsigned("position", point->position));
+    }
+}
+
+} // namespace
+
+void DecodeCue(DecodeContext& ctx, Chunk& chunk) {
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    std::uint32_t declared = body.U32();
+    chunk.fields.push_back(Unsigned("dwCuePoints", declared));
+    std::uint64_t present = std::min<std::uint64_t>(declared, body.Remaining() / CuePointSize);
+    if (present < declared) {
+        ctx.Report(chunk, Severity::Error, "cue-count-mismatch",
+                   "dwCuePoints is " + GroupedNumber(declared) + ", the chunk holds " +
+                       GroupedNumber(body.Remaining() / CuePointSize) + " points");
+    }
+    WaveFacts& wave = ctx.form.wave;
+    bool first = !wave.cueSeen;
+    wave.cueSeen = true;
+    Value::List points;
+    for (std::uint64_t i = 0; i < present; ++i) {
+        std::uint32_t id = body.U32();
+        std::uint32_t position = body.U32();
+        std::vector<std::uint8_t> chunkId = body.Bytes(4);
+        FourCC fccChunk = FourCC::FromBytes(chunkId[0], chunkId[1], chunkId[2], chunkId[3]);
+        std::uint32_t chunkStart = body.U32();
+        std::uint32_t blockStart = body.U32();
+        std::uint32_t sampleOffset = body.U32();
+        if (i < MaxListedRecords) {
+            points.push_back(Value{Fields{
+                Unsigned("dwName", id),
+                Unsigned("dwPosition", position),
+                Text("fccChunk", IdText(fccChunk)),
+                Unsigned("dwChunkStart", chunkStart),
+                Unsigned("dwBlockStart", blockStart),
+                Unsigned("dwSampleOffset", sampleOffset),
+            }});
+        }
+        // In uncompressed data the offset within `data` is the frame; elsewhere the
+        // play-order position is all there is.
+        std::uint64_t frame = fccChunk == FourCC("data") ? sampleOffset : position;
+        if (first) {
+            wave.cueIndex.emplace(id, wave.cuePoints.size());
+            wave.cuePoints.push_back({id, frame, chunk.offset});
+        }
+    }
+    chunk.fields.push_back(Items("points", std::move(points)));
+    ReportUnlisted(ctx, chunk, "cue points", present);
+}
+
+void DecodeLabel(DecodeContext& ctx, Chunk& chunk) {
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    std::uint32_t cueId = body.U32();
+    chunk.fields.push_back(Unsigned("dwName", cueId));
+    AddCuePosition(ctx, chunk, cueId);
+    chunk.fields.push_back(Text("text", Utf8Text(body.FixedText(std::min(body.Remaining(), MaxTextBytes)))));
+    ctx.form.wave.labels.push_back({chunk.id, cueId, 0, chunk.offset});
+}
+
+void DecodeLabelText(DecodeContext& ctx, Chunk& chunk) {
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    if (!body.Has(LabelTextFixedSize)) {
+        ctx.Report(chunk, Severity::Error, "ltxt-too-short",
+                   "ltxt holds " + GroupedNumber(chunk.size) + " bytes, less than the 20 of its fixed fields");
+    }
+    std::uint32_t cueId = body.U32();
+    std::uint32_t sampleLength = body.U32();
+    std::vector<std::uint8_t> purpose = body.Bytes(4);
+    purpose.resize(4);
+    std::uint16_t country = body.U16();
+    std::uint16_t language = body.U16();
+    std::uint16_t dialect = body.U16();
+    std::uint16_t codePage = body.U16();
+    chunk.fields.push_back(Unsigned("dwName", cueId));
+    AddCuePosition(ctx, chunk, cueId);
+    chunk.fields.push_back(Unsigned("dwSampleLength", sampleLength));
+    chunk.fields.push_back(Text("dwPurpose", IdText(FourCC::FromBytes(purpose[0], purpose[1], purpose[2], purpose[3]))));
+    chunk.fields.push_back(Unsigned("wCountry", country));
+    chunk.fields.push_back(Unsigned("wLanguage", language));
+    chunk.fields.push_back(Unsigned("wDialect", dialect));
+    chunk.fields.push_back(Unsigned("wCodePage", codePage));
+    if (body.Remaining() > 0) {
+        DecodedText text = DecodeText(body.FixedText(std::min(body.Remaining(), MaxTextBytes)), codePage);
+        chunk.fields.push_back(Text("text", std::move(text.text)));
+    }
+    ctx.form.wave.labels.push_back({chunk.id, cueId, sampleLength, chunk.offset});
+}
+
+} // namespace marlith::structure

@@ -1,0 +1,118 @@
+// DLS collections ("DLS "): the collection header, version, instrument headers, pool
+// table and wave links. Counting instruments, regions and waves follows the lists
+// (dls_checks.cpp).
+#include <algorithm>
+
+#include "structure/fields/body_reader.h"
+#include "structure/fields/decoders.h"
+#include "structure/fields/field_values.h"
+#include "structure/fields/number_text.h"
+#include "structure/text.h"
+
+namespace marlith::structure {
+
+namespace {
+
+constexpr std::uint64_t PoolTableHeaderSize = 8;
+constexpr std::uint64_t PoolCueSize = 4;
+constexpr std::uint32_t DrumBank = 0x80000000u;
+
+bool TooShort(DecodeContext& ctx, const Chunk& chunk, std::uint64_t needed) {
+    if (chunk.size >= needed) return false;
+    ctx.Report(chunk, Severity::Error, "dls-chunk-too-short",
+               IdText(chunk.id) + " holds " + GroupedNumber(chunk.size) + " bytes, less than the " +
+                   GroupedNumber(needed) + " of its fields");
+    return true;
+}
+
+} // namespace
+
+void DecodeCollectionHeader(DecodeContext& ctx, Chunk& chunk) {
+    if (TooShort(ctx, chunk, 4)) return;
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    std::uint32_t instruments = body.U32();
+    chunk.fields.push_back(Unsigned("cInstruments", instruments));
+    if (!ctx.form.dls.declaredInstruments) {
+        ctx.form.dls.declaredInstruments = instruments;
+        ctx.form.dls.colhOffset = chunk.offset;
+    }
+}
+
+void DecodeDlsVersion(DecodeContext& ctx, Chunk& chunk) {
+    if (TooShort(ctx, chunk, 8)) return;
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    std::uint32_t high = body.U32();
+    std::uint32_t low = body.U32();
+    chunk.fields = {
+        Unsigned("dwVersionMS", high),
+        Unsigned("dwVersionLS", low),
+        Text("version", std::to_string(high >> 16) + "." + std::to_string(high & 0xFFFF) + "." +
+                            std::to_string(low >> 16) + "." + std::to_string(low & 0xFFFF)),
+    };
+}
+
+void DecodeInstrumentHeader(DecodeContext& ctx, Chunk& chunk) {
+    if (TooShort(ctx, chunk, 12)) return;
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    std::uint32_t regions = body.U32();
+    std::uint32_t bank = body.U32();
+    std::uint32_t instrument = body.U32();
+    chunk.fields = {
+        Unsigned("cRegions", regions),
+        Unsigned("ulBank", bank),
+        Unsigned("ulInstrument", instrument),
+        Unsigned("bankMSB", (bank >> 8) & 0x7F),
+        Unsigned("bankLSB", bank & 0x7F),
+        Flag("drum", (bank & DrumBank) != 0),
+        Unsigned("program", instrument & 0x7F),
+    };
+    if (!ctx.form.dls.declaredRegions) {
+        ctx.form.dls.declaredRegions = regions;
+        ctx.form.dls.inshOffset = chunk.offset;
+    }
+}
+
+void DecodePoolTable(DecodeContext& ctx, Chunk& chunk) {
+    if (TooShort(ctx, chunk, PoolTableHeaderSize)) return;
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    std::uint32_t headerSize = body.U32();
+    std::uint32_t declared = body.U32();
+    body.Seek(std::max<std::uint64_t>(headerSize, PoolTableHeaderSize));
+    std::uint64_t present = std::min<std::uint64_t>(declared, body.Remaining() / PoolCueSize);
+    if (present < declared) {
+        ctx.Report(chunk, Severity::Error, "dls-pool-table-short",
+                   "ptbl's cCues is " + GroupedNumber(declared) + ", the chunk holds " +
+                       GroupedNumber(body.Remaining() / PoolCueSize) + " entries");
+    }
+    DlsFacts& dls = ctx.form.dls;
+    bool first = !dls.poolTableOffset;
+    if (first) dls.poolTableOffset = chunk.offset;
+    Value::List offsets;
+    for (std::uint64_t i = 0; i < present; ++i) {
+        std::uint32_t offset = body.U32();
+        if (i < MaxListedRecords) offsets.emplace_back().data = std::uint64_t{offset};
+        if (first) dls.poolOffsets.push_back(offset);
+    }
+    chunk.fields.push_back(Unsigned("cbSize", headerSize));
+    chunk.fields.push_back(Unsigned("cCues", declared));
+    chunk.fields.push_back(Items("ulOffset", std::move(offsets)));
+    ReportUnlisted(ctx, chunk, "pool table entries", present);
+}
+
+void DecodeWaveLink(DecodeContext& ctx, Chunk& chunk) {
+    if (TooShort(ctx, chunk, 12)) return;
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    std::uint16_t options = body.U16();
+    std::uint16_t phaseGroup = body.U16();
+    std::uint32_t channel = body.U32();
+    std::uint32_t tableIndex = body.U32();
+    chunk.fields = {
+        Unsigned("fusOptions", options),
+        Unsigned("usPhaseGroup", phaseGroup),
+        Unsigned("ulChannel", channel),
+        Unsigned("ulTableIndex", tableIndex),
+    };
+    ctx.form.dls.waveLinks.push_back({tableIndex, chunk.offset});
+}
+
+} // namespace marlith::structure

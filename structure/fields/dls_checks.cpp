@@ -1,0 +1,95 @@
+// Counts and checks of a DLS collection that follow its lists: instruments in lins,
+// regions in each instrument, waves in the pool, and the links between them.
+#include <algorithm>
+
+#include "structure/fields/checks.h"
+#include "structure/fields/field_values.h"
+#include "structure/fields/number_text.h"
+#include "structure/text.h"
+
+namespace marlith::structure {
+
+namespace {
+
+bool IsRegion(FourCC type) { return type == FourCC("rgn ") || type == FourCC("rgn2"); }
+
+void CheckPool(DecodeContext& ctx) {
+    const DlsFacts& dls = ctx.form.dls;
+    if (!dls.poolTableOffset) return;
+    if (dls.wavePoolOffset && dls.poolOffsets.size() != dls.waveOffsets.size()) {
+        ctx.ReportAt(*dls.poolTableOffset, Severity::Error, "dls-pool-count-mismatch",
+                     "ptbl holds " + GroupedNumber(dls.poolOffsets.size()) + " entries, wvpl holds " +
+                         GroupedNumber(dls.waveOffsets.size()) + " waves");
+    }
+    if (dls.wavePoolOffset) {
+        for (std::size_t i = 0; i < dls.poolOffsets.size(); ++i) {
+            // The waves were met in file order, so their offsets ascend.
+            if (std::binary_search(dls.waveOffsets.begin(), dls.waveOffsets.end(), dls.poolOffsets[i])) continue;
+            ctx.ReportAt(*dls.poolTableOffset, Severity::Error, "dls-pool-offset-not-wave",
+                         "ptbl entry " + GroupedNumber(i) + " points to offset " +
+                             GroupedNumber(dls.poolOffsets[i]) + " of wvpl, where no wave starts");
+        }
+    }
+    for (const DlsFacts::WaveLink& link : dls.waveLinks) {
+        if (link.tableIndex >= dls.poolOffsets.size()) {
+            ctx.ReportAt(link.chunkOffset, Severity::Error, "dls-wave-link-past-pool",
+                         "wlnk's ulTableIndex " + GroupedNumber(link.tableIndex) + " lies past ptbl's " +
+                             GroupedNumber(dls.poolOffsets.size()) + " entries");
+        }
+    }
+}
+
+} // namespace
+
+void EnterDls(DecodeContext& ctx, const Chunk& container) {
+    DlsFacts& dls = ctx.form.dls;
+    if (!container.type) return;
+    FourCC type = *container.type;
+    if (type == FourCC("ins ")) {
+        ++dls.instruments;
+        dls.declaredRegions.reset();
+        dls.regions = 0;
+    } else if (IsRegion(type) && ctx.parentType == FourCC("lrgn")) {
+        ++dls.regions;
+        ++dls.regionsInCollection;
+    } else if (type == FourCC("wvpl") && !dls.wavePoolOffset) {
+        dls.wavePoolOffset = container.offset;
+        dls.wavePoolDataStart = container.offset + 12; // past the list's ID, size and type
+    } else if (type == FourCC("wave") && ctx.parentType == FourCC("wvpl") && dls.wavePoolOffset) {
+        dls.waveOffsets.push_back(container.offset - dls.wavePoolDataStart);
+    }
+}
+
+void LeaveDls(DecodeContext& ctx, Chunk& container) {
+    DlsFacts& dls = ctx.form.dls;
+    if (!container.type) return;
+    FourCC type = *container.type;
+    if (type == FourCC("ins ")) {
+        container.fields.push_back(Unsigned("regions", dls.regions));
+        if (dls.declaredRegions && *dls.declaredRegions != dls.regions) {
+            ctx.ReportAt(dls.inshOffset, Severity::Error, "dls-region-count-mismatch",
+                         "insh's cRegions is " + GroupedNumber(*dls.declaredRegions) + ", the instrument holds " +
+                             GroupedNumber(dls.regions) + " regions");
+        }
+    } else if (type == FourCC("lins")) {
+        container.fields.push_back(Unsigned("instruments", dls.instruments));
+    } else if (type == FourCC("wvpl") && container.offset == dls.wavePoolOffset) {
+        container.fields.push_back(Unsigned("waves", dls.waveOffsets.size()));
+    }
+}
+
+void FinishDls(DecodeContext& ctx, Chunk& form) {
+    const DlsFacts& dls = ctx.form.dls;
+    if (dls.declaredInstruments && *dls.declaredInstruments != dls.instruments) {
+        ctx.ReportAt(dls.colhOffset, Severity::Error, "dls-instrument-count-mismatch",
+                     "colh's cInstruments is " + GroupedNumber(*dls.declaredInstruments) +
+                         ", the collection holds " + GroupedNumber(dls.instruments) + " instruments");
+    }
+    CheckPool(ctx);
+    form.fields.push_back(Unsigned("instruments", dls.instruments));
+    if (dls.declaredInstruments) form.fields.push_back(Unsigned("instrumentsDeclared", *dls.declaredInstruments));
+    form.fields.push_back(Unsigned("regions", dls.regionsInCollection));
+    form.fields.push_back(Unsigned("waves", dls.waveOffsets.size()));
+}
+
+} // namespace marlith::structure

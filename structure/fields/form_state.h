@@ -1,0 +1,140 @@
+// What one form's decoders learn as the walk goes, for later chunks and for the checks
+// that need the whole form. Plain data; the decoders and checks fill and read it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "report/four_cc.h"
+#include "structure/byte_source.h"
+#include "structure/form_decoder.h"
+#include "structure/model.h"
+
+namespace marlith::structure {
+
+// The few values of a WAVE form's `fmt ` that other chunks and checks need.
+struct WaveFormat {
+    std::uint16_t formatTag = 0; // wFormatTag, or the sub-format's for WAVE_FORMAT_EXTENSIBLE
+    std::uint16_t channels = 0;
+    std::uint32_t sampleRate = 0;
+    std::uint16_t blockAlign = 0;
+    std::uint16_t bitsPerSample = 0;
+    bool Uncompressed() const; // integer PCM or IEEE float: a block per frame
+};
+
+struct WaveFacts {
+    std::optional<WaveFormat> format;
+    std::uint64_t formatOffset = 0;
+    std::optional<std::uint64_t> dataSize;
+    std::uint64_t dataOffset = 0;
+    std::optional<std::uint64_t> factFrames;
+    std::uint64_t factOffset = 0;
+
+    struct CuePoint {
+        std::uint32_t id = 0;
+        std::uint64_t position = 0; // in frames from the start of `data`
+        std::uint64_t chunkOffset = 0;
+    };
+    std::vector<CuePoint> cuePoints;
+    std::unordered_map<std::uint32_t, std::size_t> cueIndex; // dwName to the first point of that name
+    bool cueSeen = false;
+
+    // labl, note and ltxt records: the cue point each names, and ltxt's length.
+    struct Label {
+        FourCC id;
+        std::uint32_t cueId = 0;
+        std::uint64_t sampleLength = 0; // ltxt only
+        std::uint64_t chunkOffset = 0;
+    };
+    std::vector<Label> labels;
+
+    struct Loop {
+        std::uint32_t id = 0;
+        std::uint64_t start = 0;
+        std::uint64_t end = 0; // played, inclusive
+        std::uint64_t chunkOffset = 0;
+    };
+    std::vector<Loop> loops;
+
+    // Chunks allowed once, with the offset where each was first seen.
+    std::vector<std::pair<FourCC, std::uint64_t>> seenOnce;
+
+    const CuePoint* FindCue(std::uint32_t id) const;
+    // The frames of `data`: from fmt's block size for uncompressed formats, from
+    // `fact` for the others; nullopt when the form does not tell.
+    std::optional<std::uint64_t> Frames() const;
+};
+
+// A pdta table of a SoundFont: its records and how far its indices into the next
+// table reach.
+struct SoundFontTable {
+    bool present = false;
+    std::uint64_t chunkOffset = 0;
+    std::uint64_t records = 0;  // whole records, the terminal one included
+    std::uint64_t maxIndex = 0; // highest index into the table it points to
+    std::uint64_t maxSecondIndex = 0; // bags: highest modulator index
+};
+
+struct SoundFontFacts {
+    std::optional<std::pair<std::uint16_t, std::uint16_t>> version; // ifil
+    std::uint64_t versionOffset = 0;
+    std::optional<std::uint64_t> sampleBytes; // smpl's size
+    std::optional<std::uint64_t> sm24Offset;
+    std::optional<std::uint64_t> compressedSampleOffset; // first shdr with sampleType bit 0x10
+    SoundFontTable phdr, pbag, pmod, pgen, inst, ibag, imod, igen, shdr;
+};
+
+struct DlsFacts {
+    std::optional<std::uint32_t> declaredInstruments; // colh
+    std::uint64_t colhOffset = 0;
+    std::uint64_t instruments = 0;
+
+    // The instrument being walked: insh's region count and the regions seen.
+    std::optional<std::uint32_t> declaredRegions;
+    std::uint64_t inshOffset = 0;
+    std::uint64_t regions = 0;
+    std::uint64_t regionsInCollection = 0;
+
+    std::optional<std::uint64_t> poolTableOffset;
+    std::vector<std::uint32_t> poolOffsets; // ptbl's cues
+    std::optional<std::uint64_t> wavePoolOffset;
+    std::uint64_t wavePoolDataStart = 0; // after the list's type
+    std::vector<std::uint64_t> waveOffsets; // of each wave, from wavePoolDataStart
+
+    struct WaveLink {
+        std::uint32_t tableIndex = 0;
+        std::uint64_t chunkOffset = 0;
+    };
+    std::vector<WaveLink> waveLinks;
+};
+
+struct FormState {
+    FourCC formType;
+    std::optional<std::uint16_t> codePage; // CSET's, for the texts that follow it
+    WaveFacts wave;
+    SoundFontFacts soundFont;
+    DlsFacts dls;
+};
+
+// What a decoder is given: the bytes, the form's state, where findings go, and the
+// type of the list the chunk stands in.
+struct DecodeContext {
+    ByteSource& source;
+    FormState& form;
+    const FindingSink& findings;
+    FourCC parentType;
+
+    void Report(const Chunk& chunk, Severity severity, std::string code, std::string message) const {
+        ReportAt(chunk.offset, severity, std::move(code), std::move(message));
+    }
+    void ReportAt(std::uint64_t offset, Severity severity, std::string code, std::string message) const {
+        findings(Finding{offset, severity, std::move(code), std::move(message)});
+    }
+};
+
+using ChunkDecoder = void (*)(DecodeContext& ctx, Chunk& chunk);
+
+} // namespace marlith::structure

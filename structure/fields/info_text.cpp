@@ -1,0 +1,36 @@
+// The texts of LIST 'INFO' (INAM, IART, ICMT...) and "CSET", which names their code page.
+#include <algorithm>
+
+#include "structure/fields/body_reader.h"
+#include "structure/fields/decoders.h"
+#include "structure/fields/field_values.h"
+#include "structure/fields/number_text.h"
+#include "structure/text.h"
+#include "structure/fields/text_encoding.h"
+
+namespace marlith::structure {
+
+void DecodeInfoText(DecodeContext& ctx, Chunk& chunk) {
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    DecodedText text = DecodeText(body.FixedText(std::min(body.Remaining(), MaxTextBytes)), ctx.form.codePage);
+    chunk.fields.push_back(Text("text", std::move(text.text)));
+    chunk.fields.push_back(Text("encoding", std::move(text.encoding)));
+}
+
+void DecodeCharacterSet(DecodeContext& ctx, Chunk& chunk) {
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    if (!body.Has(8)) {
+        ctx.Report(chunk, Severity::Warning, "cset-too-short",
+                   "CSET holds " + GroupedNumber(chunk.size) + " bytes, less than the 8 of its fields");
+    }
+    std::uint16_t codePage = body.U16();
+    chunk.fields = {
+        Unsigned("wCodePage", codePage),
+        Unsigned("wCountryCode", body.U16()),
+        Unsigned("wLanguage", body.U16()),
+        Unsigned("wDialect", body.U16()),
+    };
+    ctx.form.codePage = codePage;
+}
+
+} // namespace marlith::structure

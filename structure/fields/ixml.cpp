@@ -1,0 +1,80 @@
+// "iXML" and "axml": XML held in a WAVE form, and the common iXML fields.
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <array>
+
+#include "structure/fields/body_reader.h"
+#include "structure/fields/decoders.h"
+#include "structure/fields/field_values.h"
+#include "structure/fields/number_text.h"
+#include "structure/text.h"
+#include "structure/fields/text_encoding.h"
+
+namespace marlith::structure {
+
+namespace {
+
+constexpr std::array<const char*, 5> TopLevelTexts = {"PROJECT", "SCENE", "TAKE", "TAPE", "NOTE"};
+constexpr std::array<const char*, 4> SpeedTexts = {"TIMECODE_RATE", "TIMECODE_FLAG", "TIMESTAMP_SAMPLE_RATE",
+                                                   "FILE_SAMPLE_RATE"};
+
+// Parses the XML text into `document`; false, with a finding, when it does not parse.
+bool Parse(DecodeContext& ctx, const Chunk& chunk, const std::string& text, pugi::xml_document& document) {
+    pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
+    if (!result) {
+        ctx.Report(chunk, Severity::Warning, "xml-malformed",
+                   IdText(chunk.id) + " holds XML that does not parse: " + result.description() +
+                       " at byte " + GroupedNumber(static_cast<std::uint64_t>(result.offset)));
+        return false;
+    }
+    return true;
+}
+
+std::string ReadXmlText(DecodeContext& ctx, Chunk& chunk) {
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    std::string text = Utf8Text(body.FixedText(std::min(body.Remaining(), MaxTextBytes)));
+    chunk.fields.push_back(Text("xml", text));
+    return text;
+}
+
+void AddSpeed(Chunk& chunk, const pugi::xml_node& speed) {
+    Fields fields;
+    for (const char* name : SpeedTexts) {
+        if (pugi::xml_node node = speed.child(name)) fields.push_back(Text(name, node.text().as_string()));
+    }
+    pugi::xml_node high = speed.child("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_HI");
+    pugi::xml_node low = speed.child("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO");
+    if (high || low) {
+        std::uint64_t samples = std::uint64_t{high.text().as_uint()} << 32 | low.text().as_uint();
+        fields.push_back(Unsigned("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT", samples));
+        std::uint32_t rate = speed.child("TIMESTAMP_SAMPLE_RATE").text().as_uint();
+        if (rate != 0) fields.push_back(Text("TIMESTAMP", TimeOfFrames(samples, rate)));
+    }
+    if (!fields.empty()) chunk.fields.push_back(Record("SPEED", std::move(fields)));
+}
+
+} // namespace
+
+void DecodeIxml(DecodeContext& ctx, Chunk& chunk) {
+    std::string text = ReadXmlText(ctx, chunk);
+    pugi::xml_document document;
+    if (!Parse(ctx, chunk, text, document)) return;
+    pugi::xml_node root = document.child("BWFXML");
+    if (!root) {
+        ctx.Report(chunk, Severity::Warning, "ixml-no-root", "iXML has no BWFXML element at its root");
+        return;
+    }
+    for (const char* name : TopLevelTexts) {
+        if (pugi::xml_node node = root.child(name)) chunk.fields.push_back(Text(name, node.text().as_string()));
+    }
+    if (pugi::xml_node speed = root.child("SPEED")) AddSpeed(chunk, speed);
+}
+
+void DecodeAxml(DecodeContext& ctx, Chunk& chunk) {
+    std::string text = ReadXmlText(ctx, chunk);
+    pugi::xml_document document;
+    Parse(ctx, chunk, text, document);
+}
+
+} // namespace marlith::structure

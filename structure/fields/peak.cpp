@@ -1,0 +1,48 @@
+// "PEAK": the peak envelope summary some editors write, one peak per channel.
+#include <algorithm>
+
+#include "structure/fields/body_reader.h"
+#include "structure/fields/decoders.h"
+#include "structure/fields/field_values.h"
+#include "structure/fields/number_text.h"
+#include "structure/text.h"
+
+namespace marlith::structure {
+
+namespace {
+
+constexpr std::uint64_t PeakHeaderSize = 8;
+constexpr std::uint64_t PeakPositionSize = 8;
+
+} // namespace
+
+void DecodePeak(DecodeContext& ctx, Chunk& chunk) {
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    if (!body.Has(PeakHeaderSize)) {
+        ctx.Report(chunk, Severity::Error, "peak-too-short",
+                   "PEAK holds " + GroupedNumber(chunk.size) + " bytes, less than the 8 of its header");
+        return;
+    }
+    chunk.fields.push_back(Unsigned("dwVersion", body.U32()));
+    chunk.fields.push_back(Unsigned("dwTimeStamp", body.U32()));
+    std::uint64_t present = body.Remaining() / PeakPositionSize;
+    if (ctx.form.wave.format) {
+        std::uint16_t channels = ctx.form.wave.format->channels;
+        if (present < channels) {
+            ctx.Report(chunk, Severity::Warning, "peak-channel-count-mismatch",
+                       "PEAK holds " + GroupedNumber(present) + " peaks for " + GroupedNumber(channels) +
+                           " channels");
+        }
+        present = std::min<std::uint64_t>(present, channels);
+    }
+    Value::List peaks;
+    for (std::uint64_t i = 0; i < present; ++i) {
+        float value = body.F32();
+        std::uint32_t position = body.U32();
+        if (i < MaxListedRecords) peaks.push_back(Value{Fields{Real("value", value), Unsigned("position", position)}});
+    }
+    chunk.fields.push_back(Items("peak", std::move(peaks)));
+    ReportUnlisted(ctx, chunk, "peaks", present);
+}
+
+} // namespace marlith::structure

@@ -1,0 +1,245 @@
+// SoundFont 2 ("sfbk"): the version fields of INFO, the sample data's size, and the
+// nine pdta tables of fixed-size records, each ending in a terminal record.
+#include <algorithm>
+
+#include "structure/fields/body_reader.h"
+#include "structure/fields/decoders.h"
+#include "structure/fields/field_values.h"
+#include "structure/fields/number_text.h"
+#include "structure/text.h"
+#include "structure/fields/text_encoding.h"
+
+namespace marlith::structure {
+
+namespace {
+
+constexpr std::uint64_t NameSize = 20;
+constexpr std::uint64_t PresetHeaderSize = 38;
+constexpr std::uint64_t BagSize = 4;
+constexpr std::uint64_t ModulatorSize = 10;
+constexpr std::uint64_t GeneratorSize = 4;
+constexpr std::uint64_t InstrumentHeaderSize = 22;
+constexpr std::uint64_t SampleHeaderSize = 46;
+constexpr std::uint16_t SampleTypeCompressed = 0x10;
+constexpr std::uint16_t SampleTypeRom = 0x8000;
+
+std::string Name(BodyReader& body) { return Utf8Text(body.FixedText(NameSize)); }
+
+// Counts the table's whole records and reports a size that is not a multiple of
+// them. Returns the count.
+std::uint64_t CountRecords(DecodeContext& ctx, const Chunk& chunk, SoundFontTable& table, std::uint64_t recordSize) {
+    table.present = true;
+    table.chunkOffset = chunk.offset;
+    table.records = chunk.size / recordSize;
+    if (chunk.size % recordSize != 0) {
+        ctx.Report(chunk, Severity::Error, "sf-record-size",
+                   IdText(chunk.id) + " holds " + GroupedNumber(chunk.size) + " bytes, not a whole number of " +
+                       GroupedNumber(recordSize) + "-byte records");
+    }
+    return table.records;
+}
+
+void CheckTerminal(DecodeContext& ctx, const Chunk& chunk, std::uint64_t records, const std::string& lastName,
+                   const char* terminal) {
+    if (records == 0) {
+        ctx.Report(chunk, Severity::Error, "sf-terminal-record-missing",
+                   IdText(chunk.id) + " holds no records, not even the terminal " + terminal);
+    } else if (lastName != terminal) {
+        ctx.Report(chunk, Severity::Warning, "sf-terminal-record-missing",
+                   IdText(chunk.id) + "'s last record is \"" + lastName + "\", not the terminal " +
+                       terminal);
+    }
+}
+
+// An index of a record that is lower than the one before it.
+void CheckAscending(DecodeContext& ctx, const Chunk& chunk, const char* field, std::uint64_t record,
+                    std::uint16_t index, std::uint16_t previous) {
+    if (record > 0 && index < previous) {
+        ctx.Report(chunk, Severity::Error, "sf-index-descending",
+                   IdText(chunk.id) + " record " + GroupedNumber(record) + " has " + field + " " +
+                       GroupedNumber(index) + ", below the " + GroupedNumber(previous) +
+                       " of the record before");
+    }
+}
+
+void CheckSamplePoints(DecodeContext& ctx, const Chunk& chunk, const std::string& name, std::uint32_t start,
+                       std::uint32_t end, std::uint32_t startLoop, std::uint32_t endLoop) {
+    const SoundFontFacts& sf = ctx.form.soundFont;
+    if (sf.sampleBytes) {
+        std::uint64_t points = *sf.sampleBytes / 2;
+        if (start > points || end > points || startLoop > points || endLoop > points) {
+            ctx.Report(chunk, Severity::Error, "sf-sample-beyond-smpl",
+                       "sample \"" + name + "\" (start " + GroupedNumber(start) + ", end " +
+                           GroupedNumber(end) + ", loop " + GroupedNumber(startLoop) + " to " +
+                           GroupedNumber(endLoop) + ") reaches past the " + GroupedNumber(points) +
+                           " sample points of smpl");
+            return;
+        }
+    }
+    if (start > end) {
+        ctx.Report(chunk, Severity::Error, "sf-sample-order",
+                   "sample \"" + name + "\" starts at " + GroupedNumber(start) + ", after its end " +
+                       GroupedNumber(end));
+    } else if (!(start <= startLoop && startLoop < endLoop && endLoop <= end)) {
+        ctx.Report(chunk, Severity::Warning, "sf-sample-loop-order",
+                   "sample \"" + name + "\" loops from " + GroupedNumber(startLoop) + " to " +
+                       GroupedNumber(endLoop) + ", not within start " + GroupedNumber(start) +
+                       " and end " + GroupedNumber(end) + " in that order");
+    }
+}
+
+} // namespace
+
+void DecodeSoundFontVersion(DecodeContext& ctx, Chunk& chunk) {
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    if (!body.Has(4)) {
+        ctx.Report(chunk, Severity::Error, "sf-version-too-short",
+                   IdText(chunk.id) + " holds " + GroupedNumber(chunk.size) + " bytes, less than the 4 of a version");
+        return;
+    }
+    std::uint16_t major = body.U16();
+    std::uint16_t minor = body.U16();
+    chunk.fields = {Unsigned("wMajor", major), Unsigned("wMinor", minor)};
+    if (chunk.id == FourCC("ifil") && !ctx.form.soundFont.version) {
+        ctx.form.soundFont.version = {major, minor};
+        ctx.form.soundFont.versionOffset = chunk.offset;
+    }
+}
+
+void DecodeSoundFontSamples(DecodeContext& ctx, Chunk& chunk) {
+    if (chunk.id == FourCC("smpl")) {
+        ctx.form.soundFont.sampleBytes = chunk.size;
+        chunk.fields.push_back(Unsigned("samplePoints", chunk.size / 2));
+    } else {
+        ctx.form.soundFont.sm24Offset = chunk.offset;
+    }
+}
+
+void DecodePresetHeaders(DecodeContext& ctx, Chunk& chunk) {
+    SoundFontTable& table = ctx.form.soundFont.phdr;
+    std::uint64_t records = CountRecords(ctx, chunk, table, PresetHeaderSize);
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    Value::List presets;
+    std::string name;
+    std::uint16_t bagIndex = 0;
+    for (std::uint64_t i = 0; i < records; ++i) {
+        name = Name(body);
+        std::uint16_t preset = body.U16();
+        std::uint16_t bank = body.U16();
+        std::uint16_t previous = bagIndex;
+        bagIndex = body.U16();
+        body.Skip(12); // dwLibrary, dwGenre, dwMorphology
+        CheckAscending(ctx, chunk, "wPresetBagNdx", i, bagIndex, previous);
+        table.maxIndex = std::max<std::uint64_t>(table.maxIndex, bagIndex);
+        if (i + 1 < records && i < MaxListedRecords) {
+            presets.push_back(Value{Fields{Text("achPresetName", name), Unsigned("wPreset", preset), Unsigned("wBank", bank)}});
+        }
+    }
+    CheckTerminal(ctx, chunk, records, name, "EOP");
+    std::uint64_t presetCount = records > 0 ? records - 1 : 0;
+    chunk.fields.push_back(Unsigned("presets", presetCount));
+    chunk.fields.push_back(Items("names", std::move(presets)));
+    ReportUnlisted(ctx, chunk, "presets", presetCount);
+}
+
+void DecodeInstrumentHeaders(DecodeContext& ctx, Chunk& chunk) {
+    SoundFontTable& table = ctx.form.soundFont.inst;
+    std::uint64_t records = CountRecords(ctx, chunk, table, InstrumentHeaderSize);
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    Value::List instruments;
+    std::string name;
+    std::uint16_t bagIndex = 0;
+    for (std::uint64_t i = 0; i < records; ++i) {
+        name = Name(body);
+        std::uint16_t previous = bagIndex;
+        bagIndex = body.U16();
+        CheckAscending(ctx, chunk, "wInstBagNdx", i, bagIndex, previous);
+        table.maxIndex = std::max<std::uint64_t>(table.maxIndex, bagIndex);
+        if (i + 1 < records && i < MaxListedRecords) instruments.push_back(Value{name});
+    }
+    CheckTerminal(ctx, chunk, records, name, "EOI");
+    std::uint64_t instrumentCount = records > 0 ? records - 1 : 0;
+    chunk.fields.push_back(Unsigned("instruments", instrumentCount));
+    chunk.fields.push_back(Items("names", std::move(instruments)));
+    ReportUnlisted(ctx, chunk, "instruments", instrumentCount);
+}
+
+void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk) {
+    SoundFontFacts& sf = ctx.form.soundFont;
+    std::uint64_t records = CountRecords(ctx, chunk, sf.shdr, SampleHeaderSize);
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    Value::List samples;
+    std::string name;
+    for (std::uint64_t i = 0; i < records; ++i) {
+        name = Name(body);
+        std::uint32_t start = body.U32();
+        std::uint32_t end = body.U32();
+        std::uint32_t startLoop = body.U32();
+        std::uint32_t endLoop = body.U32();
+        std::uint32_t sampleRate = body.U32();
+        std::uint8_t originalPitch = body.U8();
+        std::int8_t pitchCorrection = static_cast<std::int8_t>(body.U8());
+        std::uint16_t sampleLink = body.U16();
+        std::uint16_t sampleType = body.U16();
+        if (i + 1 == records) break; // the terminal EOS record holds no sample
+        if (i < MaxListedRecords) {
+            samples.push_back(Value{Fields{
+                Text("achSampleName", name),
+                Unsigned("dwStart", start),
+                Unsigned("dwEnd", end),
+                Unsigned("dwStartloop", startLoop),
+                Unsigned("dwEndloop", endLoop),
+                Unsigned("dwSampleRate", sampleRate),
+                Unsigned("byOriginalPitch", originalPitch),
+                Signed("chPitchCorrection", pitchCorrection),
+                Unsigned("wSampleLink", sampleLink),
+                Unsigned("sfSampleType", sampleType),
+            }});
+        }
+        if (sampleType & SampleTypeCompressed) {
+            // Compressed samples count bytes of their own stream, not sample points.
+            if (!sf.compressedSampleOffset) sf.compressedSampleOffset = chunk.offset;
+        } else if (!(sampleType & SampleTypeRom)) {
+            CheckSamplePoints(ctx, chunk, name, start, end, startLoop, endLoop);
+        }
+    }
+    CheckTerminal(ctx, chunk, records, name, "EOS");
+    std::uint64_t sampleCount = records > 0 ? records - 1 : 0;
+    chunk.fields.push_back(Unsigned("samples", sampleCount));
+    chunk.fields.push_back(Items("names", std::move(samples)));
+    ReportUnlisted(ctx, chunk, "samples", sampleCount);
+}
+
+// pbag and ibag: a generator and a modulator index per record, both ascending.
+void DecodeBags(DecodeContext& ctx, Chunk& chunk) {
+    SoundFontFacts& sf = ctx.form.soundFont;
+    SoundFontTable& table = chunk.id == FourCC("pbag") ? sf.pbag : sf.ibag;
+    std::uint64_t records = CountRecords(ctx, chunk, table, BagSize);
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    std::uint16_t generator = 0;
+    std::uint16_t modulator = 0;
+    for (std::uint64_t i = 0; i < records; ++i) {
+        std::uint16_t previousGenerator = generator;
+        std::uint16_t previousModulator = modulator;
+        generator = body.U16();
+        modulator = body.U16();
+        CheckAscending(ctx, chunk, "generator index", i, generator, previousGenerator);
+        CheckAscending(ctx, chunk, "modulator index", i, modulator, previousModulator);
+        table.maxIndex = std::max<std::uint64_t>(table.maxIndex, generator);
+        table.maxSecondIndex = std::max<std::uint64_t>(table.maxSecondIndex, modulator);
+    }
+    chunk.fields.push_back(Unsigned("records", records));
+}
+
+// pmod, pgen, imod and igen: records counted, their values left to a player.
+void DecodeGeneratorsOrModulators(DecodeContext& ctx, Chunk& chunk) {
+    SoundFontFacts& sf = ctx.form.soundFont;
+    bool modulators = chunk.id == FourCC("pmod") || chunk.id == FourCC("imod");
+    SoundFontTable& table = chunk.id == FourCC("pmod")   ? sf.pmod
+                            : chunk.id == FourCC("pgen") ? sf.pgen
+                            : chunk.id == FourCC("imod") ? sf.imod
+                                                         : sf.igen;
+    chunk.fields.push_back(Unsigned("records", CountRecords(ctx, chunk, table, modulators ? ModulatorSize : GeneratorSize)));
+}
+
+} // namespace marlith::structure

@@ -1,0 +1,25 @@
+// Texts from files as UTF-8: valid UTF-8 stays as it is, anything else is read as
+// Windows-1252, unless a CSET chunk named the code page.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace marlith::structure {
+
+struct DecodedText {
+    std::string text;     // UTF-8
+    std::string encoding; // "UTF-8", "Windows-1252", or "CP" and the code page
+};
+
+bool IsValidUtf8(std::span<const std::uint8_t> bytes);
+
+// `codePage`: a Windows code page from CSET; 0 or nullopt means none named.
+DecodedText DecodeText(std::span<const std::uint8_t> bytes, std::optional<std::uint16_t> codePage = std::nullopt);
+
+// The text alone, for fields whose encoding is not worth a field of its own.
+inline std::string Utf8Text(std::span<const std::uint8_t> bytes) { return DecodeText(bytes).text; }
+
+} // namespace marlith::structure

@@ -1,0 +1,104 @@
+// Checks of a WAVE form that need more than one chunk.
+#include <array>
+
+#include "structure/fields/checks.h"
+#include "structure/fields/number_text.h"
+#include "structure/text.h"
+
+namespace marlith::structure {
+
+namespace {
+
+// Top-level chunks a WAVE form holds at most once; a repeat of the first three
+// leaves readers guessing which describes the audio.
+struct OnceOnly {
+    FourCC id;
+    Severity severity;
+};
+constexpr std::array OnceOnlyChunks = {
+    OnceOnly{"fmt ", Severity::Error}, OnceOnly{"data", Severity::Error}, OnceOnly{"fact", Severity::Error},
+    OnceOnly{"bext", Severity::Warning}, OnceOnly{"cue ", Severity::Warning}, OnceOnly{"smpl", Severity::Warning},
+    OnceOnly{"inst", Severity::Warning}, OnceOnly{"acid", Severity::Warning}, OnceOnly{"cart", Severity::Warning},
+    OnceOnly{"PEAK", Severity::Warning}, OnceOnly{"iXML", Severity::Warning}, OnceOnly{"axml", Severity::Warning},
+    OnceOnly{"plst", Severity::Warning},
+};
+
+void CheckFrames(DecodeContext& ctx) {
+    const WaveFacts& wave = ctx.form.wave;
+    if (!wave.format) return;
+    const WaveFormat& format = *wave.format;
+    if (format.Uncompressed()) {
+        if (wave.factFrames && wave.dataSize && format.blockAlign != 0 &&
+            *wave.factFrames != *wave.dataSize / format.blockAlign) {
+            ctx.ReportAt(wave.factOffset, Severity::Warning, "fact-frames-mismatch",
+                         "fact counts " + GroupedNumber(*wave.factFrames) + " frames, data holds " +
+                             GroupedNumber(*wave.dataSize / format.blockAlign));
+        }
+    } else if (!wave.factFrames && wave.dataSize) {
+        ctx.ReportAt(wave.formatOffset, Severity::Warning, "fact-missing",
+                     "format " + GroupedNumber(format.formatTag) +
+                         " is compressed, but there is no fact chunk to count its frames");
+    }
+}
+
+void CheckPositions(DecodeContext& ctx) {
+    const WaveFacts& wave = ctx.form.wave;
+    std::optional<std::uint64_t> frames = wave.Frames();
+    if (frames) {
+        for (const WaveFacts::CuePoint& point : wave.cuePoints) {
+            if (point.position > *frames) {
+                ctx.ReportAt(point.chunkOffset, Severity::Warning, "cue-beyond-end",
+                             "cue point " + GroupedNumber(point.id) + " at frame " +
+                                 GroupedNumber(point.position) + " lies past the last frame, " + GroupedNumber(*frames));
+            }
+        }
+        for (const WaveFacts::Loop& loop : wave.loops) {
+            if (loop.end >= *frames || loop.start > loop.end) {
+                ctx.ReportAt(loop.chunkOffset, Severity::Error, "smpl-loop-beyond-end",
+                             "loop " + GroupedNumber(loop.id) + " from frame " + GroupedNumber(loop.start) +
+                                 " to " + GroupedNumber(loop.end) + " does not lie within the " + GroupedNumber(*frames) +
+                                 " frames of data");
+            }
+        }
+    }
+    for (const WaveFacts::Label& label : wave.labels) {
+        const WaveFacts::CuePoint* point = wave.FindCue(label.cueId);
+        if (!point) {
+            ctx.ReportAt(label.chunkOffset, Severity::Warning, "label-without-cue",
+                         IdText(label.id) + " names cue point " + GroupedNumber(label.cueId) +
+                             ", which the cue chunk does not hold");
+        } else if (frames && label.sampleLength > 0 && label.sampleLength > *frames - std::min(*frames, point->position)) {
+            ctx.ReportAt(label.chunkOffset, Severity::Warning, "ltxt-beyond-end",
+                         "ltxt of cue point " + GroupedNumber(label.cueId) + " runs " +
+                             GroupedNumber(label.sampleLength) + " frames from frame " + GroupedNumber(point->position) +
+                             ", past the last frame, " + GroupedNumber(*frames));
+        }
+    }
+}
+
+} // namespace
+
+void NoteWaveOnceOnly(DecodeContext& ctx, const Chunk& chunk) {
+    for (const OnceOnly& once : OnceOnlyChunks) {
+        if (!(once.id == chunk.id)) continue;
+        for (const auto& [id, offset] : ctx.form.wave.seenOnce) {
+            if (id == chunk.id) {
+                ctx.Report(chunk, once.severity, "chunk-repeated",
+                           IdText(chunk.id) + " appears again; the first is at offset " + GroupedNumber(offset));
+                return;
+            }
+        }
+        ctx.form.wave.seenOnce.emplace_back(chunk.id, chunk.offset);
+        return;
+    }
+}
+
+void FinishWave(DecodeContext& ctx, Chunk& form) {
+    const WaveFacts& wave = ctx.form.wave;
+    if (!wave.format) ctx.Report(form, Severity::Error, "wave-no-fmt", "the WAVE form has no fmt chunk");
+    if (!wave.dataSize) ctx.Report(form, Severity::Error, "wave-no-data", "the WAVE form has no data chunk");
+    CheckFrames(ctx);
+    CheckPositions(ctx);
+}
+
+} // namespace marlith::structure

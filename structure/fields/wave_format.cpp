@@ -1,0 +1,256 @@
+// "fmt ", "fact" and "data" of a WAVE form (WAVEFORMATEX and WAVEFORMATEXTENSIBLE).
+#include <array>
+#include <bit>
+#include <string_view>
+
+#include "structure/fields/body_reader.h"
+#include "structure/fields/decoders.h"
+#include "structure/fields/field_values.h"
+#include "structure/fields/number_text.h"
+#include "structure/text.h"
+
+namespace marlith::structure {
+
+namespace {
+
+constexpr std::uint16_t FormatPcm = 0x0001;
+constexpr std::uint16_t FormatIeeeFloat = 0x0003;
+constexpr std::uint16_t FormatExtensible = 0xFFFE;
+constexpr std::uint64_t FormatMinimumSize = 16;
+constexpr std::uint16_t ExtensibleExtraSize = 22;
+
+constexpr std::array<std::string_view, 18> SpeakerNames = {
+    "SPEAKER_FRONT_LEFT",       "SPEAKER_FRONT_RIGHT",       "SPEAKER_FRONT_CENTER",
+    "SPEAKER_LOW_FREQUENCY",    "SPEAKER_BACK_LEFT",         "SPEAKER_BACK_RIGHT",
+    "SPEAKER_FRONT_LEFT_OF_CENTER", "SPEAKER_FRONT_RIGHT_OF_CENTER", "SPEAKER_BACK_CENTER",
+    "SPEAKER_SIDE_LEFT",        "SPEAKER_SIDE_RIGHT",        "SPEAKER_TOP_CENTER",
+    "SPEAKER_TOP_FRONT_LEFT",   "SPEAKER_TOP_FRONT_CENTER",  "SPEAKER_TOP_FRONT_RIGHT",
+    "SPEAKER_TOP_BACK_LEFT",    "SPEAKER_TOP_BACK_CENTER",   "SPEAKER_TOP_BACK_RIGHT",
+};
+
+Value::List SpeakerList(std::uint32_t mask) {
+    Value::List speakers;
+    for (unsigned bit = 0; bit < 32; ++bit) {
+        if ((mask & (1u << bit)) == 0) continue;
+        if (bit < SpeakerNames.size()) {
+            speakers.push_back(Value{std::string(SpeakerNames[bit])});
+        } else if (bit == 31) {
+            speakers.push_back(Value{std::string("SPEAKER_ALL")});
+        } else {
+            speakers.push_back(Value{"bit " + std::to_string(bit)});
+        }
+    }
+    return speakers;
+}
+
+std::string_view FormatTagName(std::uint16_t tag) {
+    switch (tag) {
+    case FormatPcm: return "PCM";
+    case 0x0002: return "Microsoft ADPCM";
+    case FormatIeeeFloat: return "IEEE float";
+    case 0x0006: return "A-law";
+    case 0x0007: return "mu-law";
+    case 0x0011: return "IMA ADPCM";
+    case 0x0031: return "GSM 6.10";
+    case 0x0050: return "MPEG";
+    case 0x0055: return "MPEG Layer 3";
+    case 0x0092: return "Dolby AC-3 SPDIF";
+    case 0x2000: return "Dolby AC-3";
+    case FormatExtensible: return "Extensible";
+    }
+    return {};
+}
+
+// KSDATAFORMAT_SUBTYPE_*: the format tag in the first two bytes of a fixed GUID;
+// the ambisonic B-format sub-types use a GUID of their own.
+constexpr std::array<std::uint8_t, 14> SubtypeTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                                      0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+constexpr std::array<std::uint8_t, 14> AmbisonicTail = {0x00, 0x00, 0x21, 0x07, 0xD3, 0x11, 0x86,
+                                                        0x44, 0xC8, 0xC1, 0xCA, 0x00, 0x00, 0x00};
+
+struct SubFormat {
+    std::string name;
+    std::optional<std::uint16_t> tag;
+};
+
+SubFormat NameSubFormat(const std::vector<std::uint8_t>& guid) {
+    std::uint16_t tag = static_cast<std::uint16_t>(guid[0] | guid[1] << 8);
+    bool standard = std::equal(SubtypeTail.begin(), SubtypeTail.end(), guid.begin() + 2);
+    if (standard && !FormatTagName(tag).empty()) return {std::string(FormatTagName(tag)), tag};
+    if (std::equal(AmbisonicTail.begin(), AmbisonicTail.end(), guid.begin() + 2)) {
+        if (tag == FormatPcm) return {"Ambisonic B-format PCM", tag};
+        if (tag == FormatIeeeFloat) return {"Ambisonic B-format IEEE float", tag};
+    }
+    return {GuidText(guid.data()), standard ? std::optional(tag) : std::nullopt};
+}
+
+void CheckFormat(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& format, std::uint32_t byteRate) {
+    if (format.channels == 0 || format.sampleRate == 0 || format.blockAlign == 0) {
+        ctx.Report(chunk, Severity::Error, "fmt-zero-field",
+                   "fmt has nChannels " + GroupedNumber(format.channels) + ", nSamplesPerSec " +
+                       GroupedNumber(format.sampleRate) + ", nBlockAlign " +
+                       GroupedNumber(format.blockAlign) + ": none may be 0");
+        return;
+    }
+    if (!format.Uncompressed()) return;
+    std::uint64_t expectedAlign = std::uint64_t{format.channels} * ((format.bitsPerSample + 7u) / 8u);
+    if (format.blockAlign != expectedAlign) {
+        ctx.Report(chunk, Severity::Error, "fmt-block-align-mismatch",
+                   "nBlockAlign is " + GroupedNumber(format.blockAlign) + ", but " +
+                       GroupedNumber(format.channels) + " channels of " +
+                       GroupedNumber(format.bitsPerSample) + " bits take " + GroupedNumber(expectedAlign));
+    }
+    std::uint64_t expectedRate = std::uint64_t{format.sampleRate} * format.blockAlign;
+    if (byteRate != expectedRate) {
+        ctx.Report(chunk, Severity::Error, "fmt-byte-rate-mismatch",
+                   "nAvgBytesPerSec is " + GroupedNumber(byteRate) + ", but " +
+                       GroupedNumber(format.sampleRate) + " frames a second of " +
+                       GroupedNumber(format.blockAlign) + " bytes make " + GroupedNumber(expectedRate));
+    }
+}
+
+void DecodeExtensible(DecodeContext& ctx, Chunk& chunk, BodyReader& body, std::uint16_t extraSize,
+                      WaveFormat& format) {
+    if (extraSize != ExtensibleExtraSize) {
+        ctx.Report(chunk, Severity::Error, "fmt-extensible-size",
+                   "WAVE_FORMAT_EXTENSIBLE needs cbSize 22, this one has " + GroupedNumber(extraSize));
+    }
+    if (!body.Has(ExtensibleExtraSize)) {
+        ctx.Report(chunk, Severity::Error, "fmt-extensible-size",
+                   "WAVE_FORMAT_EXTENSIBLE needs a 40-byte fmt, this one has " + GroupedNumber(chunk.size) + " bytes");
+        return;
+    }
+    std::uint16_t validBits = body.U16();
+    std::uint32_t mask = body.U32();
+    std::vector<std::uint8_t> guid = body.Bytes(16);
+    SubFormat subFormat = NameSubFormat(guid);
+    chunk.fields.push_back(Unsigned("wValidBitsPerSample", validBits));
+    chunk.fields.push_back(Items("dwChannelMask", SpeakerList(mask)));
+    chunk.fields.push_back(Text("SubFormat", subFormat.name));
+    format.formatTag = subFormat.tag.value_or(FormatExtensible);
+
+    unsigned speakers = static_cast<unsigned>(std::popcount(mask));
+    if (mask != 0 && (mask & 0x80000000u) == 0 && speakers != format.channels) {
+        // More speakers than channels cannot be; fewer leaves channels unplaced.
+        bool tooMany = speakers > format.channels;
+        ctx.Report(chunk, tooMany ? Severity::Error : Severity::Note, "fmt-channel-mask-mismatch",
+                   "dwChannelMask names " + GroupedNumber(speakers) + " speakers for " +
+                       GroupedNumber(format.channels) + " channels");
+    }
+    if (validBits > format.bitsPerSample) {
+        ctx.Report(chunk, Severity::Error, "fmt-valid-bits-too-large",
+                   "wValidBitsPerSample " + GroupedNumber(validBits) + " exceeds wBitsPerSample " +
+                       GroupedNumber(format.bitsPerSample));
+    }
+}
+
+// How many chunks after bext are searched for fmt: far enough for any writer's order.
+constexpr int FormatSearchChunks = 16;
+
+} // namespace
+
+bool WaveFormat::Uncompressed() const { return formatTag == FormatPcm || formatTag == FormatIeeeFloat; }
+
+void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk) {
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    if (!body.Has(FormatMinimumSize)) {
+        ctx.Report(chunk, Severity::Error, "fmt-too-short",
+                   "fmt holds " + GroupedNumber(chunk.size) + " bytes, less than the 16 of its fixed fields");
+        return;
+    }
+    WaveFormat format;
+    std::uint16_t tag = body.U16();
+    format.formatTag = tag;
+    format.channels = body.U16();
+    format.sampleRate = body.U32();
+    std::uint32_t byteRate = body.U32();
+    format.blockAlign = body.U16();
+    format.bitsPerSample = body.U16();
+    chunk.fields = {
+        Unsigned("wFormatTag", tag),
+        Unsigned("nChannels", format.channels),
+        Unsigned("nSamplesPerSec", format.sampleRate),
+        Unsigned("nAvgBytesPerSec", byteRate),
+        Unsigned("nBlockAlign", format.blockAlign),
+        Unsigned("wBitsPerSample", format.bitsPerSample),
+    };
+    if (std::string_view name = FormatTagName(tag); !name.empty()) {
+        chunk.fields.insert(chunk.fields.begin() + 1, Text("formatName", std::string(name)));
+    }
+    if (body.Has(2)) {
+        std::uint16_t extraSize = body.U16();
+        chunk.fields.push_back(Unsigned("cbSize", extraSize));
+        if (tag == FormatExtensible) DecodeExtensible(ctx, chunk, body, extraSize, format);
+    } else if (tag == FormatExtensible) {
+        DecodeExtensible(ctx, chunk, body, 0, format);
+    }
+    CheckFormat(ctx, chunk, format, byteRate);
+
+    WaveFacts& wave = ctx.form.wave;
+    if (wave.dataSize) {
+        ctx.Report(chunk, Severity::Error, "fmt-after-data",
+                   "fmt follows data (at offset " + GroupedNumber(wave.dataOffset) + "): streaming readers need it first");
+    }
+    if (!wave.format) {
+        wave.format = format;
+        wave.formatOffset = chunk.offset;
+    }
+}
+
+void DecodeFact(DecodeContext& ctx, Chunk& chunk) {
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    if (!body.Has(4)) {
+        ctx.Report(chunk, Severity::Error, "fact-too-short",
+                   "fact holds " + GroupedNumber(chunk.size) + " bytes, less than the 4 of dwSampleLength");
+        return;
+    }
+    std::uint32_t frames = body.U32();
+    chunk.fields.push_back(Unsigned("dwSampleLength", frames));
+    if (!ctx.form.wave.factFrames) {
+        ctx.form.wave.factFrames = frames;
+        ctx.form.wave.factOffset = chunk.offset;
+    }
+}
+
+void DecodeData(DecodeContext& ctx, Chunk& chunk) {
+    WaveFacts& wave = ctx.form.wave;
+    if (!wave.dataSize) {
+        wave.dataSize = chunk.size;
+        wave.dataOffset = chunk.offset;
+    }
+    if (!wave.format || wave.format->blockAlign == 0) return;
+    const WaveFormat& format = *wave.format;
+    // Compressed formats count their frames in fact, when it came before.
+    std::optional<std::uint64_t> frames = format.Uncompressed() ? chunk.size / format.blockAlign : wave.factFrames;
+    if (frames) {
+        chunk.fields.push_back(Unsigned("frames", *frames));
+        if (format.sampleRate != 0) {
+            chunk.fields.push_back(Real("duration", static_cast<double>(*frames) / format.sampleRate));
+        }
+    }
+    if (chunk.size % format.blockAlign != 0) {
+        ctx.Report(chunk, Severity::Warning, "data-partial-block",
+                   "data holds " + GroupedNumber(chunk.size) + " bytes, not a whole number of " +
+                       GroupedNumber(format.blockAlign) + "-byte blocks");
+    }
+}
+
+std::optional<std::uint32_t> SampleRateOfForm(DecodeContext& ctx, const Chunk& chunk) {
+    if (ctx.form.wave.format) return ctx.form.wave.format->sampleRate;
+    std::uint64_t offset = chunk.offset + 8 + chunk.size + chunk.size % 2;
+    for (int i = 0; i < FormatSearchChunks && ctx.source.Length() - std::min(offset, ctx.source.Length()) >= 8; ++i) {
+        BodyReader header(ctx.source, offset, 8);
+        std::vector<std::uint8_t> id = header.Bytes(4);
+        std::uint64_t size = header.U32();
+        if (FourCC::FromBytes(id[0], id[1], id[2], id[3]) == FourCC("fmt ")) {
+            BodyReader body(ctx.source, offset + 8, std::min<std::uint64_t>(size, 16));
+            body.Skip(4);
+            if (body.Has(4)) return body.U32();
+            return std::nullopt;
+        }
+        offset += 8 + size + size % 2;
+    }
+    return std::nullopt;
+}
+
+} // namespace marlith::structure

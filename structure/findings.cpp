@@ -1,0 +1,26 @@
+#include "structure/findings.h"
+
+#include <algorithm>
+#include <string>
+
+namespace marlith::structure {
+
+std::vector<Finding> CollectFindings(ByteSource& source) {
+    FindingCollector collector;
+    WalkStructure(source, collector);
+    std::stable_sort(collector.findings.begin(), collector.findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
+    return std::move(collector.findings);
+}
+
+Finding CannotOpen(std::string_view whyNot) {
+    return Finding{0, Severity::Error, "cannot-open", "cannot open the file: " + std::string(whyNot)};
+}
+
+FindingCounts CountFindings(std::span<const Finding> findings) {
+    FindingCounts counts;
+    for (const Finding& finding : findings) counts.Count(finding.severity);
+    return counts;
+}
+
+} // namespace marlith::structure

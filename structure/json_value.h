@@ -1,0 +1,66 @@
+// A decoded value as JSON through any RapidJSON Writer: texts made valid UTF-8, and
+// NaN or infinity (which JSON lacks) as null.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <rapidjson/rapidjson.h>
+
+#include "structure/model.h"
+#include "structure/text.h"
+
+namespace marlith::structure {
+
+template <typename Writer>
+void WriteJsonString(Writer& writer, std::string_view text) {
+    std::string valid = ValidUtf8(text);
+    writer.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
+}
+
+template <typename Writer>
+void WriteJsonFields(Writer& writer, const Fields& fields);
+
+template <typename Writer>
+void WriteJsonValue(Writer& writer, const Value& value) {
+    std::visit(
+        [&writer](const auto& data) {
+            using T = std::decay_t<decltype(data)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                writer.Bool(data);
+            } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                writer.Int64(data);
+            } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+                writer.Uint64(data);
+            } else if constexpr (std::is_same_v<T, double>) {
+                if (std::isfinite(data)) {
+                    writer.Double(data);
+                } else {
+                    writer.Null();
+                }
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                WriteJsonString(writer, data);
+            } else if constexpr (std::is_same_v<T, Value::List>) {
+                writer.StartArray();
+                for (const Value& item : data) WriteJsonValue(writer, item);
+                writer.EndArray();
+            } else {
+                WriteJsonFields(writer, data);
+            }
+        },
+        value.data);
+}
+
+template <typename Writer>
+void WriteJsonFields(Writer& writer, const Fields& fields) {
+    writer.StartObject();
+    for (const Field& field : fields) {
+        WriteJsonString(writer, field.name);
+        WriteJsonValue(writer, field.value);
+    }
+    writer.EndObject();
+}
+
+} // namespace marlith::structure

@@ -1,0 +1,181 @@
+#include "structure/tree_text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <span>
+#include <vector>
+
+#include "structure/findings.h"
+#include "structure/text.h"
+#include "structure/walk.h"
+
+namespace marlith::structure {
+
+namespace {
+
+constexpr std::size_t MainFields = 4;    // fields shown on a chunk's line
+constexpr std::size_t TextShown = 40;    // characters of a text field shown
+constexpr std::string_view Indent = "  ";
+
+const char* SeverityColour(Severity severity) {
+    switch (severity) {
+    case Severity::Error: return "\x1B[1;31m";
+    case Severity::Warning: return "\x1B[1;33m";
+    case Severity::Note: return "\x1B[1;36m";
+    }
+    return "";
+}
+
+std::string Hex(std::uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// A text field cut to a few words, by characters, not bytes.
+std::string ShortText(const std::string& text) {
+    std::string safe = SafeText(text);
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < safe.size(); ++i) {
+        if ((static_cast<unsigned char>(safe[i]) & 0xC0) == 0x80) continue;
+        if (++characters > TextShown) return "\"" + safe.substr(0, i) + "...\"";
+    }
+    return "\"" + safe + "\"";
+}
+
+std::string ValueText(const Value& value) {
+    return std::visit(
+        [](const auto& data) -> std::string {
+            using T = std::decay_t<decltype(data)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                return data ? "yes" : "no";
+            } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                return data < 0 ? "-" + GroupedNumber(0 - static_cast<std::uint64_t>(data))
+                                : GroupedNumber(static_cast<std::uint64_t>(data));
+            } else if constexpr (std::is_same_v<T, std::uint64_t>) {
+                return GroupedNumber(data);
+            } else if constexpr (std::is_same_v<T, double>) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%g", data);
+                return text;
+            } else if constexpr (std::is_same_v<T, std::string>) {
+                return ShortText(data);
+            } else if constexpr (std::is_same_v<T, Value::List>) {
+                return "[" + GroupedNumber(data.size()) + (data.size() == 1 ? " item]" : " items]");
+            } else {
+                return "{...}";
+            }
+        },
+        value.data);
+}
+
+std::string FieldsText(const Fields& fields) {
+    std::string text;
+    for (std::size_t i = 0; i < fields.size() && i < MainFields; ++i) {
+        text += (i == 0 ? " - " : ", ") + SafeText(fields[i].name) + " " + ValueText(fields[i].value);
+    }
+    if (fields.size() > MainFields) text += ", ...";
+    return text;
+}
+
+const char* PaddingText(Padding padding) {
+    switch (padding) {
+    case Padding::Missing: return ", pad byte missing";
+    case Padding::NonZero: return ", pad byte not zero";
+    case Padding::Present:
+    case Padding::NotNeeded: break;
+    }
+    return "";
+}
+
+class TreePrinter : public Visitor {
+public:
+    TreePrinter(std::span<const Finding> findings, const TextSink& out, bool colour)
+        : findings_(findings), out_(out), colour_(colour) {}
+
+    void Enter(const Chunk& container) override { Line(container); }
+    void Leaf(const Chunk& chunk) override { Line(chunk); }
+    // A container's own fields sum up its children, so they come after them.
+    void Leave(const Chunk& container) override {
+        if (container.fields.empty()) return;
+        for (int i = 0; i <= container.depth; ++i) text_ += Indent;
+        text_ += "summary of " + IdText(container.id);
+        if (container.type) text_ += " '" + IdText(*container.type) + "'";
+        text_ += FieldsText(container.fields) + '\n';
+    }
+    void Report(const Finding&) override {}
+
+    // Findings at offsets where no chunk stood (bytes after the form, a file that is
+    // not RIFF), at the end.
+    void Rest() {
+        for (; next_ < findings_.size(); ++next_) FindingLine(findings_[next_], 0);
+        Flush();
+    }
+
+private:
+    void Line(const Chunk& chunk) {
+        // Findings before this chunk's offset concern bytes no chunk holds.
+        while (next_ < findings_.size() && findings_[next_].offset < chunk.offset) {
+            FindingLine(findings_[next_++], chunk.depth);
+        }
+        for (int i = 0; i < chunk.depth; ++i) text_ += Indent;
+        text_ += IdText(chunk.id);
+        if (chunk.type) text_ += " '" + IdText(*chunk.type) + "'";
+        text_ += " at " + Hex(chunk.offset) + " (" + GroupedNumber(chunk.offset) + "): " +
+                 GroupedNumber(chunk.size) + (chunk.size == 1 ? " byte" : " bytes");
+        if (chunk.storedSize != chunk.size) text_ += " (stored " + GroupedNumber(chunk.storedSize) + ")";
+        text_ += PaddingText(chunk.padding);
+        text_ += FieldsText(chunk.fields);
+        text_ += '\n';
+        while (next_ < findings_.size() && findings_[next_].offset == chunk.offset) {
+            FindingLine(findings_[next_++], chunk.depth + 1);
+        }
+        if (text_.size() >= FlushSize) Flush();
+    }
+
+    void FindingLine(const Finding& finding, int depth) {
+        for (int i = 0; i < depth; ++i) text_ += Indent;
+        if (colour_) text_ += SeverityColour(finding.severity);
+        text_ += SeverityName(finding.severity);
+        if (colour_) text_ += "\x1B[0m";
+        text_ += ": " + SafeText(finding.code) + ": " + SafeText(finding.message) + '\n';
+    }
+
+    void Flush() {
+        if (!text_.empty()) out_(text_);
+        text_.clear();
+    }
+
+    static constexpr std::size_t FlushSize = 64 * 1024;
+    std::span<const Finding> findings_;
+    std::size_t next_ = 0;
+    const TextSink& out_;
+    bool colour_;
+    std::string text_;
+};
+
+} // namespace
+
+std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, bool colour) {
+    std::vector<Finding> findings = CollectFindings(source);
+    TreePrinter printer(findings, out, colour);
+    WalkStructure(source, printer);
+    printer.Rest();
+    return findings;
+}
+
+std::string StructureTreeText(const std::filesystem::path& path) {
+    std::string text;
+    TextSink out = [&](std::string_view piece) { text += piece; };
+    std::string whyNot;
+    std::optional<ByteSource> source = ByteSource::OpenFile(path, whyNot);
+    if (!source) {
+        Finding finding = CannotOpen(whyNot);
+        TreePrinter(std::span<const Finding>(&finding, 1), out, false).Rest();
+        return text;
+    }
+    WriteTree(*source, out, false);
+    return text;
+}
+
+} // namespace marlith::structure

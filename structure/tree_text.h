@@ -1,0 +1,26 @@
+// The structure of a file for people: one line per chunk, indented by depth, with its
+// offset in hex and decimal, its size (stored and true where they differ) and its main
+// fields; each finding on a line of its own under the chunk it concerns.
+//   RIFF 'WAVE' at 0x0 (0): 1,036 bytes
+//     fmt  at 0xC (12): 16 bytes - formatTag 1, channels 2, ...
+//       warning: pad-byte-missing: ...
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "structure/byte_source.h"
+#include "structure/output.h"
+
+namespace marlith::structure {
+
+// Writes the tree of the file (two walks: findings first, then the chunks with them);
+// `colour` marks the severities with ANSI colours. The file's findings.
+std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, bool colour);
+
+// The tree of the file at `path` without colour, for the window; a file that cannot be
+// opened gets its one finding.
+std::string StructureTreeText(const std::filesystem::path& path);
+
+} // namespace marlith::structure

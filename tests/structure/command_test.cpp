@@ -1,0 +1,200 @@
+// marlith-report --json, --tree and --check, run as a user runs them.
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <sstream>
+
+#include "support/report_program.h"
+#include "support/riff_builder.h"
+#include "support/temp_dir.h"
+
+namespace marlith::test {
+namespace {
+
+Bytes SoundWave() {
+    return Riff("WAVE", {Chunk("fmt ", Le16(1) + Le16(1) + Le32(8000) + Le32(8000) + Le16(1) + Le16(8)),
+                         Chunk("data", Zeros(4))});
+}
+
+// data claims 1,000 bytes; the file ends 4 bytes after its header at 36.
+Bytes TruncatedWave() {
+    return Text("RIFF") + Le32(40) + Text("WAVE") +
+           Chunk("fmt ", Le16(1) + Le16(1) + Le32(8000) + Le32(8000) + Le16(1) + Le16(8)) +
+           RawChunk("data", 1000, Zeros(4));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> JsonPaths(const std::string& out) {
+    std::vector<std::string> paths;
+    for (const std::string& line : Lines(out)) {
+        rapidjson::Document doc;
+        doc.Parse(line.c_str());
+        EXPECT_FALSE(doc.HasParseError()) << line;
+        if (!doc.HasParseError()) paths.emplace_back(doc["path"].GetString());
+    }
+    return paths;
+}
+
+class StructureCommand : public ::testing::Test {
+protected:
+    ProgramRun Run(const std::string& arguments) { return RunReport(arguments, scratch.path()); }
+    std::string Q(const std::filesystem::path& path) { return ShellQuoted(path.string()); }
+
+    TempDir scratch;
+    TempDir dir;
+};
+
+TEST_F(StructureCommand, JsonWritesOneParsableLinePerFile) {
+    auto a = dir.Write("a.wav", SoundWave());
+    auto b = dir.Write("b.wav", TruncatedWave());
+    ProgramRun run = Run("--json " + Q(a) + " " + Q(b));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2u);
+    rapidjson::Document doc;
+    doc.Parse(lines[1].c_str());
+    ASSERT_FALSE(doc.HasParseError());
+    EXPECT_EQ(doc["format"].GetInt(), 1);
+    EXPECT_EQ(std::string(doc["path"].GetString()), b.string());
+    EXPECT_EQ(doc["length"].GetUint64(), 48u);
+    const rapidjson::Value& data = doc["root"]["chunks"][1];
+    EXPECT_EQ(data["offset"].GetUint64(), 36u);
+    EXPECT_EQ(data["size"].GetUint64(), 4u);
+    EXPECT_EQ(data["storedSize"].GetUint64(), 1000u);
+    bool truncated = false;
+    for (const auto& finding : doc["findings"].GetArray()) {
+        truncated = truncated || std::string(finding["code"].GetString()) == "chunk-truncated";
+    }
+    EXPECT_TRUE(truncated);
+}
+
+TEST_F(StructureCommand, CheckWritesFindingLinesAndExitsByErrors) {
+    auto good = dir.Write("good.wav", SoundWave());
+    auto warned = dir.Write("warned.wav", SoundWave() + Zeros(2));
+    auto bad = dir.Write("bad.wav", TruncatedWave());
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {Q(good), 0, "", "marlith-report: 1 file checked, 0 errors, 0 warnings\n"},
+        {Q(warned), 0, warned.string() + ": 48: warning: trailing-bytes: 2 bytes after the end of the RIFF chunk\n",
+         "marlith-report: 1 file checked, 0 errors, 1 warning\n"},
+        {Q(bad) + " " + Q(good), 1,
+         bad.string() + ": 36: error: chunk-truncated: 'data' claims 1,000 bytes; the file ends 4 bytes after its header\n",
+         "marlith-report: 2 files checked, 1 error, 0 warnings\n"},
+        {Q(dir.path() / "none.wav"), 1,
+         (dir.path() / "none.wav").string() + ": 0: error: cannot-open: cannot open the file: No such file or directory\n",
+         "marlith-report: 1 file checked, 1 error, 0 warnings\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        ProgramRun run = Run("--check " + c.arguments);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+TEST_F(StructureCommand, ExitStatusOfEachMode) {
+    auto good = dir.Write("good.wav", SoundWave());
+    auto bad = dir.Write("bad.wav", TruncatedWave());
+    auto junk = dir.Write("junk.wav", Text("JUNK, not RIFF"));
+    struct Case {
+        std::string arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {"--check --json " + Q(bad), 1},  {"--check --json " + Q(good), 0}, {"--check --tree " + Q(bad), 1},
+        {"--json " + Q(bad), 0},          {"--tree " + Q(bad), 0},          {"--json " + Q(junk), 1},
+        {"--tree " + Q(junk), 1},         {"--check " + Q(junk), 1},        {"--json --tree " + Q(good), 2},
+        {"--check --raw " + Q(good), 2},  {"-r " + Q(dir.path()), 2},       {"--check -j 0 " + Q(good), 2},
+        {"--check -j x " + Q(good), 2},   {"--check -j", 2},                {"--check --jobs=2 " + Q(good), 0},
+        {"--check -j2 " + Q(good), 0},    {"--check", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        EXPECT_EQ(Run(c.arguments).status, c.status);
+    }
+}
+
+TEST_F(StructureCommand, RecursiveTakesTheWindowsPatternsOrEveryRiffFile) {
+    std::filesystem::create_directories(dir.path() / "sub");
+    auto a = dir.Write("a.WAV", SoundWave());
+    auto d = dir.Write("d.ak1", Riff("TEST", {}));
+    auto b = dir.Write("sub/b.sf2", Riff("sfbk", {}));
+    auto c = dir.Write("c.txt", Riff("TEST", {}));
+    dir.Write("e.aiff", Text("FORM") + Le32(4) + Text("AIFF"));
+    dir.Write("f.akai", Riff("TEST", {}));
+    ProgramRun patterns = Run("--json -r " + Q(dir.path()));
+    EXPECT_EQ(patterns.status, 0);
+    EXPECT_EQ(JsonPaths(patterns.out), (std::vector<std::string>{a.string(), d.string(), b.string()}));
+
+    ProgramRun all = Run("--json -r --all " + Q(dir.path()));
+    EXPECT_EQ(all.status, 0);
+    EXPECT_EQ(JsonPaths(all.out),
+              (std::vector<std::string>{a.string(), c.string(), d.string(), dir.path().string() + "/f.akai",
+                                        b.string()}));
+
+    ProgramRun check = Run("--check -r --all " + Q(dir.path()));
+    EXPECT_NE(check.err.find("5 files checked"), std::string::npos) << check.err;
+}
+
+TEST_F(StructureCommand, ParallelOutputKeepsTheOrderOfTheFiles) {
+    std::vector<std::string> expected;
+    std::string named;
+    for (int i = 0; i < 40; ++i) {
+        // Every fifth file is large, so that workers finish out of order.
+        Bytes body;
+        Bytes chunk = Chunk("abcd", Zeros(2));
+        for (int n = 0; n < (i % 5 == 0 ? 20000 : 1); ++n) body.insert(body.end(), chunk.begin(), chunk.end());
+        Bytes file = Text("RIFF") + Le32(static_cast<std::int64_t>(4 + body.size())) + Text("TEST") + body;
+        char name[16];
+        std::snprintf(name, sizeof name, "f%02d.wav", i);
+        expected.push_back(dir.Write(name, file).string());
+    }
+    // Named in reverse: output follows the order named.
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it) named += " " + Q(*it);
+    ProgramRun one = Run("--json -j 1" + named);
+    ProgramRun four = Run("--json -j 4" + named);
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(four.out, one.out);
+    EXPECT_EQ(JsonPaths(four.out), std::vector<std::string>(expected.rbegin(), expected.rend()));
+
+    ProgramRun walked = Run("--tree -r -j 3 " + Q(dir.path()));
+    ProgramRun walkedOne = Run("--tree -r -j 1 " + Q(dir.path()));
+    EXPECT_EQ(walked.out, walkedOne.out);
+    EXPECT_EQ(walked.out.rfind("==> " + expected[0] + " <==\n", 0), 0u);
+}
+
+TEST_F(StructureCommand, ColourOnlyOnATerminalAndNeverWithNoColor) {
+    auto warned = dir.Write("warned.wav", SoundWave() + Zeros(2));
+    // script(1) gives the program a terminal; what it shows there is looked at.
+    auto run = [&](const std::string& environment) {
+        std::filesystem::path out = scratch.path() / "pty.out";
+        std::string command = environment + " " + ShellQuoted(ReportProgram()) + " --tree " + Q(warned);
+        std::string shell = "script -qec " + ShellQuoted(command) + " /dev/null >" + Q(out) + " </dev/null";
+        EXPECT_EQ(std::system(shell.c_str()), 0);
+        return ReadWholeFile(out);
+    };
+    EXPECT_NE(run("env -u NO_COLOR").find("\x1B[1;33mwarning"), std::string::npos);
+    EXPECT_NE(run("NO_COLOR=").find("\x1B[1;33mwarning"), std::string::npos);
+    std::string plain = run("NO_COLOR=1");
+    EXPECT_EQ(plain.find('\x1B'), std::string::npos) << plain;
+    EXPECT_NE(plain.find("warning: trailing-bytes"), std::string::npos) << plain;
+    // Not a terminal: no colour either.
+    EXPECT_EQ(Run("--tree " + Q(warned)).out.find('\x1B'), std::string::npos);
+}
+
+} // namespace
+} // namespace marlith::test

@@ -1,0 +1,189 @@
+// marlith-report --diff, run as a program: its lines, JSON and exit statuses.
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include "structure/form_bytes.h"
+#include "support/report_program.h"
+#include "support/riff_builder.h"
+#include "support/temp_dir.h"
+
+namespace marlith::test {
+namespace {
+
+// A WAVE form of 100 frames of mono 16-bit audio with a title, and a chunk of its own
+// after the audio. fmt at 12, LIST 'INFO' at 36, data at 64, junk at 272; 284 bytes.
+struct WaveParts {
+    std::string title = "Take 1";
+    Bytes audio = Zeros(200);
+    std::vector<Bytes> beforeData;
+    std::vector<Bytes> afterData = {Chunk("junk", Zeros(4))};
+
+    Bytes Build() const {
+        std::vector<Bytes> chunks = {Chunk("fmt ", PcmFormat(1, 8000, 16)),
+                                     List("INFO", {Chunk("INAM", Text(title) + Zeros(1))})};
+        chunks.insert(chunks.end(), beforeData.begin(), beforeData.end());
+        chunks.push_back(Chunk("data", audio));
+        chunks.insert(chunks.end(), afterData.begin(), afterData.end());
+        return Riff("WAVE", chunks);
+    }
+};
+
+WaveParts Changed(void (*change)(WaveParts&)) {
+    WaveParts parts;
+    change(parts);
+    return parts;
+}
+
+TEST(Diff, LinesAndExitStatusOfEachKindOfChange) {
+    const Bytes base = WaveParts{}.Build();
+    const Bytes withExtra = Changed([](WaveParts& p) { p.beforeData = {Chunk("xtra", Zeros(4))}; }).Build();
+    struct Case {
+        const char* what;
+        Bytes before;
+        Bytes after;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"an unchanged copy", base, base, 0, ""},
+        {"a changed field", base, Changed([](WaveParts& p) { p.title = "Take 2"; }).Build(), 1,
+         "RIFF 'WAVE'/LIST 'INFO'/INAM: text \"Take 1\" -> \"Take 2\"\n"
+         "RIFF 'WAVE'/data: audio bytes identical\n"},
+        {"an added chunk, moving the ones after it", base, withExtra, 1,
+         "RIFF 'WAVE': resized from 276 to 288 bytes\n"
+         "RIFF 'WAVE'/data: moved from offset 64 to 76\n"
+         "RIFF 'WAVE'/junk: moved from offset 272 to 284\n"
+         "RIFF 'WAVE'/xtra: added at offset 64, 4 bytes\n"
+         "RIFF 'WAVE'/data: audio bytes identical\n"},
+        {"a removed chunk", withExtra, base, 1,
+         "RIFF 'WAVE': resized from 288 to 276 bytes\n"
+         "RIFF 'WAVE'/xtra: removed from offset 64, 4 bytes\n"
+         "RIFF 'WAVE'/data: moved from offset 76 to 64\n"
+         "RIFF 'WAVE'/junk: moved from offset 284 to 272\n"
+         "RIFF 'WAVE'/data: audio bytes identical\n"},
+        {"a removed list: one line, not one per child", base,
+         Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(200)), Chunk("junk", Zeros(4))}), 1,
+         "RIFF 'WAVE': resized from 276 to 248 bytes\n"
+         "RIFF 'WAVE'/LIST 'INFO': removed from offset 36, 20 bytes\n"
+         "RIFF 'WAVE'/data: moved from offset 64 to 36\n"
+         "RIFF 'WAVE'/junk: moved from offset 272 to 244\n"
+         "RIFF 'WAVE'/data: audio bytes identical\n"},
+        {"a resized chunk", base, Changed([](WaveParts& p) { p.afterData = {Chunk("junk", Zeros(8))}; }).Build(), 1,
+         "RIFF 'WAVE': resized from 276 to 280 bytes\n"
+         "RIFF 'WAVE'/junk: resized from 4 to 8 bytes\n"
+         "RIFF 'WAVE'/data: audio bytes identical\n"},
+        {"changed audio bytes", base, Changed([](WaveParts& p) { p.audio[10] = 1; }).Build(), 1,
+         "RIFF 'WAVE'/data: audio bytes differ, first at byte 10 of the body\n"},
+        {"changed bytes of the second of two chunks of one ID",
+         Changed([](WaveParts& p) { p.afterData = {Chunk("junk", Zeros(4)), Chunk("junk", Zeros(4))}; }).Build(),
+         Changed([](WaveParts& p) { p.afterData = {Chunk("junk", Zeros(4)), Chunk("junk", Bytes{1, 0, 0, 0})}; }).Build(),
+         1,
+         "RIFF 'WAVE'/junk[2]: bytes differ, first at byte 0 of the body\n"
+         "RIFF 'WAVE'/data: audio bytes identical\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string before = ShellQuoted(dir.Write("before.wav", c.before).string());
+        std::string after = ShellQuoted(dir.Write("after.wav", c.after).string());
+        ProgramRun run = RunReport("--diff " + before + " " + after, dir.path());
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+std::string DiffOf(const Bytes& before, const Bytes& after) {
+    TempDir dir;
+    std::string a = ShellQuoted(dir.Write("before.wav", before).string());
+    std::string b = ShellQuoted(dir.Write("after.wav", after).string());
+    return RunReport("--diff " + a + " " + b, dir.path()).out;
+}
+
+TEST(Diff, FieldsInsideListsAndRecordsByTheirPath) {
+    EXPECT_EQ(DiffOf(Changed([](WaveParts& p) { p.afterData = {SamplerChunk({{10, 90}})}; }).Build(),
+                     Changed([](WaveParts& p) { p.afterData = {SamplerChunk({{10, 80}, {0, 5}})}; }).Build()),
+              "RIFF 'WAVE': resized from 332 to 356 bytes\n"
+              "RIFF 'WAVE'/smpl: resized from 60 to 84 bytes\n"
+              "RIFF 'WAVE'/smpl: cSampleLoops 1 -> 2\n"
+              "RIFF 'WAVE'/smpl: loops[0].dwEnd 90 -> 80\n"
+              "RIFF 'WAVE'/smpl: loops[1] added: {6 fields}\n"
+              "RIFF 'WAVE'/data: audio bytes identical\n");
+}
+
+TEST(Diff, ManyFieldDifferencesOfOneChunkEndInACount) {
+    std::vector<std::int64_t> early, late;
+    for (int i = 0; i < 25; ++i) {
+        early.push_back(i);
+        late.push_back(i + 1);
+    }
+    std::string expected;
+    for (int i = 0; i < 10; ++i) {
+        std::string point = "RIFF 'WAVE'/cue : points[" + std::to_string(i) + "].";
+        expected += point + "dwPosition " + std::to_string(i) + " -> " + std::to_string(i + 1) + "\n";
+        expected += point + "dwSampleOffset " + std::to_string(i) + " -> " + std::to_string(i + 1) + "\n";
+    }
+    expected += "RIFF 'WAVE'/cue : 30 more field differences\nRIFF 'WAVE'/data: audio bytes identical\n";
+    EXPECT_EQ(DiffOf(Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(200)), CueChunk(early)}),
+                     Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(200)), CueChunk(late)})),
+              expected);
+}
+
+TEST(Diff, JsonIsOneObjectOfTheDifferences) {
+    TempDir dir;
+    std::string before = ShellQuoted(dir.Write("before.wav", WaveParts{}.Build()).string());
+    std::string after = ShellQuoted(
+        dir.Write("after.wav", Changed([](WaveParts& p) { p.title = "Take 2"; p.audio[3] = 7; }).Build()).string());
+    ProgramRun run = RunReport("--json --diff " + before + " " + after, dir.path());
+    EXPECT_EQ(run.status, 1);
+    rapidjson::Document json;
+    ASSERT_FALSE(json.Parse(run.out.c_str()).HasParseError()) << run.out;
+    EXPECT_FALSE(json["identical"].GetBool());
+    const auto& differences = json["differences"];
+    ASSERT_EQ(differences.Size(), 2u) << run.out;
+    EXPECT_STREQ(differences[0]["kind"].GetString(), "field-changed");
+    EXPECT_STREQ(differences[0]["path"].GetString(), "RIFF 'WAVE'/LIST 'INFO'/INAM");
+    EXPECT_STREQ(differences[0]["before"].GetString(), "Take 1");
+    EXPECT_STREQ(differences[0]["after"].GetString(), "Take 2");
+    EXPECT_STREQ(differences[1]["kind"].GetString(), "bytes-differ");
+    EXPECT_EQ(differences[1]["firstDifference"].GetUint64(), 3u);
+    EXPECT_TRUE(differences[1]["audio"].GetBool());
+    ASSERT_EQ(json["audio"].Size(), 1u);
+    EXPECT_FALSE(json["audio"][0]["identical"].GetBool());
+
+    ProgramRun same = RunReport("--diff --json " + before + " " + before, dir.path());
+    EXPECT_EQ(same.status, 0);
+    ASSERT_FALSE(json.Parse(same.out.c_str()).HasParseError()) << same.out;
+    EXPECT_TRUE(json["identical"].GetBool());
+    EXPECT_EQ(json["differences"].Size(), 0u);
+}
+
+TEST(Diff, TroubleExitsWithTwo) {
+    TempDir dir;
+    std::string wave = ShellQuoted(dir.Write("a.wav", WaveParts{}.Build()).string());
+    std::string text = ShellQuoted(dir.Write("b.txt", Text("plain text, no RIFF")).string());
+    std::string missing = ShellQuoted((dir.path() / "missing.wav").string());
+    struct Case {
+        const char* what;
+        std::string arguments;
+        std::string errorStart;
+    };
+    const Case cases[] = {
+        {"a file that does not exist", "--diff " + wave + " " + missing, "marlith-report: cannot open '"},
+        {"a file that is not RIFF", "--diff " + text + " " + wave, "marlith-report: '"},
+        {"one file", "--diff " + wave, "marlith-report: --diff compares two files, 1 given\n"},
+        {"three files", "--diff " + wave + " " + wave + " " + wave, "marlith-report: --diff compares two files, 3 given\n"},
+        {"an option of another mode", "--diff --tree " + wave + " " + wave, "marlith-report: '--tree' does not go with --diff\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramRun run = RunReport(c.arguments, dir.path());
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind(c.errorStart, 0), 0u) << run.err;
+    }
+}
+
+} // namespace
+} // namespace marlith::test

@@ -1,0 +1,184 @@
+// Each finding of the form decoders, tripped by a small file that breaks one rule.
+#include <gtest/gtest.h>
+
+#include "structure/form_bytes.h"
+
+namespace marlith::test {
+namespace {
+
+using structure::Severity;
+
+struct CheckCase {
+    const char* code;
+    Bytes file;
+    Severity severity;
+    const char* chunk; // the chunk the finding names, as FieldWalk::Find takes it
+    int index = 0;
+};
+
+void ExpectFinding(const CheckCase& c) {
+    SCOPED_TRACE(c.code);
+    FieldWalk walk = WalkFields(c.file);
+    const FieldChunk* chunk = walk.Find(c.chunk, c.index);
+    ASSERT_NE(chunk, nullptr) << c.chunk;
+    bool found = false;
+    for (const structure::Finding& finding : walk.findings) {
+        if (finding.code == c.code && finding.offset == chunk->offset && finding.severity == c.severity) found = true;
+    }
+    EXPECT_TRUE(found) << "at " << chunk->offset << ", got:\n" << walk.Codes();
+}
+
+Bytes Adtl(const std::vector<Bytes>& children) { return List("adtl", children); }
+
+TEST(FormChecks, WellFormedFormsHaveNoFindings) {
+    const std::pair<const char*, Bytes> files[] = {
+        {"WAVE", Wave({}, {CueChunk({0, 100}), Adtl({LabelText(1, 100, "all")}), SamplerChunk({{0, 99}})})},
+        {"SoundFont", SoundFontParts{}.Build()},
+        {"DLS", DlsParts{}.Build()},
+    };
+    for (const auto& [what, file] : files) {
+        SCOPED_TRACE(what);
+        FieldWalk walk = WalkFields(file);
+        EXPECT_TRUE(walk.findings.empty()) << walk.Codes();
+    }
+}
+
+TEST(FormChecks, WaveFindings) {
+    const Bytes pcm = Chunk("fmt ", PcmFormat(1, 8000, 16));
+    const CheckCase cases[] = {
+        {"wave-no-fmt", Riff("WAVE", {Chunk("data", Zeros(4))}), Severity::Error, "RIFF 'WAVE'"},
+        {"wave-no-data", Riff("WAVE", {pcm}), Severity::Error, "RIFF 'WAVE'"},
+        {"fmt-after-data", Riff("WAVE", {Chunk("data", Zeros(200)), pcm}), Severity::Error, "fmt "},
+        {"chunk-repeated", Wave({pcm}), Severity::Error, "fmt ", 1},
+        {"chunk-repeated", Wave({}, {CueChunk({1}), CueChunk({2})}), Severity::Warning, "cue ", 1},
+        {"fmt-too-short", Riff("WAVE", {Chunk("fmt ", Zeros(14)), Chunk("data", Zeros(2))}), Severity::Error, "fmt "},
+        {"fmt-zero-field", Riff("WAVE", {Chunk("fmt ", FormatBody(1, 0, 8000, 0, 0, 16)), Chunk("data", Zeros(2))}),
+         Severity::Error, "fmt "},
+        {"fmt-block-align-mismatch",
+         Riff("WAVE", {Chunk("fmt ", FormatBody(1, 1, 8000, 24000, 3, 16)), Chunk("data", Zeros(300))}),
+         Severity::Error, "fmt "},
+        {"fmt-byte-rate-mismatch",
+         Riff("WAVE", {Chunk("fmt ", FormatBody(1, 1, 8000, 8000, 2, 16)), Chunk("data", Zeros(200))}),
+         Severity::Error, "fmt "},
+        {"fmt-extensible-size", Riff("WAVE", {Chunk("fmt ", ExtensibleBody(1, 8000, 16, 0x4, 20)), Chunk("data", Zeros(2))}),
+         Severity::Error, "fmt "},
+        {"fmt-extensible-size", Riff("WAVE", {Chunk("fmt ", FormatBody(0xFFFE, 1, 8000, 16000, 2, 16) + Le16(22)),
+                                              Chunk("data", Zeros(2))}),
+         Severity::Error, "fmt "},
+        {"fmt-channel-mask-mismatch",
+         Riff("WAVE", {Chunk("fmt ", ExtensibleBody(1, 8000, 16, 0x3)), Chunk("data", Zeros(2))}), Severity::Error, "fmt "},
+        {"fmt-channel-mask-mismatch",
+         Riff("WAVE", {Chunk("fmt ", ExtensibleBody(2, 8000, 16, 0x4)), Chunk("data", Zeros(4))}), Severity::Note, "fmt "},
+        {"fmt-valid-bits-too-large",
+         Riff("WAVE", {Chunk("fmt ", ExtensibleBody(1, 8000, 16, 0x4, 22, 1, 20)), Chunk("data", Zeros(2))}),
+         Severity::Error, "fmt "},
+        {"data-partial-block", Riff("WAVE", {pcm, Chunk("data", Zeros(201))}), Severity::Warning, "data"},
+        {"fact-frames-mismatch", Wave({Chunk("fact", Le32(99))}), Severity::Warning, "fact"},
+        {"fact-missing", Riff("WAVE", {Chunk("fmt ", FormatBody(6, 1, 8000, 8000, 1, 8)), Chunk("data", Zeros(100))}),
+         Severity::Warning, "fmt "},
+        {"fact-too-short", Wave({Chunk("fact", Le16(1))}), Severity::Error, "fact"},
+        {"cue-beyond-end", Wave({}, {CueChunk({50, 101})}), Severity::Warning, "cue "},
+        {"cue-count-mismatch", Wave({}, {Chunk("cue ", Le32(2) + Le32(1) + Le32(0) + Text("data") + Zeros(12))}),
+         Severity::Error, "cue "},
+        {"label-without-cue", Wave({}, {CueChunk({10}), Adtl({Chunk("labl", Le32(7) + Text("x") + Zeros(1))})}),
+         Severity::Warning, "labl"},
+        {"label-without-cue", Wave({}, {Adtl({Chunk("note", Le32(1) + Text("no cue chunk at all") + Zeros(1))})}),
+         Severity::Warning, "note"},
+        {"ltxt-beyond-end", Wave({}, {CueChunk({50}), Adtl({LabelText(1, 60, "r")})}), Severity::Warning, "ltxt"},
+        {"ltxt-too-short", Wave({}, {CueChunk({10}), Adtl({Chunk("ltxt", Le32(1))})}), Severity::Error, "ltxt"},
+        {"smpl-loop-beyond-end", Wave({}, {SamplerChunk({{10, 100}})}), Severity::Error, "smpl"},
+        {"smpl-loop-beyond-end", Wave({}, {SamplerChunk({{60, 50}})}), Severity::Error, "smpl"},
+        {"smpl-loop-count-mismatch", Wave({}, {SamplerChunk({{10, 20}}, 2)}), Severity::Error, "smpl"},
+        {"smpl-too-short", Wave({}, {Chunk("smpl", Zeros(20))}), Severity::Error, "smpl"},
+        {"inst-too-short", Wave({}, {Chunk("inst", Zeros(5))}), Severity::Error, "inst"},
+        {"bext-too-short", Wave({Chunk("bext", Zeros(100))}), Severity::Error, "bext"},
+        {"cart-too-short", Wave({}, {Chunk("cart", Zeros(100))}), Severity::Error, "cart"},
+        {"acid-too-short", Wave({}, {Chunk("acid", Zeros(10))}), Severity::Error, "acid"},
+        {"peak-too-short", Wave({}, {Chunk("PEAK", Zeros(4))}), Severity::Error, "PEAK"},
+        {"peak-channel-count-mismatch", Wave({}, {Chunk("PEAK", Le32(1) + Le32(0))}), Severity::Warning, "PEAK"},
+        {"xml-malformed", Wave({}, {Chunk("iXML", Text("<BWFXML><PROJECT>x</BWFXML>"))}), Severity::Warning, "iXML"},
+        {"xml-malformed", Wave({}, {Chunk("axml", Text("<ebuCoreMain"))}), Severity::Warning, "axml"},
+        {"ixml-no-root", Wave({}, {Chunk("iXML", Text("<OTHER/>"))}), Severity::Warning, "iXML"},
+        {"cset-too-short", Wave({}, {Chunk("CSET", Le16(1252))}), Severity::Warning, "CSET"},
+        {"records-not-listed", Wave({}, {CueChunk(std::vector<std::int64_t>(100'001, 0))}), Severity::Note, "cue "},
+    };
+    for (const CheckCase& c : cases) ExpectFinding(c);
+}
+
+SoundFontParts With(void (*change)(SoundFontParts&)) {
+    SoundFontParts parts;
+    change(parts);
+    return parts;
+}
+
+TEST(FormChecks, SoundFontFindings) {
+    const CheckCase cases[] = {
+        {"sf-record-size", With([](SoundFontParts& p) { p.pbag = Chunk("pbag", BagRecord(0, 0) + BagRecord(1, 0) + Le16(0)); }).Build(),
+         Severity::Error, "pbag"},
+        {"sf-record-size", With([](SoundFontParts& p) { p.shdr = Chunk("shdr", SampleRecord("EOS", 0, 0, 0, 0) + Zeros(45)); }).Build(),
+         Severity::Error, "shdr"},
+        {"sf-terminal-record-missing",
+         With([](SoundFontParts& p) { p.phdr = Chunk("phdr", PresetRecord("Piano", 0, 0, 0) + PresetRecord("Organ", 1, 0, 1)); }).Build(),
+         Severity::Warning, "phdr"},
+        {"sf-terminal-record-missing", With([](SoundFontParts& p) { p.shdr = Chunk("shdr", {}); }).Build(), Severity::Error, "shdr"},
+        {"sf-index-descending",
+         With([](SoundFontParts& p) { p.phdr = Chunk("phdr", PresetRecord("Piano", 0, 0, 1) + PresetRecord("EOP", 0, 0, 0)); }).Build(),
+         Severity::Error, "phdr"},
+        {"sf-index-descending", With([](SoundFontParts& p) { p.ibag = Chunk("ibag", BagRecord(1, 0) + BagRecord(0, 0)); }).Build(),
+         Severity::Error, "ibag"},
+        {"sf-index-past-table",
+         With([](SoundFontParts& p) { p.phdr = Chunk("phdr", PresetRecord("Piano", 0, 0, 0) + PresetRecord("EOP", 0, 0, 5)); }).Build(),
+         Severity::Error, "phdr"},
+        {"sf-index-past-table", With([](SoundFontParts& p) { p.ibag = Chunk("ibag", BagRecord(0, 0) + BagRecord(9, 0)); }).Build(),
+         Severity::Error, "ibag"},
+        {"sf-index-past-table", With([](SoundFontParts& p) { p.pbag = Chunk("pbag", BagRecord(0, 0) + BagRecord(1, 3)); }).Build(),
+         Severity::Error, "pbag"},
+        {"sf-sample-beyond-smpl",
+         With([](SoundFontParts& p) { p.shdr = Chunk("shdr", SampleRecord("S", 0, 150, 10, 70) + SampleRecord("EOS", 0, 0, 0, 0, 0)); }).Build(),
+         Severity::Error, "shdr"},
+        {"sf-sample-order",
+         With([](SoundFontParts& p) { p.shdr = Chunk("shdr", SampleRecord("S", 60, 50, 10, 70) + SampleRecord("EOS", 0, 0, 0, 0, 0)); }).Build(),
+         Severity::Error, "shdr"},
+        {"sf-sample-loop-order",
+         With([](SoundFontParts& p) { p.shdr = Chunk("shdr", SampleRecord("S", 0, 80, 70, 10) + SampleRecord("EOS", 0, 0, 0, 0, 0)); }).Build(),
+         Severity::Warning, "shdr"},
+        {"sf-version-sm24", With([](SoundFontParts& p) { p.sdta.push_back(Chunk("sm24", Zeros(100))); }).Build(),
+         Severity::Warning, "sm24"},
+        {"sf-version-compressed",
+         With([](SoundFontParts& p) { p.shdr = Chunk("shdr", SampleRecord("S", 0, 80, 10, 70, 0x11) + SampleRecord("EOS", 0, 0, 0, 0, 0)); }).Build(),
+         Severity::Error, "shdr"},
+        {"sf-no-version", With([](SoundFontParts& p) { p.ifil = Chunk("ICMT", Text("no version") + Zeros(2)); }).Build(),
+         Severity::Error, "RIFF 'sfbk'"},
+        {"sf-version-too-short", With([](SoundFontParts& p) { p.ifil = Chunk("ifil", Le16(2)); }).Build(), Severity::Error, "ifil"},
+    };
+    for (const CheckCase& c : cases) ExpectFinding(c);
+}
+
+DlsParts WithDls(void (*change)(DlsParts&)) {
+    DlsParts parts;
+    change(parts);
+    return parts;
+}
+
+TEST(FormChecks, DlsFindings) {
+    const CheckCase cases[] = {
+        {"dls-instrument-count-mismatch", WithDls([](DlsParts& p) { p.colh = Chunk("colh", Le32(2)); }).Build(),
+         Severity::Error, "colh"},
+        {"dls-region-count-mismatch", WithDls([](DlsParts& p) { p.insh = Chunk("insh", Le32(2) + Le32(0) + Le32(0)); }).Build(),
+         Severity::Error, "insh"},
+        {"dls-pool-count-mismatch", WithDls([](DlsParts& p) { p.ptbl = Chunk("ptbl", Le32(8) + Le32(2) + Le32(0) + Le32(0)); }).Build(),
+         Severity::Error, "ptbl"},
+        {"dls-pool-offset-not-wave", WithDls([](DlsParts& p) { p.ptbl = Chunk("ptbl", Le32(8) + Le32(1) + Le32(4)); }).Build(),
+         Severity::Error, "ptbl"},
+        {"dls-pool-table-short", WithDls([](DlsParts& p) { p.ptbl = Chunk("ptbl", Le32(8) + Le32(3) + Le32(0)); }).Build(),
+         Severity::Error, "ptbl"},
+        {"dls-wave-link-past-pool",
+         WithDls([](DlsParts& p) { p.wlnk = Chunk("wlnk", Le16(0) + Le16(0) + Le32(1) + Le32(1)); }).Build(), Severity::Error,
+         "wlnk"},
+        {"dls-chunk-too-short", WithDls([](DlsParts& p) { p.colh = Chunk("colh", Zeros(2)); }).Build(), Severity::Error, "colh"},
+    };
+    for (const CheckCase& c : cases) ExpectFinding(c);
+}
+
+} // namespace
+} // namespace marlith::test

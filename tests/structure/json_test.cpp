@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include "structure/json_writer.h"
+#include "support/riff_builder.h"
+
+namespace marlith::test {
+namespace {
+
+std::string JsonOf(const Bytes& bytes, std::string_view path = "x.wav") {
+    structure::ByteSource source = structure::ByteSource::FromMemory(bytes);
+    std::string json;
+    structure::WriteFileJson(source, path, [&](std::string_view piece) { json += piece; });
+    return json;
+}
+
+rapidjson::Document Parse(const std::string& json) {
+    rapidjson::Document document;
+    document.Parse(json.c_str(), json.size());
+    EXPECT_FALSE(document.HasParseError()) << json;
+    return document;
+}
+
+TEST(StructureJson, OneLineWithEveryChunkAndItsKeys) {
+    // fmt at 12, LIST at 36 (INFO, 16 bytes) holding an odd INAM at 48, then an unknown
+    // chunk with a control byte in its ID at 60.
+    Bytes file = Riff("TEST", {Chunk("fmt ", Zeros(16)), List("INFO", {Chunk("INAM", Text("abc"))}),
+                               Chunk("a\x01" "b\\", Zeros(2))});
+    std::string json = JsonOf(file);
+    ASSERT_FALSE(json.empty());
+    EXPECT_EQ(json.back(), '\n');
+    EXPECT_EQ(json.find('\n'), json.size() - 1);
+    rapidjson::Document doc = Parse(json);
+    EXPECT_EQ(doc["format"].GetInt(), 1);
+    EXPECT_STREQ(doc["path"].GetString(), "x.wav");
+    EXPECT_EQ(doc["length"].GetUint64(), file.size());
+
+    const rapidjson::Value& root = doc["root"];
+    EXPECT_STREQ(root["id"].GetString(), "RIFF");
+    EXPECT_STREQ(root["type"].GetString(), "TEST");
+    EXPECT_EQ(root["offset"].GetUint64(), 0u);
+    EXPECT_EQ(root["size"].GetUint64(), file.size() - 8);
+    EXPECT_FALSE(root.HasMember("storedSize"));
+    EXPECT_FALSE(root.HasMember("padding"));
+    const rapidjson::Value& chunks = root["chunks"];
+    ASSERT_EQ(chunks.Size(), 3u);
+    EXPECT_STREQ(chunks[0]["id"].GetString(), "fmt ");
+    EXPECT_EQ(chunks[0]["offset"].GetUint64(), 12u);
+    EXPECT_FALSE(chunks[0].HasMember("chunks"));
+    const rapidjson::Value& list = chunks[1];
+    EXPECT_EQ(list["offset"].GetUint64(), 36u);
+    EXPECT_EQ(list["size"].GetUint64(), 16u);
+    EXPECT_STREQ(list["type"].GetString(), "INFO");
+    ASSERT_EQ(list["chunks"].Size(), 1u);
+    EXPECT_EQ(list["chunks"][0]["offset"].GetUint64(), 48u);
+    EXPECT_EQ(list["chunks"][0]["size"].GetUint64(), 3u);
+    EXPECT_STREQ(list["chunks"][0]["padding"].GetString(), "present");
+    EXPECT_STREQ(chunks[2]["id"].GetString(), "a\\x01b\\x5C");
+    EXPECT_EQ(chunks[2]["offset"].GetUint64(), 60u);
+
+    ASSERT_TRUE(doc["findings"].IsArray());
+    ASSERT_EQ(doc["findings"].Size(), 1u);
+    const rapidjson::Value& finding = doc["findings"][0];
+    EXPECT_EQ(finding["offset"].GetUint64(), 60u);
+    EXPECT_STREQ(finding["severity"].GetString(), "warning");
+    EXPECT_STREQ(finding["code"].GetString(), "chunk-id-not-printable");
+    EXPECT_TRUE(finding["message"].IsString());
+}
+
+TEST(StructureJson, StoredSizeAndFieldsWhereTheyAre) {
+    // RF64: ds64 at 12 gives data (at 48) 4 bytes; its header says 0xFFFFFFFF.
+    Bytes file = Text("RF64") + Le32(0xFFFFFFFF) + Text("TEST") +
+                 Chunk("ds64", Le64(52) + Le64(4) + Le64(2) + Le32(0)) + RawChunk("data", 0xFFFFFFFF, Zeros(2));
+    rapidjson::Document doc = Parse(JsonOf(file));
+    const rapidjson::Value& chunks = doc["root"]["chunks"];
+    ASSERT_EQ(chunks.Size(), 2u);
+    const rapidjson::Value& fields = chunks[0]["fields"];
+    EXPECT_EQ(fields["riffSize"].GetUint64(), 52u);
+    EXPECT_EQ(fields["dataSize"].GetUint64(), 4u);
+    EXPECT_TRUE(fields["table"].IsArray());
+    // ds64 says 4, the file holds 2: both are written.
+    EXPECT_EQ(chunks[1]["size"].GetUint64(), 2u);
+    EXPECT_EQ(chunks[1]["storedSize"].GetUint64(), 4u);
+    EXPECT_EQ(doc["root"]["size"].GetUint64(), 50u);
+    EXPECT_EQ(doc["root"]["storedSize"].GetUint64(), 52u);
+}
+
+TEST(StructureJson, NotRiffHasNoRootAndTextsStayValidUtf8) {
+    std::string json = JsonOf(Text("JUNK"), "bad\xFF\x01name.wav");
+    rapidjson::Document doc = Parse(json);
+    EXPECT_TRUE(doc["root"].IsNull());
+    EXPECT_STREQ(doc["path"].GetString(), "bad\xEF\xBF\xBD\x01name.wav");
+    ASSERT_EQ(doc["findings"].Size(), 1u);
+    EXPECT_STREQ(doc["findings"][0]["code"].GetString(), "not-riff");
+}
+
+TEST(StructureJson, UnopenedFileHasNoLength) {
+    std::string json;
+    structure::WriteUnopenedJson("gone.wav", "No such file or directory",
+                                 [&](std::string_view piece) { json += piece; });
+    rapidjson::Document doc = Parse(json);
+    EXPECT_FALSE(doc.HasMember("length"));
+    EXPECT_TRUE(doc["root"].IsNull());
+    EXPECT_STREQ(doc["findings"][0]["code"].GetString(), "cannot-open");
+    EXPECT_STREQ(doc["findings"][0]["severity"].GetString(), "error");
+}
+
+TEST(StructureJson, ALargeFileStreamsInPieces) {
+    Bytes body;
+    Bytes chunk = Chunk("abcd", Zeros(2));
+    for (int i = 0; i < 20000; ++i) body.insert(body.end(), chunk.begin(), chunk.end());
+    Bytes file = Text("RIFF") + Le32(static_cast<std::int64_t>(4 + body.size())) + Text("TEST") + body;
+    structure::ByteSource source = structure::ByteSource::FromMemory(file);
+    std::string json;
+    std::size_t pieces = 0;
+    std::size_t largest = 0;
+    structure::WriteFileJson(source, "x", [&](std::string_view piece) {
+        ++pieces;
+        largest = std::max(largest, piece.size());
+        json += piece;
+    });
+    EXPECT_GT(pieces, 1u);
+    // Drained between chunks once 64 KiB are held: at most one chunk's JSON more.
+    EXPECT_LE(largest, 64u * 1024 + 100);
+    rapidjson::Document doc = Parse(json);
+    EXPECT_EQ(doc["root"]["chunks"].Size(), 20000u);
+}
+
+} // namespace
+} // namespace marlith::test

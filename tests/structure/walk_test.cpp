@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "structure/recorder.h"
+
+namespace marlith::test {
+namespace {
+
+using structure::Padding;
+using structure::Severity;
+
+// A PCM format: mono, 8,000 frames per second, `bits` (8 or 16) per sample.
+Bytes PcmFmt(int bits = 16) {
+    return Le16(1) + Le16(1) + Le32(8000) + Le32(8000 * bits / 8) + Le16(bits / 8) + Le16(bits);
+}
+
+// RF64 WAVE: ds64 (riffSize, dataSize, sampleCount, no table), fmt, then data with the
+// 32-bit size 0xFFFFFFFF and `dataBytes` of body. ds64 at 12, fmt at 48, data at 72.
+Bytes SmallRf64(std::uint64_t riffSize, std::uint64_t dataSize, std::size_t dataBytes) {
+    return Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") +
+           Chunk("ds64", Le64(riffSize) + Le64(dataSize) + Le64(dataSize / 2) + Le32(0)) +
+           Chunk("fmt ", PcmFmt()) + RawChunk("data", 0xFFFFFFFF, Zeros(dataBytes));
+}
+
+Bytes AsBw64(Bytes rf64) {
+    Bytes id = Text("BW64");
+    std::copy(id.begin(), id.end(), rf64.begin());
+    return rf64;
+}
+
+TEST(StructureWalk, SoundFilesGiveEveryChunkWithItsOffsetAndSize) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::vector<SeenChunk> chunks;
+    };
+    const Case cases[] = {
+        {"WAVE with an odd text in a list and an odd data body",
+         Riff("WAVE", {Chunk("fmt ", PcmFmt(8)), List("INFO", {Chunk("INAM", Text("abc"))}), Chunk("data", Zeros(5))}),
+         {{"RIFF", 0, 66, 66, 0, "WAVE"},
+          {"fmt ", 12, 16, 16, 1},
+          {"LIST", 36, 16, 16, 1, "INFO"},
+          {"INAM", 48, 3, 3, 2, "", Padding::Present},
+          {"data", 60, 5, 5, 1, "", Padding::Present}}},
+        {"nested lists, an empty one, and a RIFF inside the form, which is a leaf",
+         Riff("TEST", {List("lins", {List("ins ", {})}), Chunk("RIFF", Text("WAVE") + Zeros(4))}),
+         {{"RIFF", 0, 44, 44, 0, "TEST"},
+          {"LIST", 12, 16, 16, 1, "lins"},
+          {"LIST", 24, 4, 4, 2, "ins "},
+          {"RIFF", 36, 8, 8, 1}}},
+        {"RF64 whose sizes come from ds64",
+         SmallRf64(76, 4, 4),
+         {{"RF64", 0, 76, 76, 0, "WAVE"}, {"ds64", 12, 28, 28, 1}, {"fmt ", 48, 16, 16, 1}, {"data", 72, 4, 4, 1}}},
+        {"BW64 the same way",
+         AsBw64(SmallRf64(76, 4, 4)),
+         {{"BW64", 0, 76, 76, 0, "WAVE"}, {"ds64", 12, 28, 28, 1}, {"fmt ", 48, 16, 16, 1}, {"data", 72, 4, 4, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recorder walk = WalkBytes(c.file);
+        EXPECT_EQ(walk.chunks, c.chunks);
+        EXPECT_EQ(walk.findings.size(), 0u) << walk.Codes();
+        EXPECT_EQ(walk.open, 0);
+    }
+}
+
+TEST(StructureWalk, Ds64FieldsAreDecoded) {
+    Bytes table = Text("big1") + Le64(0x123456789A);
+    Bytes file = Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") +
+                 Chunk("ds64", Le64(0x1111111111) + Le64(0x2222222222) + Le64(7) + Le32(1) + table);
+    Recorder walk = WalkBytes(file);
+    ASSERT_EQ(walk.leafFields.size(), 1u);
+    const structure::Fields& fields = walk.leafFields[0];
+    ASSERT_EQ(fields.size(), 5u);
+    EXPECT_EQ(fields[0].name, "riffSize");
+    EXPECT_EQ(std::get<std::uint64_t>(fields[0].value.data), 0x1111111111u);
+    EXPECT_EQ(fields[1].name, "dataSize");
+    EXPECT_EQ(std::get<std::uint64_t>(fields[1].value.data), 0x2222222222u);
+    EXPECT_EQ(fields[2].name, "sampleCount");
+    EXPECT_EQ(std::get<std::uint64_t>(fields[2].value.data), 7u);
+    EXPECT_EQ(fields[3].name, "tableLength");
+    const auto& entries = std::get<structure::Value::List>(fields[4].value.data);
+    ASSERT_EQ(entries.size(), 1u);
+    const auto& entry = std::get<structure::Value::Record>(entries[0].data);
+    EXPECT_EQ(std::get<std::string>(entry[0].value.data), "big1");
+    EXPECT_EQ(std::get<std::uint64_t>(entry[1].value.data), 0x123456789Au);
+}
+
+TEST(StructureWalk, EachFindingCodeIsRaisedWhereTheFileIsWrong) {
+    struct Case {
+        const char* code;
+        Bytes file;
+        Severity severity;
+        std::uint64_t offset;
+        const char* alsoSeen = nullptr; // a chunk ID the walk must still reach
+    };
+    const Case cases[] = {
+        {"not-riff", Text("RIFX") + Le32(4) + Text("WAVE"), Severity::Error, 0},
+        {"not-riff", Text("RIF"), Severity::Error, 0},
+        {"not-riff", Text("RIFF") + Le32(4) + Text("WA"), Severity::Error, 0},
+        {"riff-size-too-large", Text("RIFF") + Le32(100) + Text("WAVE") + Chunk("fmt ", Zeros(16)), Severity::Error,
+         0, "fmt "},
+        {"riff-size-too-small", Text("RIFF") + Le32(4) + Text("WAVE") + Chunk("fmt ", Zeros(16)), Severity::Error,
+         12},
+        {"riff-size-placeholder", Text("RIFF") + Le32(0) + Text("WAVE") + Chunk("data", Zeros(4)), Severity::Warning,
+         0, "data"},
+        {"riff-size-placeholder", Text("RIFF") + Le32(0xFFFFFFFF) + Text("WAVE") + Chunk("data", Zeros(4)),
+         Severity::Warning, 0, "data"},
+        {"trailing-bytes", Riff("WAVE", {}) + Zeros(3), Severity::Warning, 12},
+        {"trailing-id3-tag", Riff("WAVE", {Chunk("data", Zeros(2))}) + Text("ID3") + Zeros(7), Severity::Note, 22},
+        {"trailing-id3-tag", Riff("WAVE", {Chunk("data", Zeros(2))}) + Text("TAG") + Zeros(125), Severity::Note, 22},
+        {"chunk-truncated", Text("RIFF") + Le32(28) + Text("WAVE") + RawChunk("data", 1000, Zeros(16)),
+         Severity::Error, 12},
+        {"chunk-past-parent",
+         Riff("WAVE", {List("INFO", {RawChunk("INAM", 100, Text("abcd"))}), Chunk("data", Zeros(2))}),
+         Severity::Error, 24, "data"},
+        {"size-placeholder", Text("RIFF") + Le32(18) + Text("WAVE") + RawChunk("data", 0xFFFFFFFF, Zeros(6)),
+         Severity::Warning, 12},
+        {"size-placeholder", Text("RIFF") + Le32(32) + Text("WAVE") + RawChunk("data", 0, Zeros(20)),
+         Severity::Warning, 12},
+        {"pad-byte-missing", Text("RIFF") + Le32(15) + Text("WAVE") + RawChunk("abcd", 3, Text("xyz")),
+         Severity::Warning, 12},
+        {"pad-byte-missing", Riff("WAVE", {RawChunk("abcd", 3, Text("xyz")), Chunk("data", Zeros(2))}),
+         Severity::Warning, 12, "data"},
+        {"pad-byte-non-zero", Riff("WAVE", {RawChunk("abcd", 3, Text("xyz!")), Chunk("data", Zeros(2))}),
+         Severity::Warning, 12, "data"},
+        {"container-bytes-spare", Riff("WAVE", {Chunk("data", Zeros(2)), Zeros(4)}), Severity::Warning, 22},
+        {"container-bytes-spare", Riff("WAVE", {Chunk("data", Zeros(2)), Zeros(16)}), Severity::Warning, 22},
+        {"chunk-id-not-printable", Riff("WAVE", {Chunk("ab\x01" "z", Zeros(2))}), Severity::Warning, 12},
+        {"resynchronised", Riff("WAVE", {Text("\x01\x02\x03\x04") + Le32(1000), Chunk("data", Zeros(2))}),
+         Severity::Warning, 20, "data"},
+        {"list-too-small", Riff("WAVE", {RawChunk("LIST", 2, Text("IN"))}), Severity::Error, 12},
+        {"ds64-missing", Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") + Chunk("fmt ", Zeros(16)), Severity::Error,
+         0, "fmt "},
+        {"ds64-size-mismatch", SmallRf64(1000, 4, 4), Severity::Error, 0, "data"},
+        {"ds64-size-mismatch", SmallRf64(76, 1000, 4), Severity::Error, 72},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Recorder walk = WalkBytes(c.file);
+        bool found = std::any_of(walk.findings.begin(), walk.findings.end(), [&](const structure::Finding& f) {
+            return f.code == c.code && f.offset == c.offset && f.severity == c.severity;
+        });
+        EXPECT_TRUE(found) << walk.Codes();
+        if (c.alsoSeen) {
+            EXPECT_TRUE(std::any_of(walk.chunks.begin(), walk.chunks.end(),
+                                    [&](const SeenChunk& chunk) { return chunk.id == c.alsoSeen; }));
+        }
+        EXPECT_EQ(walk.open, 0);
+    }
+}
+
+TEST(StructureWalk, SizesAreTakenFromTheFileWhereTheHeaderCannotBeTrusted) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::size_t index;  // of the chunk looked at
+        std::uint64_t size; // its true size, from the bytes written
+        std::uint64_t storedSize;
+        Padding padding;
+    };
+    const Case cases[] = {
+        {"RIFF size larger than the file", Text("RIFF") + Le32(100) + Text("WAVE") + Chunk("fmt ", Zeros(16)), 0, 28,
+         100, Padding::NotNeeded},
+        {"data cut by the end of the file", Text("RIFF") + Le32(28) + Text("WAVE") + RawChunk("data", 1000, Zeros(16)),
+         1, 16, 1000, Padding::NotNeeded},
+        {"streaming writer's data size", Text("RIFF") + Le32(18) + Text("WAVE") + RawChunk("data", 0xFFFFFFFF, Zeros(6)),
+         1, 6, 0xFFFFFFFF, Padding::NotNeeded},
+        {"odd data cut by the end of the file", Text("RIFF") + Le32(28) + Text("WAVE") + RawChunk("data", 1000, Zeros(15)) + Zeros(1),
+         1, 16, 1000, Padding::NotNeeded},
+        {"odd chunk at the end without its pad byte",
+         Text("RIFF") + Le32(15) + Text("WAVE") + RawChunk("abcd", 3, Text("xyz")), 1, 3, 3, Padding::Missing},
+        {"ds64 data size past the file", SmallRf64(76, 1000, 4), 3, 4, 1000, Padding::NotNeeded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recorder walk = WalkBytes(c.file);
+        ASSERT_GT(walk.chunks.size(), c.index) << walk.Codes();
+        EXPECT_EQ(walk.chunks[c.index].size, c.size);
+        EXPECT_EQ(walk.chunks[c.index].storedSize, c.storedSize);
+        EXPECT_EQ(walk.chunks[c.index].padding, c.padding);
+    }
+}
+
+TEST(StructureWalk, GoesOnAfterDamageInsideAList) {
+    // Four bytes of damage inside INFO: the walk skips them and finds ICMT and data.
+    Bytes file = Riff("WAVE", {List("INFO", {Chunk("INAM", Text("ab")), Bytes{0xFF, 0xFE, 0x00, 0x01} + Le32(5000),
+                                             Chunk("ICMT", Text("cd"))}),
+                               Chunk("data", Zeros(2))});
+    Recorder walk = WalkBytes(file);
+    // LIST at 12, INAM at 24 (10 bytes), damage at 34 (8 bytes), ICMT at 42, data at 52.
+    std::vector<SeenChunk> expected = {{"RIFF", 0, 54, 54, 0, "WAVE"}, {"LIST", 12, 32, 32, 1, "INFO"},
+                                       {"INAM", 24, 2, 2, 2},           {"ICMT", 42, 2, 2, 2},
+                                       {"data", 52, 2, 2, 1}};
+    EXPECT_EQ(walk.chunks, expected);
+    const structure::Finding* resync = walk.Find("resynchronised");
+    ASSERT_NE(resync, nullptr);
+    EXPECT_EQ(resync->offset, 42u);
+    EXPECT_NE(resync->message.find("8 bytes"), std::string::npos) << resync->message;
+}
+
+TEST(StructureWalk, MessagesGroupTheirNumbers) {
+    Bytes file = Text("RIFF") + Le32(12345678) + Text("WAVE") + Chunk("fmt ", Zeros(16));
+    Recorder walk = WalkBytes(file);
+    const structure::Finding* finding = walk.Find("riff-size-too-large");
+    ASSERT_NE(finding, nullptr);
+    EXPECT_EQ(finding->message, "RIFF claims 12,345,678 bytes; the file ends 28 bytes after the header");
+}
+
+TEST(StructureWalk, DeepNestingNeedsNoRecursion) {
+    constexpr int Depth = 200'000;
+    Bytes file = Text("RIFF") + Le32(4 + 12 * Depth) + Text("TEST");
+    for (int level = 0; level < Depth; ++level) {
+        Bytes header = Text("LIST") + Le32(4 + 12 * (Depth - 1 - level)) + Text("deep");
+        file.insert(file.end(), header.begin(), header.end());
+    }
+    Recorder walk = WalkBytes(file);
+    ASSERT_EQ(walk.chunks.size(), static_cast<std::size_t>(Depth) + 1);
+    EXPECT_EQ(walk.chunks.back().depth, Depth);
+    EXPECT_EQ(walk.chunks.back().offset, 12u * Depth);
+    EXPECT_EQ(walk.open, 0);
+    EXPECT_EQ(walk.findings.size(), 0u) << walk.Codes();
+}
+
+} // namespace
+} // namespace marlith::test
