@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <string_view>
 
@@ -41,6 +42,18 @@ std::string InvalidEncoding(std::string_view value) {
         message += "\n  - '" + std::string(known.name) + "'";
     }
     return message;
+}
+
+constexpr unsigned MaxJobs = 1024;
+
+// The value of -j/--jobs: 1 to 1024, or nullopt.
+std::optional<unsigned> ParseJobCount(std::string_view text) {
+    unsigned value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > MaxJobs) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 constexpr OptionRow OptionTable[] = {
@@ -90,7 +103,7 @@ constexpr OptionRow OptionTable[] = {
      }},
     {"jobs", 'j', "N", "files checked at once (default: one per processor)",
      [](ParsedCommandLine& parsed, const char* value) {
-         std::optional<unsigned> jobs = cli::ParseJobCount(value);
+         std::optional<unsigned> jobs = ParseJobCount(value);
          if (!jobs) return "invalid number of jobs '" + std::string(value) + "': 1 to 1024";
          parsed.options.structure.jobs = *jobs;
          return std::string();

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -40,7 +39,6 @@ using structure::Finding;
 using structure::FindingCounts;
 using structure::TextSink;
 
-constexpr unsigned MaxJobs = 1024;
 
 void Say(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
@@ -165,15 +163,6 @@ std::string Counted(std::uint64_t count, const char* one, const char* many) {
 }
 
 } // namespace
-
-std::optional<unsigned> ParseJobCount(std::string_view text) {
-    unsigned value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value == 0 || value > MaxJobs) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 int RunStructure(const StructureOptions& options, const std::vector<std::string>& paths) {
     std::vector<ListedFile> files = ListFiles(paths, {options.recursive, options.all});

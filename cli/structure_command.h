@@ -20,9 +20,6 @@ struct StructureOptions {
     bool Wanted() const { return json || tree || check || recursive || all || jobs != 0; }
 };
 
-// The value of -j/--jobs: 1 to 1024, or nullopt.
-std::optional<unsigned> ParseJobCount(std::string_view text);
-
 // Runs the structure view (at least one of --json, --tree and --check) over `paths` and
 // returns the exit status: 0, or 1 (--check: a file has an error finding; otherwise: a
 // file is not RIFF or cannot be opened).

@@ -170,11 +170,11 @@ TEST(Diff, TroubleExitsWithTwo) {
         std::string errorStart;
     };
     const Case cases[] = {
-        {"a file that does not exist", "--diff " + wave + " " + missing, "marlith-report: cannot open '"},
-        {"a file that is not RIFF", "--diff " + text + " " + wave, "marlith-report: '"},
+        {"a file that does not exist", "--diff " + wave + " " + missing, "marlith-report: " + (dir.path() / "missing.wav").string() + ": No such file or directory\n"},
+        {"a file that is not RIFF", "--diff " + text + " " + wave, "marlith-report: " + (dir.path() / "b.txt").string() + ": not a RIFF, RF64 or BW64 file\n"},
         {"one file", "--diff " + wave, "marlith-report: --diff compares two files, 1 given\n"},
         {"three files", "--diff " + wave + " " + wave + " " + wave, "marlith-report: --diff compares two files, 3 given\n"},
-        {"an option of another mode", "--diff --tree " + wave + " " + wave, "marlith-report: '--tree' does not go with --diff\n"},
+        {"an option of another mode", "--diff --tree " + wave + " " + wave, "marlith-report: --diff goes with --json alone\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
