@@ -122,6 +122,7 @@ void RiffFile::ReadFixed(std::uint8_t (&bytes)[N]) {
 }
 
 void RiffFile::ReadBytes(std::span<std::uint8_t> out) {
+    if (out.empty()) return;
     std::int64_t inWindow = position_ - windowStart_;
     if (inWindow >= 0 && inWindow + static_cast<std::int64_t>(out.size()) <= static_cast<std::int64_t>(window_.size())) {
         std::memcpy(out.data(), window_.data() + inWindow, out.size());
