@@ -31,6 +31,7 @@
 #include "app/report_box.h"
 #include "app/twips.h"
 #include "report/walk.h"
+#include "structure/tree_text.h"
 
 #include "app/marlith.xpm"
 
@@ -219,11 +220,13 @@ void Form1::CreateCommands() {
     zoomOutAction = command("Zoom o&ut", {QKeySequence::ZoomOut}, [this] { Text1->ZoomOut(); });
     zoomResetAction = command("&Normal size", {QKeySequence(Qt::CTRL | Qt::Key_0)},
                               [this] { Text1->ZoomReset(); });
+    structureAction = command("Show &structure", {QKeySequence(Qt::CTRL | Qt::Key_T)}, [this] { ToggleStructure(); });
+    structureAction->setEnabled(false); // until a file is viewed
 
     // The report box's context menu, after its editing commands: finding in the
     // report; how the report is shown; the report as a file.
     Text1->addActions({findAction, findNextAction, findPreviousAction, Separator(this),
-                       zoomInAction, zoomOutAction, zoomResetAction, Separator(this),
+                       structureAction, zoomInAction, zoomOutAction, zoomResetAction, Separator(this),
                        openAction, saveAction});
 }
 
@@ -283,6 +286,10 @@ void Form1::File1_DblClick() {
     if (Busy) return;
     setWindowTitle(entry);
     viewedName = entry;
+    viewedPath = path;
+    showingStructure = false;
+    structureAction->setText("Show &structure");
+    structureAction->setEnabled(true);
     ReserveReport(path);
     Text1->Clear();
     Busy = true;
@@ -392,6 +399,19 @@ void Form1::ShowOpenDialog() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) { OpenFromOutside(file); });
     dialog->open();
+}
+
+void Form1::ToggleStructure() {
+    if (Busy || viewedPath.isEmpty()) return;
+    showingStructure = !showingStructure;
+    if (showingStructure) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        Text1->ShowInstead(QString::fromStdString(structure::StructureTreeText(FileSystemPath(viewedPath))));
+        QApplication::restoreOverrideCursor();
+    } else {
+        Text1->ShowReportAgain();
+    }
+    structureAction->setText(showingStructure ? "Show &report" : "Show &structure");
 }
 
 void Form1::ShowSaveDialog() {

@@ -78,6 +78,7 @@ public:
     QAction* zoomInAction = nullptr;
     QAction* zoomOutAction = nullptr;
     QAction* zoomResetAction = nullptr;
+    QAction* structureAction = nullptr; // "Show structure" / "Show report"
     FindDialog* findDialog = nullptr; // made when first asked for
 
 protected:
@@ -94,6 +95,9 @@ private:
     void ShowSaveDialog();
     void ShowFindDialog();
     void FindAgain(bool backward);
+    // Shows the structure of the file last viewed in place of its report, or the
+    // report again.
+    void ToggleStructure();
     // A message box with what went wrong and the system's reason.
     void Warn(const QString& what, const QString& why);
     void ShowReportSoFar();
@@ -103,6 +107,8 @@ private:
     RepaintPacer repaint;
     InputBlocker* inputBlocker = nullptr; // set while a walk runs
     QString viewedName; // the file last viewed, for the name the report is saved under
+    QString viewedPath; // and where it is
+    bool showingStructure = false;
 };
 
 } // namespace marlith

@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPlainTextDocumentLayout>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QWheelEvent>
@@ -59,9 +60,20 @@ QString DisplayLine(std::string_view line) {
     return text;
 }
 
-ReportBox::ReportBox(QWidget* parent) : QPlainTextEdit(parent) {}
+ReportBox::ReportBox(QWidget* parent) : QPlainTextEdit(parent) {
+    reportDocument = NewDocument();
+    setDocument(reportDocument);
+}
+
+QTextDocument* ReportBox::NewDocument() {
+    auto* document = new QTextDocument(&documents);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    document->setDefaultFont(font());
+    return document;
+}
 
 void ReportBox::Clear() {
+    ShowReportAgain();
     pending.clear();
     lineBreaks = 0;
     setPlainText(QString());
@@ -124,6 +136,22 @@ void ReportBox::ShowReport(std::string_view report) {
         report.remove_prefix(length);
     }
     ShowAdded();
+}
+
+void ReportBox::ShowInstead(const QString& text) {
+    delete insteadDocument;
+    insteadDocument = NewDocument();
+    insteadDocument->setPlainText(text);
+    setDocument(insteadDocument);
+}
+
+void ReportBox::ShowReportAgain() {
+    if (!insteadDocument) return;
+    // Zooming changed the font of the document shown only.
+    reportDocument->setDefaultFont(font());
+    setDocument(reportDocument);
+    delete insteadDocument;
+    insteadDocument = nullptr;
 }
 
 void ReportBox::ZoomIn() { Zoom(zoomSteps + 1); }

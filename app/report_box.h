@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <QTextDocument>
 #include <string_view>
 
 namespace marlith {
@@ -34,6 +35,11 @@ public:
     // text).
     void ShowReport(std::string_view report);
 
+    // Shows `text` (lines ending in "\n": the structure view) in place of the report,
+    // which is kept aside as it is; ShowReportAgain brings it back. Clear drops both.
+    void ShowInstead(const QString& text);
+    void ShowReportAgain();
+
     // One point larger or smaller per step, and back to the window's font.
     void ZoomIn();
     void ZoomOut();
@@ -50,6 +56,13 @@ private:
     void AddToDocument();
     void Zoom(int steps);
 
+    // A document of the box's own, never a child of the box: QPlainTextEdit deletes
+    // its children when another document takes their place.
+    QTextDocument* NewDocument();
+
+    QObject documents;                  // owns the documents below
+    QTextDocument* reportDocument = nullptr;  // the report's lines
+    QTextDocument* insteadDocument = nullptr; // shown in its place, or null
     QString pending;       // taken, not yet in the document
     qint64 lineBreaks = 0; // in the document and in `pending`
     int zoomSteps = 0;

@@ -125,6 +125,38 @@ private slots:
         menu->close();
     }
 
+    void StructureAndReportTakeTurns() {
+        WindowOverFiles window;
+        const std::filesystem::path odd = window.files.path() / "odd.wav";
+        window.Write("odd.wav", OddFile());
+        window.Browse();
+        Form1& form = window.form;
+        QVERIFY(!form.structureAction->isEnabled()); // no file viewed yet
+        window.DoubleClick("odd.wav");
+        window.Activate();
+        const QString report = BoxText(form);
+        QVERIFY(form.Text1->actions().contains(form.structureAction));
+
+        QProcess commandLine;
+        commandLine.start(MARLITH_REPORT, {"--tree", Native(odd)});
+        QVERIFY(commandLine.waitForFinished());
+        const QString tree = QString::fromUtf8(commandLine.readAllStandardOutput());
+        QVERIFY(tree.startsWith("RIFF 'WAVE'"));
+
+        QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(BoxText(form), tree);
+        QCOMPARE(form.structureAction->text(), QString("Show &report"));
+        QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);
+        QCOMPARE(BoxText(form), report);
+        QCOMPARE(form.structureAction->text(), QString("Show &structure"));
+
+        // Viewing a file shows its report, whatever was shown before.
+        QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);
+        window.DoubleClick("odd.wav");
+        QCOMPARE(BoxText(form), report);
+        QCOMPARE(form.structureAction->text(), QString("Show &structure"));
+    }
+
     void SavedReportIsTheCommandLinesRawOutput() {
         WindowOverFiles window;
         const std::filesystem::path odd = window.files.path() / "odd.wav";
