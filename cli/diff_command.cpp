@@ -49,19 +49,19 @@ const std::string_view DiffHelp =
     "included); with --json as one JSON object. Exit status: 0 when the same (and\n"
     "nothing printed), 1 when they differ, 2 on trouble.\n";
 
-int RunDiff(const std::string& beforePath, const std::string& afterPath, bool json) {
+int RunDiff(const std::string& beforePath, const std::string& afterPath, bool json, Output& out) {
     try {
         std::optional<OpenFile> before = Open(beforePath);
         std::optional<OpenFile> after = before ? Open(afterPath) : std::nullopt;
         if (!before || !after) return Trouble;
         structure::DiffResult result = structure::DiffFiles(before->source, before->tree, after->source, after->tree);
-        auto out = [](std::string_view text) { Write(stdout, text); };
+        auto sink = [&out](std::string_view text) { out.Write(text); };
         if (json) {
-            structure::WriteDiffJson(result, beforePath, afterPath, out);
+            structure::WriteDiffJson(result, beforePath, afterPath, sink);
         } else {
-            structure::WriteDiffText(result, out);
+            structure::WriteDiffText(result, sink);
         }
-        std::fflush(stdout);
+        if (!FinishOutput(out)) return Trouble;
         return result.differences.empty() ? Same : Different;
     } catch (const std::bad_alloc&) {
         Write(stderr, "marlith-report: out of memory comparing " + TerminalName(beforePath) + " and " +

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace marlith {
 
@@ -49,6 +50,15 @@ void Output::WriteOut(std::string_view bytes) {
             bytes.remove_prefix(static_cast<std::size_t>(written));
         }
     }
+}
+
+bool FinishOutput(Output& out) {
+    if (out.Flush()) return true;
+    if (out.error() != EPIPE) {
+        std::string message = std::string("marlith-report: write error: ") + std::strerror(out.error()) + "\n";
+        [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
+    }
+    return false;
 }
 
 } // namespace marlith

@@ -49,4 +49,9 @@ private:
     int error_ = 0;
 };
 
+// Writes out what is left. False when any write has failed, said on standard error as
+// "marlith-report: write error: REASON"; a broken pipe is not said, as its reader has
+// gone on purpose (| head).
+bool FinishOutput(Output& out);
+
 } // namespace marlith

@@ -62,9 +62,8 @@ struct FileOutcome {
 
 class Batch {
 public:
-    Batch(const StructureOptions& options, std::vector<ListedFile> files)
-        : options_(options), files_(std::move(files)), outcomes_(files_.size()),
-          output_(files_.size(), [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }),
+    Batch(const StructureOptions& options, std::vector<ListedFile> files, Output& out)
+        : options_(options), files_(std::move(files)), outcomes_(files_.size()), output_(files_.size(), out),
           colour_(options.tree && UseColour()),
           progress_(options.recursive && ::isatty(STDERR_FILENO) && !::isatty(STDOUT_FILENO)) {}
 
@@ -74,7 +73,6 @@ public:
         for (unsigned i = 1; i < workers; ++i) threads.emplace_back([this] { Work(); });
         Work();
         for (std::thread& thread : threads) thread.join();
-        std::fflush(stdout);
         if (progress_) Say("\r\x1B[K");
     }
 
@@ -82,7 +80,8 @@ public:
 
 private:
     void Work() {
-        for (std::size_t index = next_++; index < files_.size(); index = next_++) {
+        // Once a write has failed nothing more can be shown: the files left are not read.
+        for (std::size_t index = next_++; index < files_.size() && !output_.Failed(); index = next_++) {
             try {
                 outcomes_[index] = One(index);
             } catch (const std::bad_alloc&) {
@@ -164,11 +163,13 @@ std::string Counted(std::uint64_t count, const char* one, const char* many) {
 
 } // namespace
 
-int RunStructure(const StructureOptions& options, const std::vector<std::string>& paths) {
+int RunStructure(const StructureOptions& options, const std::vector<std::string>& paths, Output& out) {
     std::vector<ListedFile> files = ListFiles(paths, {options.recursive, options.all});
     unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-    Batch batch(options, std::move(files));
+    Batch batch(options, std::move(files), out);
     batch.Run(jobs);
+    // Output lost is an error whatever the files held; no summary of what was not seen.
+    if (!FinishOutput(out)) return 1;
 
     std::uint64_t checked = 0;
     FindingCounts total;

@@ -222,6 +222,47 @@ TEST_F(MarlithReport, WriteErrorsAreErrors) {
     }
 }
 
+// The structure view and --diff end on a failed write as the report does; --diff with
+// diff(1)'s status for trouble.
+TEST_F(MarlithReport, WriteErrorsAreErrorsInEveryMode) {
+    Bytes format = Chunk("fmt ", Le16(1) + Le16(1) + Le32(8000) + Le32(8000) + Le16(1) + Le16(8));
+    // Trailing bytes: a warning, so that --check has a line to write.
+    std::string warned = dir.Write("warned.wav", Riff("WAVE", {format, Chunk("data", Zeros(4))}) + Zeros(2));
+    std::string other = dir.Write("other.wav", Riff("WAVE", {format, Chunk("data", Zeros(6))}));
+    struct Mode {
+        std::vector<std::string> arguments;
+        int failedStatus;
+    };
+    const Mode modes[] = {
+        {{"--json", warned}, 1},
+        {{"--tree", warned}, 1},
+        {{"--check", warned}, 1},
+        {{"--diff", warned, other}, 2},
+        {{"--diff", "--json", warned, other}, 2},
+    };
+    struct Outlet {
+        const char* what;
+        RunOptions options;
+        bool failed;   // else ended by SIGPIPE
+        std::string err;
+    };
+    const Outlet outlets[] = {
+        {"a full disk", {StdoutTo::Full}, true, "marlith-report: write error: No space left on device\n"},
+        {"standard output closed", {StdoutTo::Closed}, true, "marlith-report: write error: Bad file descriptor\n"},
+        {"a broken pipe", {StdoutTo::BrokenPipe}, false, ""},
+        {"a broken pipe, SIGPIPE ignored", {StdoutTo::BrokenPipe, true}, true, ""},
+    };
+    for (const Mode& mode : modes) {
+        for (const Outlet& outlet : outlets) {
+            SCOPED_TRACE(mode.arguments[0] + " " + mode.arguments[1] + " to " + outlet.what);
+            ProgramResult run = RunReport(mode.arguments, {}, outlet.options);
+            EXPECT_EQ(run.exitStatus, outlet.failed ? mode.failedStatus : -1);
+            EXPECT_EQ(run.signal, outlet.failed ? 0 : SIGPIPE);
+            EXPECT_EQ(run.err, outlet.err);
+        }
+    }
+}
+
 TEST_F(MarlithReport, UsageHelpAndVersion) {
     const std::string tryHelp = "Try 'marlith-report --help' for more information.\n";
     struct Case {
