@@ -13,7 +13,9 @@
 #include <thread>
 
 #include "cli/file_list.h"
+#include "cli/input.h"
 #include "cli/ordered_output.h"
+#include "cli/structure_source.h"
 #include "structure/findings.h"
 #include "structure/json_writer.h"
 #include "structure/text.h"
@@ -85,7 +87,7 @@ private:
             try {
                 outcomes_[index] = One(index);
             } catch (const std::bad_alloc&) {
-                Say("marlith-report: out of memory checking '" + structure::SafeText(files_[index].path) + "'\n");
+                Say("marlith-report: out of memory checking '" + structure::SafeText(OperandName(files_[index].path)) + "'\n");
                 outcomes_[index] = FileOutcome{true, false, FindingCounts{1, 0, 0}};
             }
             output_.Finish(index);
@@ -97,8 +99,10 @@ private:
         const ListedFile& file = files_[index];
         TextSink out = [this, index](std::string_view text) { output_.Write(index, text); };
         FileOutcome outcome;
-        std::string whyNot;
-        std::optional<ByteSource> source = ByteSource::OpenFile(file.path, whyNot);
+        OperandSource opened = Open(file.path);
+        std::optional<ByteSource>& source = opened.source;
+        const std::string& whyNot = opened.whyNot;
+        const std::string name = OperandName(file.path);
         if (source && options_.all && file.fromDirectory && !StartsAsRiff(*source)) return outcome;
         outcome.checked = true;
 
@@ -107,12 +111,12 @@ private:
             findings.push_back(structure::CannotOpen(whyNot));
         } else if (options_.json) {
             structure::JsonWriter writer(out);
-            writer.Begin(file.path, source->Length());
+            writer.Begin(name, source->Length());
             structure::WalkStructure(*source, writer);
             writer.End();
             findings = writer.Findings();
         } else if (options_.tree) {
-            if (files_.size() > 1) out("==> " + structure::SafeText(file.path) + " <==\n");
+            if (files_.size() > 1) out("==> " + structure::SafeText(name) + " <==\n");
             findings = structure::WriteTree(*source, out, colour_);
             if (files_.size() > 1) out("\n");
         } else {
@@ -120,12 +124,12 @@ private:
         }
 
         if (!source && options_.json) {
-            structure::WriteUnopenedJson(file.path, whyNot, out);
+            structure::WriteUnopenedJson(name, whyNot, out);
         } else if (!source && options_.tree) {
-            Say("marlith-report: cannot open '" + structure::SafeText(file.path) + "': " + whyNot + "\n");
+            Say("marlith-report: cannot open '" + structure::SafeText(name) + "': " + whyNot + "\n");
         } else if (!options_.json && !options_.tree) {
             std::string lines;
-            std::string path = structure::SafeText(file.path);
+            std::string path = structure::SafeText(name);
             for (const Finding& finding : findings) {
                 lines += path + ": " + std::to_string(finding.offset) + ": " +
                          std::string(structure::SeverityName(finding.severity)) + ": " +
@@ -138,6 +142,13 @@ private:
             return finding.code == "not-riff" || finding.code == "cannot-open";
         });
         return outcome;
+    }
+
+    // A stream is read whole as it is opened: one at a time, so that "- -" gives all of
+    // standard input to one of them rather than pieces to both.
+    OperandSource Open(const std::string& operand) {
+        std::lock_guard lock(openMutex_);
+        return OpenOperand(operand);
     }
 
     void Progress() {
@@ -155,6 +166,7 @@ private:
     std::atomic<std::size_t> next_ = 0;
     std::atomic<std::size_t> done_ = 0;
     std::mutex progressMutex_;
+    std::mutex openMutex_;
 };
 
 std::string Counted(std::uint64_t count, const char* one, const char* many) {

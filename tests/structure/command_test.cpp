@@ -129,6 +129,37 @@ TEST_F(StructureCommand, ExitStatusOfEachMode) {
     }
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// A stream on standard input, "-" or /dev/stdin, is read as the same file by its path
+// would be; "-" is shown as "standard input", as the report shows it.
+TEST_F(StructureCommand, ReadsStandardInput) {
+    Bytes warned = SoundWave() + Zeros(2);
+    std::string path = dir.Write("warned.wav", warned);
+    struct Case {
+        std::string operand;
+        std::string shown;
+    };
+    const Case cases[] = {{"-", "standard input"}, {"/dev/stdin", "/dev/stdin"}};
+    for (const char* mode : {"--json", "--tree", "--check"}) {
+        ProgramResult fromFile = RunReport({mode, path});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mode) + " " + c.operand);
+            ProgramResult run = RunReport({mode, c.operand}, std::string(warned.begin(), warned.end()));
+            EXPECT_EQ(run.exitStatus, fromFile.exitStatus);
+            EXPECT_EQ(run.out, Replaced(fromFile.out, path, c.shown));
+            EXPECT_EQ(run.err, fromFile.err);
+        }
+    }
+    ProgramResult check = RunReport({"--check", "-"}, std::string(warned.begin(), warned.end()));
+    EXPECT_EQ(check.out, "standard input: 48: warning: trailing-bytes: 2 bytes after the end of the RIFF chunk\n");
+}
+
 TEST_F(StructureCommand, RecursiveTakesTheWindowsPatternsOrEveryRiffFile) {
     std::filesystem::create_directories(dir.path() / "sub");
     auto a = dir.Write("a.WAV", SoundWave());

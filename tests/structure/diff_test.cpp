@@ -155,6 +155,40 @@ TEST(Diff, JsonIsOneObjectOfTheDifferences) {
     EXPECT_EQ(json["differences"].Size(), 0u);
 }
 
+// Either file may come on standard input as "-", named "standard input".
+TEST(Diff, ReadsOneFileFromStandardInput) {
+    TempDir dir;
+    const Bytes before = WaveParts{}.Build();
+    std::string beforePath = dir.Write("before.wav", before);
+    std::string after = dir.Write("after.wav", Changed([](WaveParts& p) { p.title = "Take 2"; }).Build());
+    const std::string input(before.begin(), before.end());
+    struct Case {
+        std::vector<std::string> operands;
+        std::vector<std::string> sameFiles; // the operands by the files' paths
+        const char* jsonKey;                // where "standard input" is named in --json
+    };
+    const Case cases[] = {
+        {{"-", after}, {beforePath, after}, "before"},
+        {{after, "-"}, {after, beforePath}, "after"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.jsonKey);
+        ProgramResult fromFiles = RunReport({"--diff", c.sameFiles[0], c.sameFiles[1]});
+        ProgramResult run = RunReport({"--diff", c.operands[0], c.operands[1]}, input);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, fromFiles.out);
+        EXPECT_NE(run.out, "");
+
+        ProgramResult json = RunReport({"--diff", "--json", c.operands[0], c.operands[1]}, input);
+        EXPECT_EQ(json.exitStatus, 1);
+        rapidjson::Document doc;
+        ASSERT_FALSE(doc.Parse(json.out.c_str()).HasParseError()) << json.out;
+        EXPECT_STREQ(doc[c.jsonKey].GetString(), "standard input");
+        EXPECT_EQ(doc["differences"].Size(), 1u) << json.out;
+    }
+}
+
 TEST(Diff, TroubleExitsWithTwo) {
     TempDir dir;
     std::string wave = dir.Write("a.wav", WaveParts{}.Build());
