@@ -1,6 +1,5 @@
 #include "cli/diff_command.h"
 
-#include <cstdio>
 #include <new>
 #include <optional>
 #include <string>
@@ -18,8 +17,6 @@ namespace {
 
 enum DiffStatus { Same = 0, Different = 1, Trouble = 2 };
 
-void Say(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
-
 struct OpenFile {
     OperandSource opened;
     structure::FileTree tree;
@@ -29,12 +26,12 @@ struct OpenFile {
 std::optional<OpenFile> Open(const std::string& path) {
     OperandSource opened = OpenOperand(path);
     if (!opened.source) {
-        Say("marlith-report: " + TerminalName(OperandName(path)) + ": " + opened.whyNot + "\n");
+        WriteError("marlith-report: " + TerminalName(OperandName(path)) + ": " + opened.whyNot + "\n");
         return std::nullopt;
     }
     structure::FileTree tree = structure::ReadTree(*opened.source);
     if (!tree.riff) {
-        Say("marlith-report: " + TerminalName(OperandName(path)) + ": not a RIFF, RF64 or BW64 file\n");
+        WriteError("marlith-report: " + TerminalName(OperandName(path)) + ": not a RIFF, RF64 or BW64 file\n");
         return std::nullopt;
     }
     return OpenFile{std::move(opened), std::move(tree)};
@@ -66,7 +63,7 @@ int RunDiff(const std::string& beforePath, const std::string& afterPath, bool js
         if (!FinishOutput(out)) return Trouble;
         return result.differences.empty() ? Same : Different;
     } catch (const std::bad_alloc&) {
-        Say("marlith-report: out of memory comparing " + TerminalName(OperandName(beforePath)) + " and " +
+        WriteError("marlith-report: out of memory comparing " + TerminalName(OperandName(beforePath)) + " and " +
             TerminalName(OperandName(afterPath)) + "\n");
         return Trouble;
     }

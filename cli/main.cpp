@@ -47,11 +47,6 @@ constexpr std::string_view HelpNotes =
 
 enum ExitStatus { AllRiff = 0, SomeNotRiff = 1, UsageError = 2 };
 
-// Standard error is not buffered; there is nobody left to tell when it fails.
-void WriteError(std::string_view text) {
-    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
-}
-
 void Complain(std::string_view message) {
     WriteError(std::string(ProgramName) + ": " + std::string(message) + "\n");
 }

@@ -52,12 +52,13 @@ void Output::WriteOut(std::string_view bytes) {
     }
 }
 
+void WriteError(std::string_view text) {
+    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
+}
+
 bool FinishOutput(Output& out) {
     if (out.Flush()) return true;
-    if (out.error() != EPIPE) {
-        std::string message = std::string("marlith-report: write error: ") + std::strerror(out.error()) + "\n";
-        [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
-    }
+    if (out.error() != EPIPE) WriteError(std::string("marlith-report: write error: ") + std::strerror(out.error()) + "\n");
     return false;
 }
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -42,8 +41,6 @@ using structure::FindingCounts;
 using structure::TextSink;
 
 
-void Say(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
-
 bool StartsAsRiff(ByteSource& source) {
     std::array<std::uint8_t, 4> id{};
     source.ReadAt(0, id);
@@ -75,7 +72,7 @@ public:
         for (unsigned i = 1; i < workers; ++i) threads.emplace_back([this] { Work(); });
         Work();
         for (std::thread& thread : threads) thread.join();
-        if (progress_) Say("\r\x1B[K");
+        if (progress_) WriteError("\r\x1B[K");
     }
 
     const std::vector<FileOutcome>& Outcomes() const { return outcomes_; }
@@ -87,7 +84,7 @@ private:
             try {
                 outcomes_[index] = One(index);
             } catch (const std::bad_alloc&) {
-                Say("marlith-report: out of memory checking '" + structure::SafeText(OperandName(files_[index].path)) + "'\n");
+                WriteError("marlith-report: out of memory checking '" + structure::SafeText(OperandName(files_[index].path)) + "'\n");
                 outcomes_[index] = FileOutcome{true, false, FindingCounts{1, 0, 0}};
             }
             output_.Finish(index);
@@ -126,7 +123,7 @@ private:
         if (!source && options_.json) {
             structure::WriteUnopenedJson(name, whyNot, out);
         } else if (!source && options_.tree) {
-            Say("marlith-report: cannot open '" + structure::SafeText(name) + "': " + whyNot + "\n");
+            WriteError("marlith-report: cannot open '" + structure::SafeText(name) + "': " + whyNot + "\n");
         } else if (!options_.json && !options_.tree) {
             std::string lines;
             std::string path = structure::SafeText(name);
@@ -154,7 +151,7 @@ private:
     void Progress() {
         std::size_t done = ++done_;
         std::lock_guard lock(progressMutex_);
-        Say("\r" + std::to_string(done) + " of " + std::to_string(files_.size()) + " files");
+        WriteError("\r" + std::to_string(done) + " of " + std::to_string(files_.size()) + " files");
     }
 
     const StructureOptions& options_;
@@ -195,7 +192,7 @@ int RunStructure(const StructureOptions& options, const std::vector<std::string>
         allReadable = allReadable && outcome.readable;
     }
     if (options.check) {
-        Say("marlith-report: " + Counted(checked, "file", "files") + " checked, " +
+        WriteError("marlith-report: " + Counted(checked, "file", "files") + " checked, " +
             Counted(total.errors, "error", "errors") + ", " + Counted(total.warnings, "warning", "warnings") + "\n");
         return total.errors > 0 ? 1 : 0;
     }

@@ -4,22 +4,14 @@
 #include <sys/stat.h>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 
+#include "support/file_bytes.h"
 #include "support/report_program.h"
 #include "support/temp_dir.h"
 #include "support/walk_result.h"
 
 namespace marlith::test {
 namespace {
-
-std::string ReadWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -225,7 +217,7 @@ TEST_F(MarlithReport, WriteErrorsAreErrors) {
 // The structure view and --diff end on a failed write as the report does; --diff with
 // diff(1)'s status for trouble.
 TEST_F(MarlithReport, WriteErrorsAreErrorsInEveryMode) {
-    Bytes format = Chunk("fmt ", Le16(1) + Le16(1) + Le32(8000) + Le32(8000) + Le16(1) + Le16(8));
+    Bytes format = Chunk("fmt ", PcmFormat(1, 8000, 8));
     // Trailing bytes: a warning, so that --check has a line to write.
     std::string warned = dir.Write("warned.wav", Riff("WAVE", {format, Chunk("data", Zeros(4))}) + Zeros(2));
     std::string other = dir.Write("other.wav", Riff("WAVE", {format, Chunk("data", Zeros(6))}));
@@ -318,10 +310,8 @@ TEST_F(MarlithReport, EncodingOfQuotedTexts) {
         {"--encoding=auto", "Gr\xC3\xB6\xC3\x9F" "e", "Gr\xC3\xB6\xC3\x9F" "e"},
     };
     std::string ffmpegFile = (dir.path() / "ffmpeg.wav").string();
-    ProgramResult ffmpeg = RunProgram({"ffmpeg", "-v", "error", "-f", "lavfi", "-i",
-                                       "anullsrc=r=8000:cl=mono", "-t", "0.01", "-metadata",
-                                       "title=Gr\xC3\xB6\xC3\x9F" "e", ffmpegFile});
-    ASSERT_EQ(ffmpeg.exitStatus, 0) << ffmpeg.err;
+    ASSERT_TRUE(Succeeds({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "anullsrc=r=8000:cl=mono", "-t", "0.01",
+                          "-metadata", "title=Gr\xC3\xB6\xC3\x9F" "e", ffmpegFile}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
         ProgramResult fromFfmpeg = RunReport({c.option, ffmpegFile});
@@ -358,11 +348,10 @@ TEST_F(MarlithReport, ReportsWaveFilesWrittenBySox) {
         std::vector<std::string> sox = {"sox"};
         sox.insert(sox.end(), c.soxOptions.begin(), c.soxOptions.end());
         sox.insert(sox.end(), {wav, "synth", c.samples, "sine", "440"});
-        ProgramResult made = RunProgram(sox);
-        ASSERT_EQ(made.exitStatus, 0) << made.err;
+        ASSERT_TRUE(Succeeds(sox));
         ProgramResult run = RunReport({"--raw", wav});
         EXPECT_EQ(run.exitStatus, 0);
-        EXPECT_EQ(run.out, ReadWhole(std::filesystem::path(MARLITH_CLI_EXPECTED_DIR) / c.expectedFile));
+        EXPECT_EQ(run.out, AsText(ReadAll(std::filesystem::path(MARLITH_CLI_EXPECTED_DIR) / c.expectedFile)));
     }
 }
 

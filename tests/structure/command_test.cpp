@@ -13,14 +13,14 @@ namespace marlith::test {
 namespace {
 
 Bytes SoundWave() {
-    return Riff("WAVE", {Chunk("fmt ", Le16(1) + Le16(1) + Le32(8000) + Le32(8000) + Le16(1) + Le16(8)),
+    return Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 8)),
                          Chunk("data", Zeros(4))});
 }
 
 // data claims 1,000 bytes; the file ends 4 bytes after its header at 36.
 Bytes TruncatedWave() {
     return Text("RIFF") + Le32(40) + Text("WAVE") +
-           Chunk("fmt ", Le16(1) + Le16(1) + Le32(8000) + Le32(8000) + Le16(1) + Le16(8)) +
+           Chunk("fmt ", PcmFormat(1, 8000, 8)) +
            RawChunk("data", 1000, Zeros(4));
 }
 
