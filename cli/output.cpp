@@ -58,7 +58,9 @@ void WriteError(std::string_view text) {
 
 bool FinishOutput(Output& out) {
     if (out.Flush()) return true;
-    if (out.error() != EPIPE) WriteError(std::string("marlith-report: write error: ") + std::strerror(out.error()) + "\n");
+    if (out.error() != EPIPE) {
+        WriteError(std::string("marlith-report: write error: ") + std::strerror(out.error()) + "\n");
+    }
     return false;
 }
 

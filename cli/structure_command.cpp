@@ -84,7 +84,8 @@ private:
             try {
                 outcomes_[index] = One(index);
             } catch (const std::bad_alloc&) {
-                WriteError("marlith-report: out of memory checking '" + structure::SafeText(OperandName(files_[index].path)) + "'\n");
+                WriteError("marlith-report: out of memory checking '" +
+                           structure::SafeText(OperandName(files_[index].path)) + "'\n");
                 outcomes_[index] = FileOutcome{true, false, FindingCounts{1, 0, 0}};
             }
             output_.Finish(index);
