@@ -1,12 +1,13 @@
 #include "cli/diff_command.h"
 
-#include <cstdio>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/display_name.h"
+#include "cli/input.h"
+#include "cli/structure_source.h"
 #include "structure/diff.h"
 #include "structure/diff_output.h"
 
@@ -16,27 +17,24 @@ namespace {
 
 enum DiffStatus { Same = 0, Different = 1, Trouble = 2 };
 
-void Write(std::FILE* stream, std::string_view text) { std::fwrite(text.data(), 1, text.size(), stream); }
-
 struct OpenFile {
-    structure::ByteSource source;
+    OperandSource opened;
     structure::FileTree tree;
 };
 
 // The file's bytes and tree; nullopt, said on stderr, when it cannot be read as RIFF.
 std::optional<OpenFile> Open(const std::string& path) {
-    std::string whyNot;
-    std::optional<structure::ByteSource> source = structure::ByteSource::OpenFile(path, whyNot);
-    if (!source) {
-        Write(stderr, "marlith-report: " + TerminalName(path) + ": " + whyNot + "\n");
+    OperandSource opened = OpenOperand(path);
+    if (!opened.source) {
+        WriteError("marlith-report: " + TerminalName(OperandName(path)) + ": " + opened.whyNot + "\n");
         return std::nullopt;
     }
-    structure::FileTree tree = structure::ReadTree(*source);
+    structure::FileTree tree = structure::ReadTree(*opened.source);
     if (!tree.riff) {
-        Write(stderr, "marlith-report: " + TerminalName(path) + ": not a RIFF, RF64 or BW64 file\n");
+        WriteError("marlith-report: " + TerminalName(OperandName(path)) + ": not a RIFF, RF64 or BW64 file\n");
         return std::nullopt;
     }
-    return OpenFile{std::move(*source), std::move(tree)};
+    return OpenFile{std::move(opened), std::move(tree)};
 }
 
 } // namespace
@@ -49,23 +47,24 @@ const std::string_view DiffHelp =
     "included); with --json as one JSON object. Exit status: 0 when the same (and\n"
     "nothing printed), 1 when they differ, 2 on trouble.\n";
 
-int RunDiff(const std::string& beforePath, const std::string& afterPath, bool json) {
+int RunDiff(const std::string& beforePath, const std::string& afterPath, bool json, Output& out) {
     try {
         std::optional<OpenFile> before = Open(beforePath);
         std::optional<OpenFile> after = before ? Open(afterPath) : std::nullopt;
         if (!before || !after) return Trouble;
-        structure::DiffResult result = structure::DiffFiles(before->source, before->tree, after->source, after->tree);
-        auto out = [](std::string_view text) { Write(stdout, text); };
+        structure::DiffResult result =
+            structure::DiffFiles(*before->opened.source, before->tree, *after->opened.source, after->tree);
+        auto sink = [&out](std::string_view text) { out.Write(text); };
         if (json) {
-            structure::WriteDiffJson(result, beforePath, afterPath, out);
+            structure::WriteDiffJson(result, OperandName(beforePath), OperandName(afterPath), sink);
         } else {
-            structure::WriteDiffText(result, out);
+            structure::WriteDiffText(result, sink);
         }
-        std::fflush(stdout);
+        if (!FinishOutput(out)) return Trouble;
         return result.differences.empty() ? Same : Different;
     } catch (const std::bad_alloc&) {
-        Write(stderr, "marlith-report: out of memory comparing " + TerminalName(beforePath) + " and " +
-                          TerminalName(afterPath) + "\n");
+        WriteError("marlith-report: out of memory comparing " + TerminalName(OperandName(beforePath)) + " and " +
+            TerminalName(OperandName(afterPath)) + "\n");
         return Trouble;
     }
 }

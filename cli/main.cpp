@@ -1,8 +1,6 @@
 // marlith-report: prints the report of RIFF files, for scripts and terminals.
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -48,11 +46,6 @@ constexpr std::string_view HelpNotes =
     "2 on a usage error.\n";
 
 enum ExitStatus { AllRiff = 0, SomeNotRiff = 1, UsageError = 2 };
-
-// Standard error is not buffered; there is nobody left to tell when it fails.
-void WriteError(std::string_view text) {
-    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
-}
 
 void Complain(std::string_view message) {
     WriteError(std::string(ProgramName) + ": " + std::string(message) + "\n");
@@ -116,13 +109,8 @@ bool ReportOperand(Printer& printer, const std::string& operand) {
     return outcome.header != RiffHeader::NotRiff && !outcome.reportTooLarge;
 }
 
-// Writes out what is left; a failed write makes the status 1. A broken pipe says
-// nothing, as the reader has gone on purpose (| head).
-int Finish(Output& out, int status) {
-    if (out.Flush()) return status;
-    if (out.error() != EPIPE) Complain(std::string("write error: ") + std::strerror(out.error()));
-    return SomeNotRiff;
-}
+// Writes out what is left; a failed write makes the status 1.
+int Finish(Output& out, int status) { return FinishOutput(out) ? status : SomeNotRiff; }
 
 int Run(int argc, char** argv) {
     ParsedCommandLine parsed = ParseCommandLine(argc, argv);
@@ -148,8 +136,8 @@ int Run(int argc, char** argv) {
     }
 
     const CliOptions& options = parsed.options;
-    if (options.diff) return cli::RunDiff(options.paths[0], options.paths[1], options.structure.json);
-    if (options.structure.Wanted()) return cli::RunStructure(options.structure, options.paths);
+    if (options.diff) return cli::RunDiff(options.paths[0], options.paths[1], options.structure.json, out);
+    if (options.structure.Wanted()) return cli::RunStructure(options.structure, options.paths, out);
     Printer printer{out, options.raw,
                     TerminalForm(options.encoding.value_or(TextEncoding::Windows1252)),
                     options.paths.size() > 1};

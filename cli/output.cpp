@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace marlith {
 
@@ -49,6 +50,18 @@ void Output::WriteOut(std::string_view bytes) {
             bytes.remove_prefix(static_cast<std::size_t>(written));
         }
     }
+}
+
+void WriteError(std::string_view text) {
+    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, text.data(), text.size());
+}
+
+bool FinishOutput(Output& out) {
+    if (out.Flush()) return true;
+    if (out.error() != EPIPE) {
+        WriteError(std::string("marlith-report: write error: ") + std::strerror(out.error()) + "\n");
+    }
+    return false;
 }
 
 } // namespace marlith

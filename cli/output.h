@@ -49,4 +49,13 @@ private:
     int error_ = 0;
 };
 
+// Writes to standard error at once, not buffered; there is nobody left to tell when
+// that fails.
+void WriteError(std::string_view text);
+
+// Writes out what is left. False when any write has failed, said on standard error as
+// "marlith-report: write error: REASON"; a broken pipe is not said, as its reader has
+// gone on purpose (| head).
+bool FinishOutput(Output& out);
+
 } // namespace marlith

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -13,7 +12,9 @@
 #include <thread>
 
 #include "cli/file_list.h"
+#include "cli/input.h"
 #include "cli/ordered_output.h"
+#include "cli/structure_source.h"
 #include "structure/findings.h"
 #include "structure/json_writer.h"
 #include "structure/text.h"
@@ -40,8 +41,6 @@ using structure::FindingCounts;
 using structure::TextSink;
 
 
-void Say(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
-
 bool StartsAsRiff(ByteSource& source) {
     std::array<std::uint8_t, 4> id{};
     source.ReadAt(0, id);
@@ -62,9 +61,8 @@ struct FileOutcome {
 
 class Batch {
 public:
-    Batch(const StructureOptions& options, std::vector<ListedFile> files)
-        : options_(options), files_(std::move(files)), outcomes_(files_.size()),
-          output_(files_.size(), [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }),
+    Batch(const StructureOptions& options, std::vector<ListedFile> files, Output& out)
+        : options_(options), files_(std::move(files)), outcomes_(files_.size()), output_(files_.size(), out),
           colour_(options.tree && UseColour()),
           progress_(options.recursive && ::isatty(STDERR_FILENO) && !::isatty(STDOUT_FILENO)) {}
 
@@ -74,19 +72,20 @@ public:
         for (unsigned i = 1; i < workers; ++i) threads.emplace_back([this] { Work(); });
         Work();
         for (std::thread& thread : threads) thread.join();
-        std::fflush(stdout);
-        if (progress_) Say("\r\x1B[K");
+        if (progress_) WriteError("\r\x1B[K");
     }
 
     const std::vector<FileOutcome>& Outcomes() const { return outcomes_; }
 
 private:
     void Work() {
-        for (std::size_t index = next_++; index < files_.size(); index = next_++) {
+        // Once a write has failed nothing more can be shown: the files left are not read.
+        for (std::size_t index = next_++; index < files_.size() && !output_.Failed(); index = next_++) {
             try {
                 outcomes_[index] = One(index);
             } catch (const std::bad_alloc&) {
-                Say("marlith-report: out of memory checking '" + structure::SafeText(files_[index].path) + "'\n");
+                WriteError("marlith-report: out of memory checking '" +
+                           structure::SafeText(OperandName(files_[index].path)) + "'\n");
                 outcomes_[index] = FileOutcome{true, false, FindingCounts{1, 0, 0}};
             }
             output_.Finish(index);
@@ -98,8 +97,10 @@ private:
         const ListedFile& file = files_[index];
         TextSink out = [this, index](std::string_view text) { output_.Write(index, text); };
         FileOutcome outcome;
-        std::string whyNot;
-        std::optional<ByteSource> source = ByteSource::OpenFile(file.path, whyNot);
+        OperandSource opened = Open(file.path);
+        std::optional<ByteSource>& source = opened.source;
+        const std::string& whyNot = opened.whyNot;
+        const std::string name = OperandName(file.path);
         if (source && options_.all && file.fromDirectory && !StartsAsRiff(*source)) return outcome;
         outcome.checked = true;
 
@@ -108,12 +109,12 @@ private:
             findings.push_back(structure::CannotOpen(whyNot));
         } else if (options_.json) {
             structure::JsonWriter writer(out);
-            writer.Begin(file.path, source->Length());
+            writer.Begin(name, source->Length());
             structure::WalkStructure(*source, writer);
             writer.End();
             findings = writer.Findings();
         } else if (options_.tree) {
-            if (files_.size() > 1) out("==> " + structure::SafeText(file.path) + " <==\n");
+            if (files_.size() > 1) out("==> " + structure::SafeText(name) + " <==\n");
             findings = structure::WriteTree(*source, out, colour_);
             if (files_.size() > 1) out("\n");
         } else {
@@ -121,12 +122,12 @@ private:
         }
 
         if (!source && options_.json) {
-            structure::WriteUnopenedJson(file.path, whyNot, out);
+            structure::WriteUnopenedJson(name, whyNot, out);
         } else if (!source && options_.tree) {
-            Say("marlith-report: cannot open '" + structure::SafeText(file.path) + "': " + whyNot + "\n");
+            WriteError("marlith-report: cannot open '" + structure::SafeText(name) + "': " + whyNot + "\n");
         } else if (!options_.json && !options_.tree) {
             std::string lines;
-            std::string path = structure::SafeText(file.path);
+            std::string path = structure::SafeText(name);
             for (const Finding& finding : findings) {
                 lines += path + ": " + std::to_string(finding.offset) + ": " +
                          std::string(structure::SeverityName(finding.severity)) + ": " +
@@ -141,10 +142,17 @@ private:
         return outcome;
     }
 
+    // A stream is read whole as it is opened: one at a time, so that "- -" gives all of
+    // standard input to one of them rather than pieces to both.
+    OperandSource Open(const std::string& operand) {
+        std::lock_guard lock(openMutex_);
+        return OpenOperand(operand);
+    }
+
     void Progress() {
         std::size_t done = ++done_;
         std::lock_guard lock(progressMutex_);
-        Say("\r" + std::to_string(done) + " of " + std::to_string(files_.size()) + " files");
+        WriteError("\r" + std::to_string(done) + " of " + std::to_string(files_.size()) + " files");
     }
 
     const StructureOptions& options_;
@@ -156,6 +164,7 @@ private:
     std::atomic<std::size_t> next_ = 0;
     std::atomic<std::size_t> done_ = 0;
     std::mutex progressMutex_;
+    std::mutex openMutex_;
 };
 
 std::string Counted(std::uint64_t count, const char* one, const char* many) {
@@ -164,11 +173,13 @@ std::string Counted(std::uint64_t count, const char* one, const char* many) {
 
 } // namespace
 
-int RunStructure(const StructureOptions& options, const std::vector<std::string>& paths) {
+int RunStructure(const StructureOptions& options, const std::vector<std::string>& paths, Output& out) {
     std::vector<ListedFile> files = ListFiles(paths, {options.recursive, options.all});
     unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
-    Batch batch(options, std::move(files));
+    Batch batch(options, std::move(files), out);
     batch.Run(jobs);
+    // Output lost is an error whatever the files held; no summary of what was not seen.
+    if (!FinishOutput(out)) return 1;
 
     std::uint64_t checked = 0;
     FindingCounts total;
@@ -182,7 +193,7 @@ int RunStructure(const StructureOptions& options, const std::vector<std::string>
         allReadable = allReadable && outcome.readable;
     }
     if (options.check) {
-        Say("marlith-report: " + Counted(checked, "file", "files") + " checked, " +
+        WriteError("marlith-report: " + Counted(checked, "file", "files") + " checked, " +
             Counted(total.errors, "error", "errors") + ", " + Counted(total.warnings, "warning", "warnings") + "\n");
         return total.errors > 0 ? 1 : 0;
     }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/output.h"
+
 namespace marlith::cli {
 
 struct StructureOptions {
@@ -20,10 +22,11 @@ struct StructureOptions {
     bool Wanted() const { return json || tree || check || recursive || all || jobs != 0; }
 };
 
-// Runs the structure view (at least one of --json, --tree and --check) over `paths` and
-// returns the exit status: 0, or 1 (--check: a file has an error finding; otherwise: a
-// file is not RIFF or cannot be opened).
-int RunStructure(const StructureOptions& options, const std::vector<std::string>& paths);
+// Runs the structure view (at least one of --json, --tree and --check) over `paths`,
+// writing to `out`, and returns the exit status: 0, or 1 (--check: a file has an error
+// finding; otherwise: a file is not RIFF or cannot be opened; always: the output could
+// not be written).
+int RunStructure(const StructureOptions& options, const std::vector<std::string>& paths, Output& out);
 
 extern const std::string_view StructureHelp;
 

@@ -338,25 +338,6 @@ private slots:
         QCOMPARE(form.windowTitle(), QString("song.riff"));
     }
 
-    void DroppedFileIsViewed() {
-        WindowOverFiles window;
-        window.Write("dropped.wav", SmallWave());
-        Form1& form = window.form;
-        QVERIFY(form.MoveDir1(QDir::rootPath()));
-
-        QMimeData files;
-        files.setUrls({QUrl::fromLocalFile(Native(window.files.path() / "dropped.wav"))});
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&form, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&form, &drop);
-
-        QCOMPARE(form.windowTitle(), QString("dropped.wav"));
-        QCOMPARE(form.ctx.report.ReportText, SmallWaveReport);
-        QCOMPARE(form.File1.directory, Native(window.files.path()));
-    }
-
     void DropsAreTakenAsCopies_data() {
         // The proposed action is the desktop's default one: a move with Shift held.
         QTest::addColumn<int>("possible");
@@ -364,6 +345,7 @@ private slots:
         QTest::addColumn<int>("taken"); // IgnoreAction: refused
         QTest::newRow("copy or move, move proposed") << int(Qt::CopyAction | Qt::MoveAction) << true << int(Qt::CopyAction);
         QTest::newRow("copy or move") << int(Qt::CopyAction | Qt::MoveAction) << false << int(Qt::CopyAction);
+        QTest::newRow("copy only") << int(Qt::CopyAction) << false << int(Qt::CopyAction);
         QTest::newRow("link or move, move proposed") << int(Qt::LinkAction | Qt::MoveAction) << true << int(Qt::LinkAction);
         QTest::newRow("move only") << int(Qt::MoveAction) << true << int(Qt::IgnoreAction);
     }

@@ -4,44 +4,22 @@
 #include <sys/stat.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
-#include "support/run_program.h"
+#include "support/file_bytes.h"
+#include "support/report_program.h"
 #include "support/temp_dir.h"
 #include "support/walk_result.h"
 
 namespace marlith::test {
 namespace {
 
-std::string ReadWhole(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 class MarlithReport : public ::testing::Test {
 protected:
-    static std::string Program() {
-        const char* program = std::getenv("MARLITH_REPORT");
-        EXPECT_NE(program, nullptr) << "MARLITH_REPORT names the program under test";
-        return program ? program : "marlith-report";
-    }
-
-    // Runs marlith-report with `arguments`, `input` on its standard input.
-    ProgramResult Report(std::vector<std::string> arguments, std::string_view input = {},
-                         RunOptions options = {}) {
-        arguments.insert(arguments.begin(), Program());
-        return RunProgram(arguments, input, options);
-    }
-
     // Runs a bash command line with $0 the program under test and $1 ... `arguments`.
     ProgramResult Bash(const std::string& command, std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"bash", "-c", command, Program()});
+        arguments.insert(arguments.begin(), {"bash", "-c", command, ReportProgram()});
         return RunProgram(arguments);
     }
 
@@ -50,7 +28,7 @@ protected:
 
 TEST_F(MarlithReport, RawWritesTheReportByteForByte) {
     Bytes file = Riff("WAVE", {Chunk("xyz1", {0x00, 0x41, 0xE9}), List("INFO", {Chunk("INAM", Text("T\xB5"))})});
-    ProgramResult run = Report({"--raw", dir.Write("a.wav", file)});
+    ProgramResult run = RunReport({"--raw", dir.Write("a.wav", file)});
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.out, ReportOf(file));
     EXPECT_EQ(run.err, "");
@@ -58,7 +36,7 @@ TEST_F(MarlithReport, RawWritesTheReportByteForByte) {
 
 TEST_F(MarlithReport, WritesUtf8WithLineFeedsForATerminal) {
     Bytes file = Riff("WAVE", {Chunk("\x1B[2J", Text("ok")), Chunk("a\r\nb", Text("x"))});
-    ProgramResult run = Report({dir.Write("a.wav", file)});
+    ProgramResult run = RunReport({dir.Write("a.wav", file)});
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.out, "RIFF 'WAVE' (wave file)\n"
                        "        <\xE2\x90\x9B[2J> (2 bytes)\n"
@@ -72,10 +50,10 @@ TEST_F(MarlithReport, ALongReportIsWrittenWhole) {
     std::vector<Bytes> chunks(20000, Chunk("abcd", Text("text")));
     Bytes file = Riff("WAVE", chunks);
     auto path = dir.Write("long.wav", file);
-    ProgramResult raw = Report({"--raw", path});
+    ProgramResult raw = RunReport({"--raw", path});
     EXPECT_EQ(raw.exitStatus, 0);
     EXPECT_EQ(raw.out, ReportOf(file));
-    ProgramResult terminal = Report({path});
+    ProgramResult terminal = RunReport({path});
     std::string expected = ReportOf(file);
     for (std::size_t at = 0; (at = expected.find("\r\n", at)) != std::string::npos;) {
         expected.erase(at, 1);
@@ -100,7 +78,7 @@ TEST_F(MarlithReport, ExitStatusAndCaptionNotes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto path = dir.Write("x.wav", c.file);
-        ProgramResult run = Report({path});
+        ProgramResult run = RunReport({path});
         EXPECT_EQ(run.exitStatus, c.status);
         EXPECT_EQ(run.err, c.note.empty() ? "" : path.string() + c.note);
     }
@@ -113,7 +91,7 @@ TEST_F(MarlithReport, AReportTooLargeEndsWithANoteAndStatusOne) {
     for (int depth = 0; depth < 1000; ++depth) nested = List("abcd", {nested});
     Bytes file = Riff("WAVE", {nested});
     auto path = dir.Write("deep.wav", file);
-    ProgramResult run = Report({"--raw", path});
+    ProgramResult run = RunReport({"--raw", path});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err, path.string() + " - Report too large!\n");
     EXPECT_TRUE(run.out.ends_with("\r\n")) << "only whole lines";
@@ -126,7 +104,7 @@ TEST_F(MarlithReport, OneLineForAFileThatCannotBeRead) {
     std::string inA = (dir.path() / "a" / "x.wav").string();
     std::string directory = (dir.path() / "b").string();
     std::string good = dir.Write("good.wav", Riff("WAVE", {})).string();
-    ProgramResult run = Report({inA, directory, good});
+    ProgramResult run = RunReport({inA, directory, good});
     EXPECT_EQ(run.exitStatus, 1);
     // As head(1) does, a file that cannot be read gets no heading.
     EXPECT_EQ(run.out, "==> " + good + " <==\nRIFF 'WAVE' (wave file)\n\n");
@@ -137,13 +115,13 @@ TEST_F(MarlithReport, OneLineForAFileThatCannotBeRead) {
 TEST_F(MarlithReport, HeadsEachOfSeveralReports) {
     auto a = dir.Write("a.wav", Riff("WAVE", {}));
     auto b = dir.Write("b.wav", Text("nope"));
-    ProgramResult run = Report({a, b});
+    ProgramResult run = RunReport({a, b});
     EXPECT_EQ(run.exitStatus, 1); // one of them was not a RIFF file
     EXPECT_EQ(run.out, "==> " + a.string() + " <==\nRIFF 'WAVE' (wave file)\n\n==> " + b.string() +
                            " <==\n\n");
     EXPECT_EQ(run.err, b.string() + " - Not a RIFF file!\n");
 
-    ProgramResult raw = Report({"--raw", a, b});
+    ProgramResult raw = RunReport({"--raw", a, b});
     EXPECT_EQ(raw.out, "==> " + a.string() + " <==\r\nRIFF 'WAVE' (wave file)\r\n\r\n==> " +
                            b.string() + " <==\r\n\r\n");
 }
@@ -154,13 +132,13 @@ TEST_F(MarlithReport, FileNamesShowControlsAsSymbols) {
     auto path = dir.Write(name, Text("nope"));
     auto other = dir.Write("other.wav", Riff("WAVE", {}));
     std::string shown = dir.path().string() + "/x\xE2\x90\x9B]0;t\xE2\x90\x87\xE2\x90\x8A.wav";
-    ProgramResult run = Report({path, other, (dir.path() / ("missing\x1B" "c")).string()});
+    ProgramResult run = RunReport({path, other, (dir.path() / ("missing\x1B" "c")).string()});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "==> " + shown + " <==\n");
     EXPECT_EQ(run.err, shown + " - Not a RIFF file!\n" + "marlith-report: " + dir.path().string() +
                            "/missing\xE2\x90\x9B" "c: No such file or directory\n");
 
-    ProgramResult raw = Report({"--raw", path, other});
+    ProgramResult raw = RunReport({"--raw", path, other});
     EXPECT_EQ(raw.out.substr(0, raw.out.find('\n') + 1),
               "==> " + dir.path().string() + "/x?]0;t??.wav <==\r\n");
 }
@@ -186,11 +164,11 @@ TEST_F(MarlithReport, ReadsStandardInputAndOpenDescriptors) {
         EXPECT_EQ(run.err, "");
     }
 
-    ProgramResult piped = Report({"-"}, AsText(file));
+    ProgramResult piped = RunReport({"-"}, AsText(file));
     EXPECT_EQ(piped.exitStatus, 0);
     EXPECT_EQ(piped.out, "RIFF 'WAVE' (wave file)\n        <abcd> (13 bytes)\n"
                          "                \"from a stream\"\n");
-    ProgramResult notRiff = Report({"-", "-"}, "RIFX");
+    ProgramResult notRiff = RunReport({"-", "-"}, "RIFX");
     EXPECT_EQ(notRiff.exitStatus, 1);
     EXPECT_EQ(notRiff.out, "==> standard input <==\n\n==> standard input <==\n\n");
     EXPECT_EQ(notRiff.err, "standard input - Not a RIFF file!\nstandard input - Not a RIFF file!\n");
@@ -200,7 +178,7 @@ TEST_F(MarlithReport, ReadsStandardInputAndOpenDescriptors) {
 TEST_F(MarlithReport, ANamedPipeIsNotOpened) {
     std::string fifo = (dir.path() / "fifo").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    ProgramResult run = Report({fifo});
+    ProgramResult run = RunReport({fifo});
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_EQ(run.err, "marlith-report: " + fifo + ": Not a regular file\n");
 }
@@ -229,10 +207,51 @@ TEST_F(MarlithReport, WriteErrorsAreErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProgramResult run = Report(c.arguments, {}, c.options);
+        ProgramResult run = RunReport(c.arguments, {}, c.options);
         EXPECT_EQ(run.exitStatus, c.status);
         EXPECT_EQ(run.signal, c.signal);
         EXPECT_EQ(run.err, c.err);
+    }
+}
+
+// The structure view and --diff end on a failed write as the report does; --diff with
+// diff(1)'s status for trouble.
+TEST_F(MarlithReport, WriteErrorsAreErrorsInEveryMode) {
+    Bytes format = Chunk("fmt ", PcmFormat(1, 8000, 8));
+    // Trailing bytes: a warning, so that --check has a line to write.
+    std::string warned = dir.Write("warned.wav", Riff("WAVE", {format, Chunk("data", Zeros(4))}) + Zeros(2));
+    std::string other = dir.Write("other.wav", Riff("WAVE", {format, Chunk("data", Zeros(6))}));
+    struct Mode {
+        std::vector<std::string> arguments;
+        int failedStatus;
+    };
+    const Mode modes[] = {
+        {{"--json", warned}, 1},
+        {{"--tree", warned}, 1},
+        {{"--check", warned}, 1},
+        {{"--diff", warned, other}, 2},
+        {{"--diff", "--json", warned, other}, 2},
+    };
+    struct Outlet {
+        const char* what;
+        RunOptions options;
+        bool failed;   // else ended by SIGPIPE
+        std::string err;
+    };
+    const Outlet outlets[] = {
+        {"a full disk", {StdoutTo::Full}, true, "marlith-report: write error: No space left on device\n"},
+        {"standard output closed", {StdoutTo::Closed}, true, "marlith-report: write error: Bad file descriptor\n"},
+        {"a broken pipe", {StdoutTo::BrokenPipe}, false, ""},
+        {"a broken pipe, SIGPIPE ignored", {StdoutTo::BrokenPipe, true}, true, ""},
+    };
+    for (const Mode& mode : modes) {
+        for (const Outlet& outlet : outlets) {
+            SCOPED_TRACE(mode.arguments[0] + " " + mode.arguments[1] + " to " + outlet.what);
+            ProgramResult run = RunReport(mode.arguments, {}, outlet.options);
+            EXPECT_EQ(run.exitStatus, outlet.failed ? mode.failedStatus : -1);
+            EXPECT_EQ(run.signal, outlet.failed ? 0 : SIGPIPE);
+            EXPECT_EQ(run.err, outlet.err);
+        }
     }
 }
 
@@ -261,7 +280,7 @@ TEST_F(MarlithReport, UsageHelpAndVersion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? "nothing" : c.arguments[0]);
-        ProgramResult run = Report(c.arguments);
+        ProgramResult run = RunReport(c.arguments);
         EXPECT_EQ(run.exitStatus, c.status);
         EXPECT_EQ(run.out.substr(0, c.outStart.size()), c.outStart);
         EXPECT_EQ(run.out.empty(), c.outStart.empty());
@@ -271,7 +290,7 @@ TEST_F(MarlithReport, UsageHelpAndVersion) {
 
 TEST_F(MarlithReport, AbbreviatedOptions) {
     Bytes file = Riff("WAVE", {});
-    ProgramResult run = Report({"--ra", dir.Write("a.wav", file)});
+    ProgramResult run = RunReport({"--ra", dir.Write("a.wav", file)});
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.out, ReportOf(file));
 }
@@ -291,23 +310,21 @@ TEST_F(MarlithReport, EncodingOfQuotedTexts) {
         {"--encoding=auto", "Gr\xC3\xB6\xC3\x9F" "e", "Gr\xC3\xB6\xC3\x9F" "e"},
     };
     std::string ffmpegFile = (dir.path() / "ffmpeg.wav").string();
-    ProgramResult ffmpeg = RunProgram({"ffmpeg", "-v", "error", "-f", "lavfi", "-i",
-                                       "anullsrc=r=8000:cl=mono", "-t", "0.01", "-metadata",
-                                       "title=Gr\xC3\xB6\xC3\x9F" "e", ffmpegFile});
-    ASSERT_EQ(ffmpeg.exitStatus, 0) << ffmpeg.err;
+    ASSERT_TRUE(Succeeds({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "anullsrc=r=8000:cl=mono", "-t", "0.01",
+                          "-metadata", "title=Gr\xC3\xB6\xC3\x9F" "e", ffmpegFile}));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
-        ProgramResult fromFfmpeg = Report({c.option, ffmpegFile});
+        ProgramResult fromFfmpeg = RunReport({c.option, ffmpegFile});
         EXPECT_EQ(fromFfmpeg.exitStatus, 0);
         EXPECT_NE(fromFfmpeg.out.find("\"" + c.utf8Title + "\"\n"), std::string::npos)
             << fromFfmpeg.out;
-        ProgramResult from1252 = Report({c.option, written});
+        ProgramResult from1252 = RunReport({c.option, written});
         EXPECT_NE(from1252.out.find("\"" + c.cp1252Title + "\"\n"), std::string::npos)
             << from1252.out;
     }
-    EXPECT_EQ(Report({ffmpegFile}).out, Report({"--encoding=windows-1252", ffmpegFile}).out)
+    EXPECT_EQ(RunReport({ffmpegFile}).out, RunReport({"--encoding=windows-1252", ffmpegFile}).out)
         << "windows-1252 is the default";
-    ProgramResult raw = Report({"--raw", ffmpegFile});
+    ProgramResult raw = RunReport({"--raw", ffmpegFile});
     EXPECT_EQ(raw.out, WalkFile(ffmpegFile).report);
 }
 
@@ -331,11 +348,10 @@ TEST_F(MarlithReport, ReportsWaveFilesWrittenBySox) {
         std::vector<std::string> sox = {"sox"};
         sox.insert(sox.end(), c.soxOptions.begin(), c.soxOptions.end());
         sox.insert(sox.end(), {wav, "synth", c.samples, "sine", "440"});
-        ProgramResult made = RunProgram(sox);
-        ASSERT_EQ(made.exitStatus, 0) << made.err;
-        ProgramResult run = Report({"--raw", wav});
+        ASSERT_TRUE(Succeeds(sox));
+        ProgramResult run = RunReport({"--raw", wav});
         EXPECT_EQ(run.exitStatus, 0);
-        EXPECT_EQ(run.out, ReadWhole(std::filesystem::path(MARLITH_CLI_EXPECTED_DIR) / c.expectedFile));
+        EXPECT_EQ(run.out, AsText(ReadAll(std::filesystem::path(MARLITH_CLI_EXPECTED_DIR) / c.expectedFile)));
     }
 }
 

@@ -13,14 +13,14 @@ namespace marlith::test {
 namespace {
 
 Bytes SoundWave() {
-    return Riff("WAVE", {Chunk("fmt ", Le16(1) + Le16(1) + Le32(8000) + Le32(8000) + Le16(1) + Le16(8)),
+    return Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 8)),
                          Chunk("data", Zeros(4))});
 }
 
 // data claims 1,000 bytes; the file ends 4 bytes after its header at 36.
 Bytes TruncatedWave() {
     return Text("RIFF") + Le32(40) + Text("WAVE") +
-           Chunk("fmt ", Le16(1) + Le16(1) + Le32(8000) + Le32(8000) + Le16(1) + Le16(8)) +
+           Chunk("fmt ", PcmFormat(1, 8000, 8)) +
            RawChunk("data", 1000, Zeros(4));
 }
 
@@ -44,18 +44,14 @@ std::vector<std::string> JsonPaths(const std::string& out) {
 
 class StructureCommand : public ::testing::Test {
 protected:
-    ProgramRun Run(const std::string& arguments) { return RunReport(arguments, scratch.path()); }
-    std::string Q(const std::filesystem::path& path) { return ShellQuoted(path.string()); }
-
-    TempDir scratch;
     TempDir dir;
 };
 
 TEST_F(StructureCommand, JsonWritesOneParsableLinePerFile) {
     auto a = dir.Write("a.wav", SoundWave());
     auto b = dir.Write("b.wav", TruncatedWave());
-    ProgramRun run = Run("--json " + Q(a) + " " + Q(b));
-    EXPECT_EQ(run.status, 0);
+    ProgramResult run = RunReport({"--json", a, b});
+    EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.err, "");
     std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 2u);
@@ -81,26 +77,28 @@ TEST_F(StructureCommand, CheckWritesFindingLinesAndExitsByErrors) {
     auto warned = dir.Write("warned.wav", SoundWave() + Zeros(2));
     auto bad = dir.Write("bad.wav", TruncatedWave());
     struct Case {
-        std::string arguments;
+        std::vector<std::string> files;
         int status;
         std::string out;
         std::string err;
     };
     const Case cases[] = {
-        {Q(good), 0, "", "marlith-report: 1 file checked, 0 errors, 0 warnings\n"},
-        {Q(warned), 0, warned.string() + ": 48: warning: trailing-bytes: 2 bytes after the end of the RIFF chunk\n",
+        {{good}, 0, "", "marlith-report: 1 file checked, 0 errors, 0 warnings\n"},
+        {{warned}, 0, warned.string() + ": 48: warning: trailing-bytes: 2 bytes after the end of the RIFF chunk\n",
          "marlith-report: 1 file checked, 0 errors, 1 warning\n"},
-        {Q(bad) + " " + Q(good), 1,
+        {{bad, good}, 1,
          bad.string() + ": 36: error: chunk-truncated: 'data' claims 1,000 bytes; the file ends 4 bytes after its header\n",
          "marlith-report: 2 files checked, 1 error, 0 warnings\n"},
-        {Q(dir.path() / "none.wav"), 1,
+        {{dir.path() / "none.wav"}, 1,
          (dir.path() / "none.wav").string() + ": 0: error: cannot-open: cannot open the file: No such file or directory\n",
          "marlith-report: 1 file checked, 1 error, 0 warnings\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        ProgramRun run = Run("--check " + c.arguments);
-        EXPECT_EQ(run.status, c.status);
+        SCOPED_TRACE(c.files[0]);
+        std::vector<std::string> arguments = {"--check"};
+        arguments.insert(arguments.end(), c.files.begin(), c.files.end());
+        ProgramResult run = RunReport(arguments);
+        EXPECT_EQ(run.exitStatus, c.status);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, c.err);
     }
@@ -110,22 +108,56 @@ TEST_F(StructureCommand, ExitStatusOfEachMode) {
     auto good = dir.Write("good.wav", SoundWave());
     auto bad = dir.Write("bad.wav", TruncatedWave());
     auto junk = dir.Write("junk.wav", Text("JUNK, not RIFF"));
+    const std::string directory = dir.path();
     struct Case {
-        std::string arguments;
+        std::vector<std::string> arguments;
         int status;
     };
     const Case cases[] = {
-        {"--check --json " + Q(bad), 1},  {"--check --json " + Q(good), 0}, {"--check --tree " + Q(bad), 1},
-        {"--json " + Q(bad), 0},          {"--tree " + Q(bad), 0},          {"--json " + Q(junk), 1},
-        {"--tree " + Q(junk), 1},         {"--check " + Q(junk), 1},        {"--json --tree " + Q(good), 2},
-        {"--check --raw " + Q(good), 2},  {"-r " + Q(dir.path()), 2},       {"--check -j 0 " + Q(good), 2},
-        {"--check -j x " + Q(good), 2},   {"--check -j", 2},                {"--check --jobs=2 " + Q(good), 0},
-        {"--check -j2 " + Q(good), 0},    {"--check", 2},
+        {{"--check", "--json", bad}, 1},  {{"--check", "--json", good}, 0}, {{"--check", "--tree", bad}, 1},
+        {{"--json", bad}, 0},             {{"--tree", bad}, 0},             {{"--json", junk}, 1},
+        {{"--tree", junk}, 1},            {{"--check", junk}, 1},           {{"--json", "--tree", good}, 2},
+        {{"--check", "--raw", good}, 2},  {{"-r", directory}, 2},           {{"--check", "-j", "0", good}, 2},
+        {{"--check", "-j", "x", good}, 2}, {{"--check", "-j"}, 2},          {{"--check", "--jobs=2", good}, 0},
+        {{"--check", "-j2", good}, 0},    {{"--check"}, 2},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        EXPECT_EQ(Run(c.arguments).status, c.status);
+        std::string arguments;
+        for (const std::string& argument : c.arguments) arguments += argument + " ";
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(RunReport(c.arguments).exitStatus, c.status);
     }
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// A stream on standard input, "-" or /dev/stdin, is read as the same file by its path
+// would be; "-" is shown as "standard input", as the report shows it.
+TEST_F(StructureCommand, ReadsStandardInput) {
+    Bytes warned = SoundWave() + Zeros(2);
+    std::string path = dir.Write("warned.wav", warned);
+    struct Case {
+        std::string operand;
+        std::string shown;
+    };
+    const Case cases[] = {{"-", "standard input"}, {"/dev/stdin", "/dev/stdin"}};
+    for (const char* mode : {"--json", "--tree", "--check"}) {
+        ProgramResult fromFile = RunReport({mode, path});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(mode) + " " + c.operand);
+            ProgramResult run = RunReport({mode, c.operand}, std::string(warned.begin(), warned.end()));
+            EXPECT_EQ(run.exitStatus, fromFile.exitStatus);
+            EXPECT_EQ(run.out, Replaced(fromFile.out, path, c.shown));
+            EXPECT_EQ(run.err, fromFile.err);
+        }
+    }
+    ProgramResult check = RunReport({"--check", "-"}, std::string(warned.begin(), warned.end()));
+    EXPECT_EQ(check.out, "standard input: 48: warning: trailing-bytes: 2 bytes after the end of the RIFF chunk\n");
 }
 
 TEST_F(StructureCommand, RecursiveTakesTheWindowsPatternsOrEveryRiffFile) {
@@ -136,23 +168,22 @@ TEST_F(StructureCommand, RecursiveTakesTheWindowsPatternsOrEveryRiffFile) {
     auto c = dir.Write("c.txt", Riff("TEST", {}));
     dir.Write("e.aiff", Text("FORM") + Le32(4) + Text("AIFF"));
     dir.Write("f.akai", Riff("TEST", {}));
-    ProgramRun patterns = Run("--json -r " + Q(dir.path()));
-    EXPECT_EQ(patterns.status, 0);
+    ProgramResult patterns = RunReport({"--json", "-r", dir.path()});
+    EXPECT_EQ(patterns.exitStatus, 0);
     EXPECT_EQ(JsonPaths(patterns.out), (std::vector<std::string>{a.string(), d.string(), b.string()}));
 
-    ProgramRun all = Run("--json -r --all " + Q(dir.path()));
-    EXPECT_EQ(all.status, 0);
+    ProgramResult all = RunReport({"--json", "-r", "--all", dir.path()});
+    EXPECT_EQ(all.exitStatus, 0);
     EXPECT_EQ(JsonPaths(all.out),
               (std::vector<std::string>{a.string(), c.string(), d.string(), dir.path().string() + "/f.akai",
                                         b.string()}));
 
-    ProgramRun check = Run("--check -r --all " + Q(dir.path()));
+    ProgramResult check = RunReport({"--check", "-r", "--all", dir.path()});
     EXPECT_NE(check.err.find("5 files checked"), std::string::npos) << check.err;
 }
 
 TEST_F(StructureCommand, ParallelOutputKeepsTheOrderOfTheFiles) {
     std::vector<std::string> expected;
-    std::string named;
     for (int i = 0; i < 40; ++i) {
         // Every fifth file is large, so that workers finish out of order.
         Bytes body;
@@ -164,36 +195,42 @@ TEST_F(StructureCommand, ParallelOutputKeepsTheOrderOfTheFiles) {
         expected.push_back(dir.Write(name, file).string());
     }
     // Named in reverse: output follows the order named.
-    for (auto it = expected.rbegin(); it != expected.rend(); ++it) named += " " + Q(*it);
-    ProgramRun one = Run("--json -j 1" + named);
-    ProgramRun four = Run("--json -j 4" + named);
-    EXPECT_EQ(one.status, 0);
+    auto named = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), expected.rbegin(), expected.rend());
+        return arguments;
+    };
+    ProgramResult one = RunReport(named({"--json", "-j", "1"}));
+    ProgramResult four = RunReport(named({"--json", "-j", "4"}));
+    EXPECT_EQ(one.exitStatus, 0);
     EXPECT_EQ(four.out, one.out);
     EXPECT_EQ(JsonPaths(four.out), std::vector<std::string>(expected.rbegin(), expected.rend()));
 
-    ProgramRun walked = Run("--tree -r -j 3 " + Q(dir.path()));
-    ProgramRun walkedOne = Run("--tree -r -j 1 " + Q(dir.path()));
+    ProgramResult walked = RunReport({"--tree", "-r", "-j", "3", dir.path()});
+    ProgramResult walkedOne = RunReport({"--tree", "-r", "-j", "1", dir.path()});
     EXPECT_EQ(walked.out, walkedOne.out);
     EXPECT_EQ(walked.out.rfind("==> " + expected[0] + " <==\n", 0), 0u);
 }
 
 TEST_F(StructureCommand, ColourOnlyOnATerminalAndNeverWithNoColor) {
     auto warned = dir.Write("warned.wav", SoundWave() + Zeros(2));
-    // script(1) gives the program a terminal; what it shows there is looked at.
-    auto run = [&](const std::string& environment) {
-        std::filesystem::path out = scratch.path() / "pty.out";
-        std::string command = environment + " " + ShellQuoted(ReportProgram()) + " --tree " + Q(warned);
-        std::string shell = "script -qec " + ShellQuoted(command) + " /dev/null >" + Q(out) + " </dev/null";
-        EXPECT_EQ(std::system(shell.c_str()), 0);
-        return ReadWholeFile(out);
+    // script(1) gives the program a terminal; what it shows there is looked at. The
+    // program and the file reach script's shell command as variables, set by env(1)
+    // with `environment`, so no path is quoted for a shell.
+    auto run = [&](std::vector<std::string> environment) {
+        environment.insert(environment.begin(), "env");
+        environment.insert(environment.end(), {"PROGRAM=" + ReportProgram(), "FILE=" + warned.string(), "script",
+                                               "-qec", "\"$PROGRAM\" --tree \"$FILE\"", "/dev/null"});
+        ProgramResult shown = RunProgram(environment);
+        EXPECT_EQ(shown.exitStatus, 0) << shown.err;
+        return shown.out;
     };
-    EXPECT_NE(run("env -u NO_COLOR").find("\x1B[1;33mwarning"), std::string::npos);
-    EXPECT_NE(run("NO_COLOR=").find("\x1B[1;33mwarning"), std::string::npos);
-    std::string plain = run("NO_COLOR=1");
+    EXPECT_NE(run({"-u", "NO_COLOR"}).find("\x1B[1;33mwarning"), std::string::npos);
+    EXPECT_NE(run({"NO_COLOR="}).find("\x1B[1;33mwarning"), std::string::npos);
+    std::string plain = run({"NO_COLOR=1"});
     EXPECT_EQ(plain.find('\x1B'), std::string::npos) << plain;
     EXPECT_NE(plain.find("warning: trailing-bytes"), std::string::npos) << plain;
     // Not a terminal: no colour either.
-    EXPECT_EQ(Run("--tree " + Q(warned)).out.find('\x1B'), std::string::npos);
+    EXPECT_EQ(RunReport({"--tree", warned}).out.find('\x1B'), std::string::npos);
 }
 
 } // namespace

@@ -85,10 +85,8 @@ TEST(Diff, LinesAndExitStatusOfEachKindOfChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        std::string before = ShellQuoted(dir.Write("before.wav", c.before).string());
-        std::string after = ShellQuoted(dir.Write("after.wav", c.after).string());
-        ProgramRun run = RunReport("--diff " + before + " " + after, dir.path());
-        EXPECT_EQ(run.status, c.status);
+        ProgramResult run = RunReport({"--diff", dir.Write("before.wav", c.before), dir.Write("after.wav", c.after)});
+        EXPECT_EQ(run.exitStatus, c.status);
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, "");
     }
@@ -96,9 +94,7 @@ TEST(Diff, LinesAndExitStatusOfEachKindOfChange) {
 
 std::string DiffOf(const Bytes& before, const Bytes& after) {
     TempDir dir;
-    std::string a = ShellQuoted(dir.Write("before.wav", before).string());
-    std::string b = ShellQuoted(dir.Write("after.wav", after).string());
-    return RunReport("--diff " + a + " " + b, dir.path()).out;
+    return RunReport({"--diff", dir.Write("before.wav", before), dir.Write("after.wav", after)}).out;
 }
 
 TEST(Diff, FieldsInsideListsAndRecordsByTheirPath) {
@@ -132,11 +128,11 @@ TEST(Diff, ManyFieldDifferencesOfOneChunkEndInACount) {
 
 TEST(Diff, JsonIsOneObjectOfTheDifferences) {
     TempDir dir;
-    std::string before = ShellQuoted(dir.Write("before.wav", WaveParts{}.Build()).string());
-    std::string after = ShellQuoted(
-        dir.Write("after.wav", Changed([](WaveParts& p) { p.title = "Take 2"; p.audio[3] = 7; }).Build()).string());
-    ProgramRun run = RunReport("--json --diff " + before + " " + after, dir.path());
-    EXPECT_EQ(run.status, 1);
+    std::string before = dir.Write("before.wav", WaveParts{}.Build());
+    std::string after =
+        dir.Write("after.wav", Changed([](WaveParts& p) { p.title = "Take 2"; p.audio[3] = 7; }).Build());
+    ProgramResult run = RunReport({"--json", "--diff", before, after});
+    EXPECT_EQ(run.exitStatus, 1);
     rapidjson::Document json;
     ASSERT_FALSE(json.Parse(run.out.c_str()).HasParseError()) << run.out;
     EXPECT_FALSE(json["identical"].GetBool());
@@ -152,34 +148,68 @@ TEST(Diff, JsonIsOneObjectOfTheDifferences) {
     ASSERT_EQ(json["audio"].Size(), 1u);
     EXPECT_FALSE(json["audio"][0]["identical"].GetBool());
 
-    ProgramRun same = RunReport("--diff --json " + before + " " + before, dir.path());
-    EXPECT_EQ(same.status, 0);
+    ProgramResult same = RunReport({"--diff", "--json", before, before});
+    EXPECT_EQ(same.exitStatus, 0);
     ASSERT_FALSE(json.Parse(same.out.c_str()).HasParseError()) << same.out;
     EXPECT_TRUE(json["identical"].GetBool());
     EXPECT_EQ(json["differences"].Size(), 0u);
 }
 
+// Either file may come on standard input as "-", named "standard input".
+TEST(Diff, ReadsOneFileFromStandardInput) {
+    TempDir dir;
+    const Bytes before = WaveParts{}.Build();
+    std::string beforePath = dir.Write("before.wav", before);
+    std::string after = dir.Write("after.wav", Changed([](WaveParts& p) { p.title = "Take 2"; }).Build());
+    const std::string input(before.begin(), before.end());
+    struct Case {
+        std::vector<std::string> operands;
+        std::vector<std::string> sameFiles; // the operands by the files' paths
+        const char* jsonKey;                // where "standard input" is named in --json
+    };
+    const Case cases[] = {
+        {{"-", after}, {beforePath, after}, "before"},
+        {{after, "-"}, {after, beforePath}, "after"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.jsonKey);
+        ProgramResult fromFiles = RunReport({"--diff", c.sameFiles[0], c.sameFiles[1]});
+        ProgramResult run = RunReport({"--diff", c.operands[0], c.operands[1]}, input);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, fromFiles.out);
+        EXPECT_NE(run.out, "");
+
+        ProgramResult json = RunReport({"--diff", "--json", c.operands[0], c.operands[1]}, input);
+        EXPECT_EQ(json.exitStatus, 1);
+        rapidjson::Document doc;
+        ASSERT_FALSE(doc.Parse(json.out.c_str()).HasParseError()) << json.out;
+        EXPECT_STREQ(doc[c.jsonKey].GetString(), "standard input");
+        EXPECT_EQ(doc["differences"].Size(), 1u) << json.out;
+    }
+}
+
 TEST(Diff, TroubleExitsWithTwo) {
     TempDir dir;
-    std::string wave = ShellQuoted(dir.Write("a.wav", WaveParts{}.Build()).string());
-    std::string text = ShellQuoted(dir.Write("b.txt", Text("plain text, no RIFF")).string());
-    std::string missing = ShellQuoted((dir.path() / "missing.wav").string());
+    std::string wave = dir.Write("a.wav", WaveParts{}.Build());
+    std::string text = dir.Write("b.txt", Text("plain text, no RIFF"));
+    std::string missing = dir.path() / "missing.wav";
     struct Case {
         const char* what;
-        std::string arguments;
+        std::vector<std::string> arguments;
         std::string errorStart;
     };
     const Case cases[] = {
-        {"a file that does not exist", "--diff " + wave + " " + missing, "marlith-report: " + (dir.path() / "missing.wav").string() + ": No such file or directory\n"},
-        {"a file that is not RIFF", "--diff " + text + " " + wave, "marlith-report: " + (dir.path() / "b.txt").string() + ": not a RIFF, RF64 or BW64 file\n"},
-        {"one file", "--diff " + wave, "marlith-report: --diff compares two files, 1 given\n"},
-        {"three files", "--diff " + wave + " " + wave + " " + wave, "marlith-report: --diff compares two files, 3 given\n"},
-        {"an option of another mode", "--diff --tree " + wave + " " + wave, "marlith-report: --diff goes with --json alone\n"},
+        {"a file that does not exist", {"--diff", wave, missing}, "marlith-report: " + missing + ": No such file or directory\n"},
+        {"a file that is not RIFF", {"--diff", text, wave}, "marlith-report: " + text + ": not a RIFF, RF64 or BW64 file\n"},
+        {"one file", {"--diff", wave}, "marlith-report: --diff compares two files, 1 given\n"},
+        {"three files", {"--diff", wave, wave, wave}, "marlith-report: --diff compares two files, 3 given\n"},
+        {"an option of another mode", {"--diff", "--tree", wave, wave}, "marlith-report: --diff goes with --json alone\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProgramRun run = RunReport(c.arguments, dir.path());
-        EXPECT_EQ(run.status, 2);
+        ProgramResult run = RunReport(c.arguments);
+        EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind(c.errorStart, 0), 0u) << run.err;
     }

@@ -6,10 +6,10 @@
 #include <sndfile.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "structure/field_walk.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace marlith::test {
@@ -28,10 +28,6 @@ void ExpectValues(const FieldWalk& walk, const std::vector<Expected>& values) {
         EXPECT_EQ(FieldOf(walk, e.chunk, e.field, e.index), e.value) << e.chunk << " " << e.field;
     }
 }
-
-void RunCommand(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
-
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
 // A fixed-size text field, without a NUL when the text fills it.
 template <std::size_t N>
@@ -146,12 +142,15 @@ TEST(EncoderFields, Libsndfile) {
 
 TEST(EncoderFields, Ffmpeg) {
     TempDir dir;
-    const std::string ffmpeg = std::string("'") + MARLITH_FFMPEG +
-                               "' -nostdin -v error -y -f lavfi -i sine=frequency=440:duration=0.5:sample_rate=48000 ";
+    auto ffmpeg = [](std::vector<std::string> rest) {
+        rest.insert(rest.begin(), {MARLITH_FFMPEG, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                   "sine=frequency=440:duration=0.5:sample_rate=48000"});
+        return rest;
+    };
     std::filesystem::path bext = dir.path() / "bext.wav";
-    RunCommand(ffmpeg + "-write_bext 1 -metadata description='Scene 4' -metadata originator=Marlith "
-                 "-metadata originator_reference=REF-1 -metadata time_reference=172800000 -metadata title='Take 1' " +
-        Quoted(bext));
+    ASSERT_TRUE(Succeeds(ffmpeg({"-write_bext", "1", "-metadata", "description=Scene 4", "-metadata",
+                                 "originator=Marlith", "-metadata", "originator_reference=REF-1", "-metadata",
+                                 "time_reference=172800000", "-metadata", "title=Take 1", bext})));
     ExpectValues(WalkFieldsOf(bext), {
         {"bext", "Description", "\"Scene 4\""},
         {"bext", "Originator", "\"Marlith\""},
@@ -163,7 +162,7 @@ TEST(EncoderFields, Ffmpeg) {
     });
 
     std::filesystem::path rf64 = dir.path() / "rf64.wav";
-    RunCommand(ffmpeg + "-rf64 always -c:a pcm_s24le " + Quoted(rf64));
+    ASSERT_TRUE(Succeeds(ffmpeg({"-rf64", "always", "-c:a", "pcm_s24le", rf64})));
     ExpectValues(WalkFieldsOf(rf64), {
         {"fmt ", "wBitsPerSample", "24"},
         {"data", "frames", "24000"},
@@ -173,9 +172,9 @@ TEST(EncoderFields, Ffmpeg) {
 
 TEST(EncoderFields, Sox) {
     TempDir dir;
-    const std::string sox = std::string("'") + MARLITH_SOX + "' -D -n ";
     std::filesystem::path surround = dir.path() / "surround.wav";
-    RunCommand(sox + "-r 48000 -c 6 -b 24 " + Quoted(surround) + " synth 0.1 sine 440");
+    ASSERT_TRUE(Succeeds({MARLITH_SOX, "-D", "-n", "-r", "48000", "-c", "6", "-b", "24", surround, "synth", "0.1",
+                          "sine", "440"}));
     ExpectValues(WalkFieldsOf(surround), {
         {"fmt ", "SubFormat", "\"PCM\""},
         {"fmt ", "dwChannelMask",
@@ -184,7 +183,8 @@ TEST(EncoderFields, Sox) {
         {"data", "frames", "4800"},
     });
     std::filesystem::path alaw = dir.path() / "alaw.wav";
-    RunCommand(sox + "-r 8000 -c 1 -e a-law " + Quoted(alaw) + " synth 0.25 sine 440");
+    ASSERT_TRUE(Succeeds({MARLITH_SOX, "-D", "-n", "-r", "8000", "-c", "1", "-e", "a-law", alaw, "synth", "0.25",
+                          "sine", "440"}));
     ExpectValues(WalkFieldsOf(alaw), {
         {"fmt ", "formatName", "\"A-law\""},
         {"fact", "dwSampleLength", "2000"},
@@ -195,7 +195,7 @@ TEST(EncoderFields, Sox) {
 TEST(EncoderFields, LibgigCollection) {
     TempDir dir;
     std::filesystem::path path = dir.path() / "libgig.dls";
-    RunCommand(std::string("'") + MARLITH_WRITE_TEST_COLLECTION + "' " + Quoted(path));
+    ASSERT_TRUE(Succeeds({MARLITH_WRITE_TEST_COLLECTION, path}));
     // Two instruments of two and one regions, three waves (tests/dls/fixtures).
     ExpectValues(WalkFieldsOf(path), {
         {"RIFF 'DLS '", "instruments", "2"},

@@ -4,12 +4,11 @@
 
 #include <sndfile.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "structure/recorder.h"
+#include "support/file_bytes.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace marlith::test {
@@ -61,13 +60,6 @@ std::vector<Plain> IndependentParse(const Bytes& b) {
     return chunks;
 }
 
-Bytes ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void RunCommand(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
-
 void WriteWithLibsndfile(const std::filesystem::path& path, int format) {
     SF_INFO info{};
     info.samplerate = 8000;
@@ -83,29 +75,40 @@ void WriteWithLibsndfile(const std::filesystem::path& path, int format) {
 
 TEST(StructureRealFiles, EncodersFilesWalkAsAnIndependentParseReadsThem) {
     TempDir dir;
-    const std::string ffmpeg = std::string("'") + MARLITH_FFMPEG + "' -nostdin -v error -y -f lavfi -i "
-                               "sine=frequency=440:duration=0.2:sample_rate=8000 ";
-    const std::string sox = std::string("'") + MARLITH_SOX + "' -n ";
-    auto at = [&](const char* name) { return "'" + (dir.path() / name).string() + "'"; };
+    auto ffmpeg = [](std::vector<std::string> rest) {
+        rest.insert(rest.begin(), {MARLITH_FFMPEG, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                   "sine=frequency=440:duration=0.2:sample_rate=8000"});
+        return rest;
+    };
+    auto sox = [](std::vector<std::string> rest) {
+        rest.insert(rest.begin(), {MARLITH_SOX, "-n"});
+        return rest;
+    };
+    auto at = [&](const char* name) { return (dir.path() / name).string(); };
     struct Case {
         const char* name;
-        std::string command; // empty: written with libsndfile
+        std::vector<std::string> command; // empty: written with libsndfile
         int sndfileFormat = 0;
         const char* form;
     };
     const std::vector<Case> cases = {
-        {"ffmpeg-rf64.wav", ffmpeg + "-rf64 always " + at("ffmpeg-rf64.wav"), 0, "RF64"},
+        {"ffmpeg-rf64.wav", ffmpeg({"-rf64", "always", at("ffmpeg-rf64.wav")}), 0, "RF64"},
         {"ffmpeg-bext.wav",
-         ffmpeg + "-write_bext 1 -metadata description=Take -metadata originator=Marlith "
-                  "-metadata time_reference=12345 " + at("ffmpeg-bext.wav"),
+         ffmpeg({"-write_bext", "1", "-metadata", "description=Take", "-metadata", "originator=Marlith", "-metadata",
+                 "time_reference=12345", at("ffmpeg-bext.wav")}),
          0, "RIFF"},
-        {"ffmpeg-info.wav", ffmpeg + "-metadata title=Odd -metadata artist=A " + at("ffmpeg-info.wav"), 0, "RIFF"},
-        {"sox-stereo.wav", sox + "-r 8000 -c 2 -b 16 " + at("sox-stereo.wav") + " synth 0.1 sine 440", 0, "RIFF"},
-        {"sox-odd.wav", sox + "-r 8000 -c 1 -b 8 " + at("sox-odd.wav") + " synth 0.100125 sine 440", 0, "RIFF"},
-        {"sox-float.wav", sox + "-r 8000 -c 1 -e floating-point -b 32 " + at("sox-float.wav") + " synth 0.1 sine 440", 0,
+        {"ffmpeg-info.wav", ffmpeg({"-metadata", "title=Odd", "-metadata", "artist=A", at("ffmpeg-info.wav")}), 0,
          "RIFF"},
-        {"sndfile.rf64", "", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, "RF64"},
-        {"sndfile.wav", "", SF_FORMAT_WAV | SF_FORMAT_PCM_24, "RIFF"},
+        {"sox-stereo.wav",
+         sox({"-r", "8000", "-c", "2", "-b", "16", at("sox-stereo.wav"), "synth", "0.1", "sine", "440"}), 0, "RIFF"},
+        {"sox-odd.wav",
+         sox({"-r", "8000", "-c", "1", "-b", "8", at("sox-odd.wav"), "synth", "0.100125", "sine", "440"}), 0, "RIFF"},
+        {"sox-float.wav",
+         sox({"-r", "8000", "-c", "1", "-e", "floating-point", "-b", "32", at("sox-float.wav"), "synth", "0.1", "sine",
+              "440"}),
+         0, "RIFF"},
+        {"sndfile.rf64", {}, SF_FORMAT_RF64 | SF_FORMAT_PCM_16, "RF64"},
+        {"sndfile.wav", {}, SF_FORMAT_WAV | SF_FORMAT_PCM_24, "RIFF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,9 +116,9 @@ TEST(StructureRealFiles, EncodersFilesWalkAsAnIndependentParseReadsThem) {
         if (c.command.empty()) {
             WriteWithLibsndfile(path, c.sndfileFormat);
         } else {
-            RunCommand(c.command);
+            ASSERT_TRUE(Succeeds(c.command));
         }
-        Bytes bytes = ReadFile(path);
+        Bytes bytes = ReadAll(path);
         ASSERT_GT(bytes.size(), 12u);
         std::vector<Plain> expected = IndependentParse(bytes);
         EXPECT_EQ(expected[0].id, c.form);

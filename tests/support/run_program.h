@@ -2,6 +2,8 @@
 // writes, so tests pass arguments as they are, without a shell and its quoting.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -161,6 +163,14 @@ inline ProgramResult RunProgram(const std::vector<std::string>& argv, std::strin
     if (WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     return result;
+}
+
+// For a program that makes a test's input: ASSERT_TRUE(Succeeds({"sox", ...})).
+inline ::testing::AssertionResult Succeeds(const std::vector<std::string>& argv) {
+    ProgramResult run = RunProgram(argv);
+    if (run.exitStatus == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << argv[0] << " ended with status " << run.exitStatus << ", signal "
+                                         << run.signal << ": " << run.err;
 }
 
 } // namespace marlith::test
