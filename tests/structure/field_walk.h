@@ -12,6 +12,7 @@
 
 #include "structure/text.h"
 #include "structure/walk.h"
+#include "structure/walk_into.h"
 #include "support/riff_builder.h"
 
 namespace marlith::test {
@@ -73,21 +74,9 @@ private:
     std::vector<std::size_t> open_;
 };
 
-inline FieldWalk WalkFields(const Bytes& bytes) {
-    structure::ByteSource source = structure::ByteSource::FromMemory(bytes);
-    FieldWalk walk;
-    structure::WalkStructure(source, walk);
-    return walk;
-}
+inline FieldWalk WalkFields(const Bytes& bytes) { return WalkBytesInto<FieldWalk>(bytes); }
 
-inline FieldWalk WalkFieldsOf(const std::filesystem::path& path) {
-    std::string whyNot;
-    std::optional<structure::ByteSource> source = structure::ByteSource::OpenFile(path, whyNot);
-    EXPECT_TRUE(source) << path << ": " << whyNot;
-    FieldWalk walk;
-    if (source) structure::WalkStructure(*source, walk);
-    return walk;
-}
+inline FieldWalk WalkFieldsOf(const std::filesystem::path& path) { return WalkPathInto<FieldWalk>(path); }
 
 // A value written compactly, to compare with one expected string: numbers as they
 // are, texts in double quotes, lists in [], records in {} with name=value.

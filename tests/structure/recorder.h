@@ -8,6 +8,7 @@
 
 #include "structure/text.h"
 #include "structure/walk.h"
+#include "structure/walk_into.h"
 #include "support/riff_builder.h"
 
 namespace marlith::test {
@@ -80,19 +81,8 @@ private:
     }
 };
 
-inline Recorder WalkBytes(const Bytes& bytes) {
-    structure::ByteSource source = structure::ByteSource::FromMemory(bytes);
-    Recorder recorder;
-    structure::WalkStructure(source, recorder);
-    return recorder;
-}
+inline Recorder WalkBytes(const Bytes& bytes) { return WalkBytesInto<Recorder>(bytes); }
 
-inline Recorder WalkPath(const std::filesystem::path& path) {
-    std::string whyNot;
-    std::optional<structure::ByteSource> source = structure::ByteSource::OpenFile(path, whyNot);
-    Recorder recorder;
-    if (source) structure::WalkStructure(*source, recorder);
-    return recorder;
-}
+inline Recorder WalkPath(const std::filesystem::path& path) { return WalkPathInto<Recorder>(path); }
 
 } // namespace marlith::test
