@@ -20,35 +20,37 @@ std::int32_t BytesAfterHeader(std::int32_t size, std::int64_t headerSize) {
 
 void PreviewBytes(WalkContext& ctx, std::int32_t count) {
     // A count above 100 shows 101 bytes; nothing is read past the end of the file.
-    std::int64_t n = std::min<std::int64_t>({count > 100 ? PreviewCap : count, ctx.file.BytesLeft()});
-    n = std::max<std::int64_t>(n, 0);
+    std::int64_t n = count > 100 ? PreviewCap : std::max<std::int64_t>(count, 0);
+    n = std::min(n, ctx.file.BytesLeft());
     std::array<std::uint8_t, PreviewCap> bytes;
     std::span<std::uint8_t> read{bytes.data(), static_cast<std::size_t>(n)};
     ctx.file.ReadBytes(read);
 
-    // The text form: a quote, one character a byte, and "..." when the count was cut.
-    std::array<char, 1 + PreviewCap + 3> text;
-    std::size_t length = 0;
-    text[length++] = '"';
+    // The text form: a quote, one character a byte, "..." when the count was cut, and
+    // the closing quote.
+    std::array<char, 1 + PreviewCap + 4> text;
+    char* end = text.data();
+    *end++ = '"';
     bool binary = false;
-    for (std::int64_t i = 1; i <= n; ++i) {
-        std::uint8_t b = read[static_cast<std::size_t>(i - 1)];
-        if (b < 32) {
-            // Line ends never count, and a NUL only before the last two places.
-            if ((b == 0 && i < n - 1) || (b != 0 && b != 10 && b != 13)) binary = true;
-            text[length++] = ControlMark;
-        } else {
-            text[length++] = static_cast<char>(b);
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        std::uint8_t b = read[i];
+        if (b >= 32) {
+            *end++ = static_cast<char>(b);
+            continue;
         }
+        // Line ends never count, and a NUL only before the last two places.
+        if (b == 0 ? i + 2 < read.size() : b != 10 && b != 13) binary = true;
+        *end++ = ControlMark;
     }
     if (!binary) {
-        while (length > 1 && text[length - 1] == ControlMark) --length;
+        while (end - text.data() > 1 && end[-1] == ControlMark) --end;
     }
-    std::string_view ellipsis = count > 100 ? "..." : "";
-    std::string_view shown(text.data(), length);
+    if (count > 100) end = std::copy_n("...", 3, end);
+    *end++ = '"';
+    std::string_view shown(text.data(), static_cast<std::size_t>(end - text.data()));
 
     Report& report = ctx.report;
-    AppendText(report, LineBegun(report) ? 0 : report.IndentLevel, shown, ellipsis, "\"", NewLine);
+    AppendText(report, LineBegun(report) ? 0 : report.IndentLevel, shown, NewLine);
     if (binary) {
         std::string values = "(";
         for (std::size_t i = 0; i < read.size(); ++i) {

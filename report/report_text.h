@@ -10,7 +10,6 @@
 #include <limits>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <type_traits>
 
 #include "report/four_cc.h"
@@ -120,7 +119,9 @@ inline char* Copy(char* to, const Number& number) {
 // longer ones, deeply indented, are written where they go.
 inline constexpr std::size_t ShortLine = 240;
 
-template <typename... Prepared>
+// Appends the line's pieces; a line that ends here goes to the sink. A line made
+// whole in one step, when nothing is kept, goes to the sink straight from the stack.
+template <bool EndsLine, typename... Prepared>
 void AppendPrepared(Report& report, int indentLevel, const Prepared&... prepared) {
     std::size_t spaces = static_cast<std::size_t>(indentLevel) * 8;
     std::size_t total = (spaces + ... + Size(prepared));
@@ -133,6 +134,10 @@ void AppendPrepared(Report& report, int indentLevel, const Prepared&... prepared
         for (std::size_t i = 0; i < spaces; i += 8) std::memcpy(line + i, "        ", 8);
         [[maybe_unused]] char* next = line + spaces;
         ((next = Copy(next, prepared)), ...);
+        if (EndsLine && report.sink && !report.keepText && !LineBegun(report)) {
+            (*report.sink)(std::string_view(line, total));
+            return;
+        }
         out.append(line, total);
     } else {
         std::size_t at = out.size();
@@ -141,6 +146,7 @@ void AppendPrepared(Report& report, int indentLevel, const Prepared&... prepared
         ((next = Copy(next, prepared)), ...);
         out.resize(at + total);
     }
+    if (EndsLine) EndLine(report);
 }
 
 } // namespace pieces
@@ -160,12 +166,8 @@ constexpr bool LineEndOnlyLast() {
 template <typename... Pieces>
 void AppendText(Report& report, int indentLevel, const Pieces&... pieces) {
     static_assert(LineEndOnlyLast<Pieces...>(), "a line end ends the pieces of an append");
-    pieces::AppendPrepared(report, indentLevel, pieces::Prepare(pieces)...);
-    if constexpr (sizeof...(Pieces) > 0) {
-        if constexpr (std::is_same_v<std::tuple_element_t<sizeof...(Pieces) - 1, std::tuple<Pieces...>>, LineEnd>) {
-            EndLine(report);
-        }
-    }
+    constexpr bool endsLine = (false || ... || std::is_same_v<Pieces, LineEnd>);
+    pieces::AppendPrepared<endsLine>(report, indentLevel, pieces::Prepare(pieces)...);
 }
 
 // Appends IndentLevel x 8 spaces.

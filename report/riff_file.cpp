@@ -121,14 +121,7 @@ void RiffFile::ReadFixed(std::uint8_t (&bytes)[N]) {
     }
 }
 
-void RiffFile::ReadBytes(std::span<std::uint8_t> out) {
-    if (out.empty()) return;
-    std::int64_t inWindow = position_ - windowStart_;
-    if (inWindow >= 0 && inWindow + static_cast<std::int64_t>(out.size()) <= static_cast<std::int64_t>(window_.size())) {
-        std::memcpy(out.data(), window_.data() + inWindow, out.size());
-        position_ += static_cast<std::int64_t>(out.size());
-        return;
-    }
+void RiffFile::ReadAcrossWindows(std::span<std::uint8_t> out) {
     std::size_t done = 0;
     while (done < out.size()) {
         std::int64_t at = position_ + static_cast<std::int64_t>(done);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <span>
 #include <string>
@@ -55,7 +56,16 @@ public:
 
     // Reads out.size() bytes at the read position and advances it; bytes past the
     // end are zero.
-    void ReadBytes(std::span<std::uint8_t> out);
+    void ReadBytes(std::span<std::uint8_t> out) {
+        std::int64_t inWindow = position_ - windowStart_;
+        if (!out.empty() && inWindow >= 0 &&
+            inWindow + static_cast<std::int64_t>(out.size()) <= static_cast<std::int64_t>(window_.size())) {
+            std::memcpy(out.data(), window_.data() + inWindow, out.size());
+            position_ += static_cast<std::int64_t>(out.size());
+        } else {
+            ReadAcrossWindows(out);
+        }
+    }
 
     std::uint8_t ReadByte();
     std::int16_t ReadInt16();
@@ -85,6 +95,7 @@ public:
 private:
     template <std::size_t N>
     void ReadFixed(std::uint8_t (&bytes)[N]);
+    void ReadAcrossWindows(std::span<std::uint8_t> out);
     bool Refill(std::int64_t at);
 
     int fd_ = -1; // -1 for a file held in memory
