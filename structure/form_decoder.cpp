@@ -62,8 +62,9 @@ constexpr std::array Decoders = {
 
 ChunkDecoder FindDecoder(FourCC form, FourCC parent, FourCC id) {
     for (const DecoderEntry& entry : Decoders) {
-        if ((entry.form == Any || entry.form == form) && (entry.parent == Any || entry.parent == parent) &&
-            (entry.id == Any || entry.id == id)) {
+        // Nearly every entry differs from the chunk by its ID: that test goes first.
+        if (!(entry.id == Any || entry.id == id)) continue;
+        if ((entry.form == Any || entry.form == form) && (entry.parent == Any || entry.parent == parent)) {
             return entry.decode;
         }
     }
