@@ -2,6 +2,7 @@
 #include "structure/form_decoder.h"
 
 #include <array>
+#include <vector>
 
 #include "structure/fields/checks.h"
 #include "structure/fields/decoders.h"
@@ -60,13 +61,20 @@ constexpr std::array Decoders = {
     DecoderEntry{Any, "INFO", Any, DecodeInfoText},
 };
 
-ChunkDecoder FindDecoder(FourCC form, FourCC parent, FourCC id) {
+// The entries that can match chunks of one form, in table order.
+std::vector<DecoderEntry> DecodersOfForm(FourCC form) {
+    std::vector<DecoderEntry> entries;
     for (const DecoderEntry& entry : Decoders) {
+        if (entry.form == Any || entry.form == form) entries.push_back(entry);
+    }
+    return entries;
+}
+
+ChunkDecoder FindDecoder(const std::vector<DecoderEntry>& entries, FourCC parent, FourCC id) {
+    for (const DecoderEntry& entry : entries) {
         // Nearly every entry differs from the chunk by its ID: that test goes first.
         if (!(entry.id == Any || entry.id == id)) continue;
-        if ((entry.form == Any || entry.form == form) && (entry.parent == Any || entry.parent == parent)) {
-            return entry.decode;
-        }
+        if (entry.parent == Any || entry.parent == parent) return entry.decode;
     }
     return nullptr;
 }
@@ -77,10 +85,11 @@ struct FormDecoder::State {
     ByteSource& source;
     FindingSink findings;
     FormState form;
+    std::vector<DecoderEntry> decoders; // those of the form's type
 };
 
 FormDecoder::FormDecoder(ByteSource& source, FourCC formType, FindingSink findings)
-    : state_(std::make_unique<State>(State{source, std::move(findings), FormState{}})) {
+    : state_(std::make_unique<State>(State{source, std::move(findings), FormState{}, DecodersOfForm(formType)})) {
     state_->form.formType = formType;
 }
 
@@ -94,7 +103,7 @@ void FormDecoder::Enter(const Chunk& container, FourCC parentType) {
 void FormDecoder::Leaf(Chunk& chunk, FourCC parentType) {
     DecodeContext ctx{state_->source, state_->form, state_->findings, parentType};
     NoteOnceOnly(ctx, chunk);
-    if (ChunkDecoder decode = FindDecoder(state_->form.formType, parentType, chunk.id)) decode(ctx, chunk);
+    if (ChunkDecoder decode = FindDecoder(state_->decoders, parentType, chunk.id)) decode(ctx, chunk);
 }
 
 void FormDecoder::Leave(Chunk& container) {
