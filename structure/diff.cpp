@@ -216,8 +216,10 @@ FileTree ReadTree(ByteSource& source) {
 
 std::optional<std::uint64_t> FirstDifference(ByteSource& a, std::uint64_t aOffset, ByteSource& b,
                                              std::uint64_t bOffset, std::uint64_t size) {
-    std::vector<std::uint8_t> x(CompareBlock);
-    std::vector<std::uint8_t> y(CompareBlock);
+    // Buffers no larger than the bodies: a file of a million tiny chunks compares them all.
+    std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(CompareBlock, size));
+    std::vector<std::uint8_t> x(capacity);
+    std::vector<std::uint8_t> y(capacity);
     for (std::uint64_t done = 0; done < size;) {
         std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(CompareBlock, size - done));
         std::size_t gotX = a.ReadAt(aOffset + done, std::span(x.data(), step));

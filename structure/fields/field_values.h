@@ -17,12 +17,4 @@ inline Field Text(std::string name, std::string value) { return {std::move(name)
 inline Field Record(std::string name, Fields fields) { return {std::move(name), Value{std::move(fields)}}; }
 inline Field Items(std::string name, Value::List items) { return {std::move(name), Value{std::move(items)}}; }
 
-// The field called `name`, or nullptr.
-inline const Value* FindField(const Fields& fields, std::string_view name) {
-    for (const Field& field : fields) {
-        if (field.name == name) return &field.value;
-    }
-    return nullptr;
-}
-
 } // namespace marlith::structure
