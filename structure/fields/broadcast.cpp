@@ -17,10 +17,6 @@ constexpr std::uint64_t UmidSize = 64;
 constexpr std::uint64_t ReservedSize = 180;
 constexpr std::uint16_t LoudnessVersion = 2;
 
-Field TextField(BodyReader& body, const char* name, std::uint64_t size) {
-    return Text(name, Utf8Text(body.FixedText(size)));
-}
-
 Field Loudness(BodyReader& body, const char* name) {
     return Real(name, body.I16() / 100.0);
 }
@@ -33,11 +29,11 @@ void DecodeBroadcast(DecodeContext& ctx, Chunk& chunk) {
         ctx.Report(chunk, Severity::Error, "bext-too-short",
                    "bext holds " + GroupedNumber(chunk.size) + " bytes, less than the 602 of its fixed fields");
     }
-    chunk.fields.push_back(TextField(body, "Description", 256));
-    chunk.fields.push_back(TextField(body, "Originator", 32));
-    chunk.fields.push_back(TextField(body, "OriginatorReference", 32));
-    chunk.fields.push_back(TextField(body, "OriginationDate", 10));
-    chunk.fields.push_back(TextField(body, "OriginationTime", 8));
+    chunk.fields.push_back(FixedTextField(body, "Description", 256));
+    chunk.fields.push_back(FixedTextField(body, "Originator", 32));
+    chunk.fields.push_back(FixedTextField(body, "OriginatorReference", 32));
+    chunk.fields.push_back(FixedTextField(body, "OriginationDate", 10));
+    chunk.fields.push_back(FixedTextField(body, "OriginationTime", 8));
     std::uint64_t low = body.U32();
     std::uint64_t timeReference = low | std::uint64_t{body.U32()} << 32;
     chunk.fields.push_back(Unsigned("TimeReference", timeReference));

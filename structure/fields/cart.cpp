@@ -18,10 +18,6 @@ constexpr int PostTimers = 8;
 constexpr std::uint64_t ReservedSize = 276;
 constexpr std::uint64_t UrlSize = 1024;
 
-Field TextField(BodyReader& body, const char* name, std::uint64_t size) {
-    return Text(name, Utf8Text(body.FixedText(size)));
-}
-
 } // namespace
 
 void DecodeCart(DecodeContext& ctx, Chunk& chunk) {
@@ -30,16 +26,16 @@ void DecodeCart(DecodeContext& ctx, Chunk& chunk) {
         ctx.Report(chunk, Severity::Error, "cart-too-short",
                    "cart holds " + GroupedNumber(chunk.size) + " bytes, less than the 2,048 of its fixed fields");
     }
-    chunk.fields.push_back(TextField(body, "Version", 4));
+    chunk.fields.push_back(FixedTextField(body, "Version", 4));
     for (const char* name : {"Title", "Artist", "CutID", "ClientID", "Category", "Classification", "OutCue"}) {
-        chunk.fields.push_back(TextField(body, name, TextSize));
+        chunk.fields.push_back(FixedTextField(body, name, TextSize));
     }
-    chunk.fields.push_back(TextField(body, "StartDate", 10));
-    chunk.fields.push_back(TextField(body, "StartTime", 8));
-    chunk.fields.push_back(TextField(body, "EndDate", 10));
-    chunk.fields.push_back(TextField(body, "EndTime", 8));
+    chunk.fields.push_back(FixedTextField(body, "StartDate", 10));
+    chunk.fields.push_back(FixedTextField(body, "StartTime", 8));
+    chunk.fields.push_back(FixedTextField(body, "EndDate", 10));
+    chunk.fields.push_back(FixedTextField(body, "EndTime", 8));
     for (const char* name : {"ProducerAppID", "ProducerAppVersion", "UserDef"}) {
-        chunk.fields.push_back(TextField(body, name, TextSize));
+        chunk.fields.push_back(FixedTextField(body, name, TextSize));
     }
     chunk.fields.push_back(Signed("LevelReference", body.I32()));
     Value::List timers;
@@ -52,8 +48,8 @@ void DecodeCart(DecodeContext& ctx, Chunk& chunk) {
     }
     chunk.fields.push_back(Items("PostTimer", std::move(timers)));
     body.Skip(ReservedSize);
-    chunk.fields.push_back(TextField(body, "URL", UrlSize));
-    chunk.fields.push_back(TextField(body, "TagText", std::min(body.Remaining(), MaxTextBytes)));
+    chunk.fields.push_back(FixedTextField(body, "URL", UrlSize));
+    chunk.fields.push_back(FixedTextField(body, "TagText", std::min(body.Remaining(), MaxTextBytes)));
 }
 
 } // namespace marlith::structure

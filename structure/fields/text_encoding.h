@@ -7,6 +7,9 @@
 #include <span>
 #include <string>
 
+#include "structure/fields/body_reader.h"
+#include "structure/fields/field_values.h"
+
 namespace marlith::structure {
 
 struct DecodedText {
@@ -21,5 +24,10 @@ DecodedText DecodeText(std::span<const std::uint8_t> bytes, std::optional<std::u
 
 // The text alone, for fields whose encoding is not worth a field of its own.
 inline std::string Utf8Text(std::span<const std::uint8_t> bytes) { return DecodeText(bytes).text; }
+
+// A text field of `size` bytes at the reader's position, as UTF-8 (bext, cart).
+inline Field FixedTextField(BodyReader& body, const char* name, std::uint64_t size) {
+    return Text(name, Utf8Text(body.FixedText(size)));
+}
 
 } // namespace marlith::structure
