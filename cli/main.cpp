@@ -78,7 +78,9 @@ bool ReportOperand(Printer& printer, const std::string& operand) {
     };
     WalkContext ctx;
     ctx.keepReportText = false;
-    if (printer.raw) {
+    if (printer.raw && !printer.headings) {
+        ctx.lineSink = [&out = printer.out](std::string_view line) { out.Write(line); };
+    } else if (printer.raw) {
         ctx.lineSink = [&](std::string_view line) {
             head();
             printer.out.Write(line);

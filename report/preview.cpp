@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr std::int64_t PreviewCap = 101;
 constexpr char ControlMark = static_cast<char>(183); // "·" in the report's 8-bit text
+// Indentation of up to 16 levels is written in front of the text in place.
+constexpr std::size_t IndentRoom = 16 * 8;
 
 } // namespace
 
@@ -27,9 +30,11 @@ void PreviewBytes(WalkContext& ctx, std::int32_t count) {
     ctx.file.ReadBytes(read);
 
     // The text form: a quote, one character a byte, "..." when the count was cut, and
-    // the closing quote.
-    std::array<char, 1 + PreviewCap + 4> text;
-    char* end = text.data();
+    // the closing quote; written after room for the indentation of most lines and
+    // before room for the line end, so that such a line is handed out where it stands.
+    std::array<char, IndentRoom + 1 + PreviewCap + 4 + LineEnd::Text.size()> line;
+    char* const text = line.data() + IndentRoom;
+    char* end = text;
     *end++ = '"';
     bool binary = false;
     for (std::size_t i = 0; i < read.size(); ++i) {
@@ -43,14 +48,22 @@ void PreviewBytes(WalkContext& ctx, std::int32_t count) {
         *end++ = ControlMark;
     }
     if (!binary) {
-        while (end - text.data() > 1 && end[-1] == ControlMark) --end;
+        while (end - text > 1 && end[-1] == ControlMark) --end;
     }
     if (count > 100) end = std::copy_n("...", 3, end);
     *end++ = '"';
-    std::string_view shown(text.data(), static_cast<std::size_t>(end - text.data()));
 
     Report& report = ctx.report;
-    AppendText(report, LineBegun(report) ? 0 : report.IndentLevel, shown, NewLine);
+    std::size_t indent = LineBegun(report) ? 0 : static_cast<std::size_t>(report.IndentLevel) * 8;
+    if (indent <= IndentRoom) {
+        char* begin = text - indent;
+        std::memset(begin, ' ', indent);
+        end = std::copy(LineEnd::Text.begin(), LineEnd::Text.end(), end);
+        AppendWholeLine(report, std::string_view(begin, static_cast<std::size_t>(end - begin)));
+    } else {
+        std::string_view shown(text, static_cast<std::size_t>(end - text));
+        AppendText(report, report.IndentLevel, shown, NewLine);
+    }
     if (binary) {
         std::string values = "(";
         for (std::size_t i = 0; i < read.size(); ++i) {

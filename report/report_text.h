@@ -170,6 +170,18 @@ void AppendText(Report& report, int indentLevel, const Pieces&... pieces) {
     pieces::AppendPrepared<endsLine>(report, indentLevel, pieces::Prepare(pieces)...);
 }
 
+// Appends the rest of a line, put together whole by its caller with any indentation
+// and the CR LF. A whole line goes to the sink as it is when nothing is kept.
+inline void AppendWholeLine(Report& report, std::string_view line) {
+    Reserve(report, line.size());
+    if (report.sink && !report.keepText && !LineBegun(report)) {
+        (*report.sink)(line);
+        return;
+    }
+    report.ReportText.append(line);
+    EndLine(report);
+}
+
 // Appends IndentLevel x 8 spaces.
 inline void Indent(Report& report) { AppendText(report, report.IndentLevel); }
 

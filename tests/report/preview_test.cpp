@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "report/preview.h"
 #include "support/riff_builder.h"
 
@@ -72,6 +75,33 @@ TEST(PreviewBytes, ContinuesALineTheCallerHasBegun) {
     EXPECT_EQ(Preview(Text("abc"), 3, I + "#1: "), "\"abc\"\r\n");
     EXPECT_EQ(Preview({0x00, 0x41, 0x42}, 3, I + "#1: "),
               "\"" + Dot + "AB\"\r\n" + I + "(0,65,66)\r\n");
+}
+
+TEST(PreviewBytes, HandsOutTheWholeLineAtAnyDepth) {
+    struct Case {
+        int level;
+        std::string begun; // the unfinished line the preview continues
+    };
+    // 16 levels are indented in place, deeper ones another way.
+    const Case cases[] = {{0, ""}, {1, ""}, {16, ""}, {17, ""}, {40, ""}, {3, I + "#1: "}, {20, I + "#1: "}};
+    for (const Case& c : cases) {
+        for (bool keep : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "level " << c.level << ", begun '" << c.begun << "', keep " << keep);
+            std::vector<std::string> lines;
+            LineSink sink = [&](std::string_view line) { lines.emplace_back(line); };
+            WalkContext ctx;
+            ctx.report.ReportText = c.begun;
+            ctx.report.IndentLevel = c.level;
+            ctx.report.sink = &sink;
+            ctx.report.keepText = keep;
+            const Bytes file = Text("abc");
+            ctx.file.OpenMemory(file);
+            PreviewBytes(ctx, 3);
+            std::string line = (c.begun.empty() ? std::string(8 * c.level, ' ') : c.begun) + "\"abc\"\r\n";
+            EXPECT_EQ(lines, std::vector<std::string>{line});
+            EXPECT_EQ(ctx.report.ReportText, keep ? line : "");
+        }
+    }
 }
 
 } // namespace
