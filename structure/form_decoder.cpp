@@ -1,6 +1,7 @@
 // Dispatch of every chunk of a form to its decoder, and the form-wide checks at its end.
 #include "structure/form_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -21,8 +22,8 @@ struct DecoderEntry {
     ChunkDecoder decode;
 };
 
-// The first entry that matches a chunk decodes it, so specific entries come before
-// wildcards.
+// An entry for the chunk's own ID wins over one for any ID; among those, the first
+// that matches the form and the parent decodes it, so specific entries come first.
 constexpr std::array Decoders = {
     DecoderEntry{"WAVE", "WAVE", "fmt ", DecodeWaveFormat},
     DecoderEntry{"WAVE", "WAVE", "fact", DecodeFact},
@@ -61,20 +62,34 @@ constexpr std::array Decoders = {
     DecoderEntry{Any, "INFO", Any, DecodeInfoText},
 };
 
-// The entries that can match chunks of one form, in table order.
-std::vector<DecoderEntry> DecodersOfForm(FourCC form) {
-    std::vector<DecoderEntry> entries;
+// The entries that can match chunks of one form: those for one ID sorted by it (in
+// table order where IDs are equal), for a look-up in a few steps, and those for any ID.
+struct FormDecoders {
+    std::vector<DecoderEntry> byId;
+    std::vector<DecoderEntry> anyId;
+};
+
+FormDecoders DecodersOfForm(FourCC form) {
+    FormDecoders decoders;
     for (const DecoderEntry& entry : Decoders) {
-        if (entry.form == Any || entry.form == form) entries.push_back(entry);
+        if (!(entry.form == Any || entry.form == form)) continue;
+        (entry.id == Any ? decoders.anyId : decoders.byId).push_back(entry);
     }
-    return entries;
+    std::stable_sort(decoders.byId.begin(), decoders.byId.end(),
+                     [](const DecoderEntry& a, const DecoderEntry& b) { return a.id.Key() < b.id.Key(); });
+    return decoders;
 }
 
-ChunkDecoder FindDecoder(const std::vector<DecoderEntry>& entries, FourCC parent, FourCC id) {
-    for (const DecoderEntry& entry : entries) {
-        // Nearly every entry differs from the chunk by its ID: that test goes first.
-        if (!(entry.id == Any || entry.id == id)) continue;
-        if (entry.parent == Any || entry.parent == parent) return entry.decode;
+bool ParentMatches(const DecoderEntry& entry, FourCC parent) { return entry.parent == Any || entry.parent == parent; }
+
+ChunkDecoder FindDecoder(const FormDecoders& decoders, FourCC parent, FourCC id) {
+    auto entry = std::lower_bound(decoders.byId.begin(), decoders.byId.end(), id.Key(),
+                                  [](const DecoderEntry& e, std::uint32_t key) { return e.id.Key() < key; });
+    for (; entry != decoders.byId.end() && entry->id == id; ++entry) {
+        if (ParentMatches(*entry, parent)) return entry->decode;
+    }
+    for (const DecoderEntry& any : decoders.anyId) {
+        if (ParentMatches(any, parent)) return any.decode;
     }
     return nullptr;
 }
@@ -85,7 +100,7 @@ struct FormDecoder::State {
     ByteSource& source;
     FindingSink findings;
     FormState form;
-    std::vector<DecoderEntry> decoders; // those of the form's type
+    FormDecoders decoders; // those of the form's type
 };
 
 FormDecoder::FormDecoder(ByteSource& source, FourCC formType, FindingSink findings)

@@ -1,5 +1,9 @@
 #include "structure/json_writer.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -17,32 +21,47 @@ namespace {
 // The buffer is handed to the sink once it holds this much, between chunks.
 constexpr std::size_t DrainSize = 64 * 1024;
 
-// A key that needs no escaping, given with its quotes: written as it stands, which
-// spares the per-character escaping of every key of every chunk.
-template <typename Writer, std::size_t N>
+// RapidJSON's writer, plus values made whole by the caller, copied in one step
+// (RawValue copies them a character at a time, which for the keys and numbers of a
+// million chunks was most of the cost).
+class Writer : public rapidjson::Writer<rapidjson::StringBuffer> {
+public:
+    using rapidjson::Writer<rapidjson::StringBuffer>::Writer;
+
+    // `json` is one complete JSON value of `type`, or a key with its quotes; nothing
+    // in it needs escaping.
+    void WholeValue(std::string_view json, rapidjson::Type type) {
+        Prefix(type);
+        std::memcpy(os_->Push(json.size()), json.data(), json.size());
+        EndValue(true);
+    }
+};
+
+template <std::size_t N>
 void QuotedKey(Writer& writer, const char (&quoted)[N]) {
-    writer.RawValue(quoted, N - 1, rapidjson::kStringType);
+    writer.WholeValue(std::string_view(quoted, N - 1), rapidjson::kStringType);
 }
 
-// IDs as IdText writes them are printable ASCII: no UTF-8 to repair. Most IDs are their
-// own four characters and need no JSON escaping either.
-template <typename Writer>
+// An ID of four printable ASCII characters, none of them a quote or a backslash, is
+// its own JSON text: no UTF-8 to repair, nothing to escape.
+bool IsPlainIdByte(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '"'; }
+
+bool IsPlainId(FourCC id) {
+    return IsPlainIdByte(id.Byte(0)) && IsPlainIdByte(id.Byte(1)) && IsPlainIdByte(id.Byte(2)) &&
+           IsPlainIdByte(id.Byte(3));
+}
+
 void WriteId(Writer& writer, FourCC id) {
-    bool plain = true;
-    for (std::size_t i = 0; i < 4; ++i) {
-        std::uint8_t byte = id.Byte(i);
-        plain = plain && byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '"';
-    }
-    if (plain) {
+    if (IsPlainId(id)) {
         const char quoted[6] = {'"', id.Chars()[0], id.Chars()[1], id.Chars()[2], id.Chars()[3], '"'};
-        writer.RawValue(quoted, sizeof quoted, rapidjson::kStringType);
+        writer.WholeValue(std::string_view(quoted, sizeof quoted), rapidjson::kStringType);
         return;
     }
     std::string text = IdText(id);
     writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
 }
 
-const char* PaddingName(Padding padding) {
+std::string_view PaddingName(Padding padding) {
     switch (padding) {
     case Padding::Present: return "present";
     case Padding::NonZero: return "non-zero";
@@ -50,6 +69,42 @@ const char* PaddingName(Padding padding) {
     case Padding::NotNeeded: break;
     }
     return "not-needed";
+}
+
+// Room for the longest plain leaf: the keys, three numbers of up to 20 digits and a
+// padding name.
+constexpr std::size_t MaxDigits = 20;
+constexpr std::size_t PlainLeafRoom = 160;
+
+// A leaf without fields and with a plain ID, the bulk of a large file, as one JSON
+// object; the same keys in the same order as Head and Tail write them.
+std::string_view PlainLeafJson(const Chunk& chunk, std::array<char, PlainLeafRoom>& room) {
+    char* at = room.data();
+    // Literals are copied with their size known when compiling.
+    auto literal = [&at](const auto& text) {
+        std::memcpy(at, text, sizeof text - 1);
+        at += sizeof text - 1;
+    };
+    auto number = [&at](std::uint64_t value) { at = std::to_chars(at, at + MaxDigits, value).ptr; };
+    literal("{\"id\":\"");
+    std::memcpy(at, chunk.id.Chars().data(), 4);
+    at += 4;
+    literal("\",\"offset\":");
+    number(chunk.offset);
+    literal(",\"size\":");
+    number(chunk.size);
+    if (chunk.storedSize != chunk.size) {
+        literal(",\"storedSize\":");
+        number(chunk.storedSize);
+    }
+    if (chunk.padding != Padding::NotNeeded) {
+        literal(",\"padding\":\"");
+        std::string_view name = PaddingName(chunk.padding);
+        at = std::copy(name.begin(), name.end(), at);
+        literal("\"");
+    }
+    literal("}");
+    return {room.data(), static_cast<std::size_t>(at - room.data())};
 }
 
 } // namespace
@@ -84,7 +139,8 @@ struct JsonWriter::Impl {
         }
         if (chunk.padding != Padding::NotNeeded) {
             QuotedKey(writer, "\"padding\"");
-            writer.String(PaddingName(chunk.padding));
+            std::string_view name = PaddingName(chunk.padding);
+            writer.String(name.data(), static_cast<rapidjson::SizeType>(name.size()));
         }
         if (chunk.type) {
             QuotedKey(writer, "\"type\"");
@@ -102,7 +158,7 @@ struct JsonWriter::Impl {
 
     TextSink out;
     rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer;
+    Writer writer;
     bool rootWritten = false;
 };
 
@@ -133,8 +189,13 @@ void JsonWriter::Enter(const Chunk& container) {
 
 void JsonWriter::Leaf(const Chunk& chunk) {
     impl_->rootWritten = true;
-    impl_->Head(chunk);
-    impl_->Tail(chunk);
+    if (chunk.fields.empty() && !chunk.type && IsPlainId(chunk.id)) {
+        std::array<char, PlainLeafRoom> room;
+        impl_->writer.WholeValue(PlainLeafJson(chunk, room), rapidjson::kObjectType);
+    } else {
+        impl_->Head(chunk);
+        impl_->Tail(chunk);
+    }
     impl_->Drain(false);
 }
 

@@ -1,5 +1,5 @@
 // Checks of a WAVE form that need more than one chunk.
-#include <array>
+#include <optional>
 
 #include "structure/fields/checks.h"
 #include "structure/fields/number_text.h"
@@ -9,19 +9,29 @@ namespace marlith::structure {
 
 namespace {
 
-// Top-level chunks a WAVE form holds at most once; a repeat of the first three
-// leaves readers guessing which describes the audio.
-struct OnceOnly {
-    FourCC id;
-    Severity severity;
-};
-constexpr std::array OnceOnlyChunks = {
-    OnceOnly{"fmt ", Severity::Error}, OnceOnly{"data", Severity::Error}, OnceOnly{"fact", Severity::Error},
-    OnceOnly{"bext", Severity::Warning}, OnceOnly{"cue ", Severity::Warning}, OnceOnly{"smpl", Severity::Warning},
-    OnceOnly{"inst", Severity::Warning}, OnceOnly{"acid", Severity::Warning}, OnceOnly{"cart", Severity::Warning},
-    OnceOnly{"PEAK", Severity::Warning}, OnceOnly{"iXML", Severity::Warning}, OnceOnly{"axml", Severity::Warning},
-    OnceOnly{"plst", Severity::Warning},
-};
+// Top-level chunks a WAVE form holds at most once, and how much a repeat matters: a
+// second fmt, data or fact leaves readers guessing which describes the audio.
+std::optional<Severity> RepeatSeverity(FourCC id) {
+    switch (id.Key()) {
+    case KeyOf("fmt "):
+    case KeyOf("data"):
+    case KeyOf("fact"):
+        return Severity::Error;
+    case KeyOf("bext"):
+    case KeyOf("cue "):
+    case KeyOf("smpl"):
+    case KeyOf("inst"):
+    case KeyOf("acid"):
+    case KeyOf("cart"):
+    case KeyOf("PEAK"):
+    case KeyOf("iXML"):
+    case KeyOf("axml"):
+    case KeyOf("plst"):
+        return Severity::Warning;
+    default:
+        return std::nullopt;
+    }
+}
 
 void CheckFrames(DecodeContext& ctx) {
     const WaveFacts& wave = ctx.form.wave;
@@ -79,18 +89,16 @@ void CheckPositions(DecodeContext& ctx) {
 } // namespace
 
 void NoteWaveOnceOnly(DecodeContext& ctx, const Chunk& chunk) {
-    for (const OnceOnly& once : OnceOnlyChunks) {
-        if (!(once.id == chunk.id)) continue;
-        for (const auto& [id, offset] : ctx.form.wave.seenOnce) {
-            if (id == chunk.id) {
-                ctx.Report(chunk, once.severity, "chunk-repeated",
-                           IdText(chunk.id) + " appears again; the first is at offset " + GroupedNumber(offset));
-                return;
-            }
+    std::optional<Severity> severity = RepeatSeverity(chunk.id);
+    if (!severity) return;
+    for (const auto& [id, offset] : ctx.form.wave.seenOnce) {
+        if (id == chunk.id) {
+            ctx.Report(chunk, *severity, "chunk-repeated",
+                       IdText(chunk.id) + " appears again; the first is at offset " + GroupedNumber(offset));
+            return;
         }
-        ctx.form.wave.seenOnce.emplace_back(chunk.id, chunk.offset);
-        return;
     }
+    ctx.form.wave.seenOnce.emplace_back(chunk.id, chunk.offset);
 }
 
 void FinishWave(DecodeContext& ctx, Chunk& form) {

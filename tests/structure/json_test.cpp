@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include <rapidjson/document.h>
 
 #include "structure/json_writer.h"
@@ -66,6 +69,53 @@ TEST(StructureJson, OneLineWithEveryChunkAndItsKeys) {
     EXPECT_STREQ(finding["severity"].GetString(), "warning");
     EXPECT_STREQ(finding["code"].GetString(), "chunk-id-not-printable");
     EXPECT_TRUE(finding["message"].IsString());
+}
+
+TEST(StructureJson, LeavesAreWrittenExactly) {
+    // Plain leaves are written in one piece and the rest key by key: both must give
+    // the same keys in the same order.
+    struct Case {
+        const char* what;
+        structure::Chunk chunk;
+        std::string json;
+    };
+    auto leaf = [](FourCC id, std::uint64_t offset, std::uint64_t size, std::uint64_t stored,
+                   structure::Padding padding = structure::Padding::NotNeeded, structure::Fields fields = {}) {
+        structure::Chunk chunk;
+        chunk.id = id;
+        chunk.offset = offset;
+        chunk.size = size;
+        chunk.storedSize = stored;
+        chunk.padding = padding;
+        chunk.fields = std::move(fields);
+        return chunk;
+    };
+    const std::uint64_t max = UINT64_MAX;
+    const Case cases[] = {
+        {"plain", leaf("abcd", 12, 4, 4), R"({"id":"abcd","offset":12,"size":4})"},
+        {"zeros", leaf("a b ", 0, 0, 0), R"({"id":"a b ","offset":0,"size":0})"},
+        {"largest numbers", leaf("abcd", max, max - 1, max, structure::Padding::Missing),
+         R"({"id":"abcd","offset":18446744073709551615,"size":18446744073709551614,)"
+         R"("storedSize":18446744073709551615,"padding":"missing"})"},
+        {"pad byte", leaf("INAM", 48, 3, 3, structure::Padding::Present),
+         R"({"id":"INAM","offset":48,"size":3,"padding":"present"})"},
+        {"non-zero pad", leaf("INAM", 48, 3, 3, structure::Padding::NonZero),
+         R"({"id":"INAM","offset":48,"size":3,"padding":"non-zero"})"},
+        {"quote in the ID", leaf("a\"bc", 1, 2, 2), R"({"id":"a\"bc","offset":1,"size":2})"},
+        {"control byte in the ID", leaf("a\x01" "bc", 1, 3, 2, structure::Padding::Present),
+         R"({"id":"a\\x01bc","offset":1,"size":3,"storedSize":2,"padding":"present"})"},
+        {"fields", leaf("fact", 36, 4, 4, structure::Padding::NotNeeded, {{"sampleLength", structure::Value{std::uint64_t{7}}}}),
+         R"({"id":"fact","offset":36,"size":4,"fields":{"sampleLength":7}})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string json;
+        structure::JsonWriter writer([&](std::string_view piece) { json += piece; });
+        writer.Begin("x", 1);
+        writer.Leaf(c.chunk);
+        writer.End();
+        EXPECT_EQ(json, R"({"format":1,"path":"x","length":1,"root":)" + c.json + R"(,"findings":[]})" "\n");
+    }
 }
 
 TEST(StructureJson, StoredSizeAndFieldsWhereTheyAre) {
