@@ -71,9 +71,9 @@ std::string_view PaddingName(Padding padding) {
     return "not-needed";
 }
 
-// Room for the longest plain leaf: the keys, three numbers of up to 20 digits and a
-// padding name.
-constexpr std::size_t MaxDigits = 20;
+constexpr std::size_t MaxDigits = 20; // of a 64-bit number
+// Room for the longest plain leaf: 128 bytes of keys, three numbers of MaxDigits and
+// the longest padding name.
 constexpr std::size_t PlainLeafRoom = 160;
 
 // A leaf without fields and with a plain ID, the bulk of a large file, as one JSON
