@@ -72,8 +72,8 @@ std::string_view PaddingName(Padding padding) {
 }
 
 constexpr std::size_t MaxDigits = 20; // of a 64-bit number
-// Room for the longest plain leaf, with some to spare: 126 bytes of keys and quotes,
-// three numbers of MaxDigits and a padding name.
+// Room for the longest plain leaf, with some to spare: 126 bytes for the keys, three
+// numbers of MaxDigits and a padding name.
 constexpr std::size_t PlainLeafRoom = 160;
 
 // A leaf without fields and with a plain ID, the bulk of a large file, as one JSON
