@@ -44,11 +44,14 @@ void QuotedKey(Writer& writer, const char (&quoted)[N]) {
 
 // An ID of four printable ASCII characters, none of them a quote or a backslash, is
 // its own JSON text: no UTF-8 to repair, nothing to escape.
-bool IsPlainIdByte(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F && byte != '\\' && byte != '"'; }
+constexpr std::array<bool, 256> PlainIdBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x7F; ++byte) plain[byte] = byte != '\\' && byte != '"';
+    return plain;
+}();
 
 bool IsPlainId(FourCC id) {
-    return IsPlainIdByte(id.Byte(0)) && IsPlainIdByte(id.Byte(1)) && IsPlainIdByte(id.Byte(2)) &&
-           IsPlainIdByte(id.Byte(3));
+    return PlainIdBytes[id.Byte(0)] & PlainIdBytes[id.Byte(1)] & PlainIdBytes[id.Byte(2)] & PlainIdBytes[id.Byte(3)];
 }
 
 void WriteId(Writer& writer, FourCC id) {
