@@ -51,7 +51,7 @@ constexpr std::array<bool, 256> PlainIdBytes = [] {
 }();
 
 bool IsPlainId(FourCC id) {
-    return PlainIdBytes[id.Byte(0)] & PlainIdBytes[id.Byte(1)] & PlainIdBytes[id.Byte(2)] & PlainIdBytes[id.Byte(3)];
+    return PlainIdBytes[id.Byte(0)] && PlainIdBytes[id.Byte(1)] && PlainIdBytes[id.Byte(2)] && PlainIdBytes[id.Byte(3)];
 }
 
 void WriteId(Writer& writer, FourCC id) {
