@@ -4,8 +4,6 @@
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
-#include "structure/fields/number_text.h"
-#include "structure/text.h"
 
 namespace marlith::structure {
 
@@ -34,11 +32,7 @@ Value::List FlagNames(std::uint32_t flags) {
 
 void DecodeAcid(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    if (!body.Has(AcidSize)) {
-        ctx.Report(chunk, Severity::Error, "acid-too-short",
-                   "acid holds " + GroupedNumber(chunk.size) + " bytes, less than the 24 of its fields");
-        return;
-    }
+    if (ReportTooShort(ctx, chunk, AcidSize, "acid-too-short", "its fields")) return;
     std::uint32_t flags = body.U32();
     std::uint16_t rootNote = body.U16();
     body.Skip(6); // two reserved fields

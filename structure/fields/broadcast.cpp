@@ -5,7 +5,6 @@
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
-#include "structure/text.h"
 #include "structure/fields/text_encoding.h"
 
 namespace marlith::structure {
@@ -25,10 +24,7 @@ Field Loudness(BodyReader& body, const char* name) {
 
 void DecodeBroadcast(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    if (!body.Has(BroadcastFixedSize)) {
-        ctx.Report(chunk, Severity::Error, "bext-too-short",
-                   "bext holds " + GroupedNumber(chunk.size) + " bytes, less than the 602 of its fixed fields");
-    }
+    ReportTooShort(ctx, chunk, BroadcastFixedSize, "bext-too-short", "its fixed fields");
     chunk.fields.push_back(FixedTextField(body, "Description", 256));
     chunk.fields.push_back(FixedTextField(body, "Originator", 32));
     chunk.fields.push_back(FixedTextField(body, "OriginatorReference", 32));

@@ -4,8 +4,6 @@
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
-#include "structure/fields/number_text.h"
-#include "structure/text.h"
 #include "structure/fields/text_encoding.h"
 
 namespace marlith::structure {
@@ -22,10 +20,7 @@ constexpr std::uint64_t UrlSize = 1024;
 
 void DecodeCart(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    if (!body.Has(CartFixedSize)) {
-        ctx.Report(chunk, Severity::Error, "cart-too-short",
-                   "cart holds " + GroupedNumber(chunk.size) + " bytes, less than the 2,048 of its fixed fields");
-    }
+    ReportTooShort(ctx, chunk, CartFixedSize, "cart-too-short", "its fixed fields");
     chunk.fields.push_back(FixedTextField(body, "Version", 4));
     for (const char* name : {"Title", "Artist", "CutID", "ClientID", "Category", "Classification", "OutCue"}) {
         chunk.fields.push_back(FixedTextField(body, name, TextSize));

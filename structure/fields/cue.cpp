@@ -79,10 +79,7 @@ void DecodeLabel(DecodeContext& ctx, Chunk& chunk) {
 
 void DecodeLabelText(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    if (!body.Has(LabelTextFixedSize)) {
-        ctx.Report(chunk, Severity::Error, "ltxt-too-short",
-                   "ltxt holds " + GroupedNumber(chunk.size) + " bytes, less than the 20 of its fixed fields");
-    }
+    ReportTooShort(ctx, chunk, LabelTextFixedSize, "ltxt-too-short", "its fixed fields");
     std::uint32_t cueId = body.U32();
     std::uint32_t sampleLength = body.U32();
     std::vector<std::uint8_t> purpose = body.Bytes(4);

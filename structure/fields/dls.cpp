@@ -17,18 +17,10 @@ constexpr std::uint64_t PoolTableHeaderSize = 8;
 constexpr std::uint64_t PoolCueSize = 4;
 constexpr std::uint32_t DrumBank = 0x80000000u;
 
-bool TooShort(DecodeContext& ctx, const Chunk& chunk, std::uint64_t needed) {
-    if (chunk.size >= needed) return false;
-    ctx.Report(chunk, Severity::Error, "dls-chunk-too-short",
-               IdText(chunk.id) + " holds " + GroupedNumber(chunk.size) + " bytes, less than the " +
-                   GroupedNumber(needed) + " of its fields");
-    return true;
-}
-
 } // namespace
 
 void DecodeCollectionHeader(DecodeContext& ctx, Chunk& chunk) {
-    if (TooShort(ctx, chunk, 4)) return;
+    if (ReportTooShort(ctx, chunk, 4, "dls-chunk-too-short", "its fields")) return;
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::uint32_t instruments = body.U32();
     chunk.fields.push_back(Unsigned("cInstruments", instruments));
@@ -39,7 +31,7 @@ void DecodeCollectionHeader(DecodeContext& ctx, Chunk& chunk) {
 }
 
 void DecodeDlsVersion(DecodeContext& ctx, Chunk& chunk) {
-    if (TooShort(ctx, chunk, 8)) return;
+    if (ReportTooShort(ctx, chunk, 8, "dls-chunk-too-short", "its fields")) return;
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::uint32_t high = body.U32();
     std::uint32_t low = body.U32();
@@ -52,7 +44,7 @@ void DecodeDlsVersion(DecodeContext& ctx, Chunk& chunk) {
 }
 
 void DecodeInstrumentHeader(DecodeContext& ctx, Chunk& chunk) {
-    if (TooShort(ctx, chunk, 12)) return;
+    if (ReportTooShort(ctx, chunk, 12, "dls-chunk-too-short", "its fields")) return;
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::uint32_t regions = body.U32();
     std::uint32_t bank = body.U32();
@@ -73,7 +65,7 @@ void DecodeInstrumentHeader(DecodeContext& ctx, Chunk& chunk) {
 }
 
 void DecodePoolTable(DecodeContext& ctx, Chunk& chunk) {
-    if (TooShort(ctx, chunk, PoolTableHeaderSize)) return;
+    if (ReportTooShort(ctx, chunk, PoolTableHeaderSize, "dls-chunk-too-short", "its fields")) return;
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::uint32_t headerSize = body.U32();
     std::uint32_t declared = body.U32();
@@ -100,7 +92,7 @@ void DecodePoolTable(DecodeContext& ctx, Chunk& chunk) {
 }
 
 void DecodeWaveLink(DecodeContext& ctx, Chunk& chunk) {
-    if (TooShort(ctx, chunk, 12)) return;
+    if (ReportTooShort(ctx, chunk, 12, "dls-chunk-too-short", "its fields")) return;
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::uint16_t options = body.U16();
     std::uint16_t phaseGroup = body.U16();

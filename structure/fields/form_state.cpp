@@ -17,6 +17,18 @@ void ReportUnlisted(DecodeContext& ctx, const Chunk& chunk, const char* what, st
                    GroupedNumber(total) + " " + what);
 }
 
+bool ReportTooShort(DecodeContext& ctx, const Chunk& chunk, std::uint64_t needed, const char* code, const char* what,
+                    Severity severity) {
+    if (chunk.size >= needed) return false;
+    // Messages name "fmt " as fmt.
+    std::string name = IdText(chunk.id);
+    while (name.ends_with(' ')) name.pop_back();
+    ctx.Report(chunk, severity, code,
+               name + " holds " + GroupedNumber(chunk.size) + " bytes, less than the " + GroupedNumber(needed) + " of " +
+                   what);
+    return true;
+}
+
 std::optional<std::uint64_t> WaveFacts::Frames() const {
     if (!format) return std::nullopt;
     if (format->Uncompressed()) {

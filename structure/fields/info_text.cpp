@@ -4,8 +4,6 @@
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
-#include "structure/fields/number_text.h"
-#include "structure/text.h"
 #include "structure/fields/text_encoding.h"
 
 namespace marlith::structure {
@@ -19,10 +17,7 @@ void DecodeInfoText(DecodeContext& ctx, Chunk& chunk) {
 
 void DecodeCharacterSet(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    if (!body.Has(8)) {
-        ctx.Report(chunk, Severity::Warning, "cset-too-short",
-                   "CSET holds " + GroupedNumber(chunk.size) + " bytes, less than the 8 of its fields");
-    }
+    ReportTooShort(ctx, chunk, 8, "cset-too-short", "its fields", Severity::Warning);
     std::uint16_t codePage = body.U16();
     chunk.fields = {
         Unsigned("wCodePage", codePage),

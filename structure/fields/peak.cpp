@@ -4,7 +4,6 @@
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
-#include "structure/fields/number_text.h"
 #include "structure/text.h"
 
 namespace marlith::structure {
@@ -18,11 +17,7 @@ constexpr std::uint64_t PeakPositionSize = 8;
 
 void DecodePeak(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    if (!body.Has(PeakHeaderSize)) {
-        ctx.Report(chunk, Severity::Error, "peak-too-short",
-                   "PEAK holds " + GroupedNumber(chunk.size) + " bytes, less than the 8 of its header");
-        return;
-    }
+    if (ReportTooShort(ctx, chunk, PeakHeaderSize, "peak-too-short", "its header")) return;
     chunk.fields.push_back(Unsigned("dwVersion", body.U32()));
     chunk.fields.push_back(Unsigned("dwTimeStamp", body.U32()));
     std::uint64_t present = body.Remaining() / PeakPositionSize;

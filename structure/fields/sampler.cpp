@@ -5,7 +5,6 @@
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
-#include "structure/fields/number_text.h"
 #include "structure/text.h"
 
 namespace marlith::structure {
@@ -28,10 +27,7 @@ std::string SmpteText(std::uint32_t offset) {
 
 void DecodeSampler(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    if (!body.Has(SamplerFixedSize)) {
-        ctx.Report(chunk, Severity::Error, "smpl-too-short",
-                   "smpl holds " + GroupedNumber(chunk.size) + " bytes, less than the 36 of its fixed fields");
-    }
+    ReportTooShort(ctx, chunk, SamplerFixedSize, "smpl-too-short", "its fixed fields");
     chunk.fields.push_back(Unsigned("dwManufacturer", body.U32()));
     chunk.fields.push_back(Unsigned("dwProduct", body.U32()));
     chunk.fields.push_back(Unsigned("dwSamplePeriod", body.U32()));
@@ -75,11 +71,7 @@ void DecodeSampler(DecodeContext& ctx, Chunk& chunk) {
 
 void DecodeInstrument(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    if (!body.Has(InstrumentSize)) {
-        ctx.Report(chunk, Severity::Error, "inst-too-short",
-                   "inst holds " + GroupedNumber(chunk.size) + " bytes, less than the 7 of its fields");
-        return;
-    }
+    if (ReportTooShort(ctx, chunk, InstrumentSize, "inst-too-short", "its fields")) return;
     chunk.fields = {
         Unsigned("bUnshiftedNote", body.U8()),
         Signed("chFineTune", static_cast<std::int8_t>(body.U8())),

@@ -39,8 +39,10 @@ std::uint64_t CountRecords(DecodeContext& ctx, const Chunk& chunk, SoundFontTabl
     return table.records;
 }
 
-void CheckTerminal(DecodeContext& ctx, const Chunk& chunk, std::uint64_t records, const std::string& lastName,
-                   const char* terminal) {
+// The end of phdr, inst or shdr: the terminal record checked, and the headers before
+// it counted and listed as `what`.
+void EndHeaderList(DecodeContext& ctx, Chunk& chunk, std::uint64_t records, const std::string& lastName,
+                   const char* terminal, const char* what, Value::List listed) {
     if (records == 0) {
         ctx.Report(chunk, Severity::Error, "sf-terminal-record-missing",
                    IdText(chunk.id) + " holds no records, not even the terminal " + terminal);
@@ -49,6 +51,10 @@ void CheckTerminal(DecodeContext& ctx, const Chunk& chunk, std::uint64_t records
                    IdText(chunk.id) + "'s last record is \"" + lastName + "\", not the terminal " +
                        terminal);
     }
+    std::uint64_t headers = records > 0 ? records - 1 : 0;
+    chunk.fields.push_back(Unsigned(what, headers));
+    chunk.fields.push_back(Items("names", std::move(listed)));
+    ReportUnlisted(ctx, chunk, what, headers);
 }
 
 // An index of a record that is lower than the one before it.
@@ -92,11 +98,7 @@ void CheckSamplePoints(DecodeContext& ctx, const Chunk& chunk, const std::string
 
 void DecodeSoundFontVersion(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    if (!body.Has(4)) {
-        ctx.Report(chunk, Severity::Error, "sf-version-too-short",
-                   IdText(chunk.id) + " holds " + GroupedNumber(chunk.size) + " bytes, less than the 4 of a version");
-        return;
-    }
+    if (ReportTooShort(ctx, chunk, 4, "sf-version-too-short", "a version")) return;
     std::uint16_t major = body.U16();
     std::uint16_t minor = body.U16();
     chunk.fields = {Unsigned("wMajor", major), Unsigned("wMinor", minor)};
@@ -135,11 +137,7 @@ void DecodePresetHeaders(DecodeContext& ctx, Chunk& chunk) {
             presets.push_back(Value{Fields{Text("achPresetName", name), Unsigned("wPreset", preset), Unsigned("wBank", bank)}});
         }
     }
-    CheckTerminal(ctx, chunk, records, name, "EOP");
-    std::uint64_t presetCount = records > 0 ? records - 1 : 0;
-    chunk.fields.push_back(Unsigned("presets", presetCount));
-    chunk.fields.push_back(Items("names", std::move(presets)));
-    ReportUnlisted(ctx, chunk, "presets", presetCount);
+    EndHeaderList(ctx, chunk, records, name, "EOP", "presets", std::move(presets));
 }
 
 void DecodeInstrumentHeaders(DecodeContext& ctx, Chunk& chunk) {
@@ -157,11 +155,7 @@ void DecodeInstrumentHeaders(DecodeContext& ctx, Chunk& chunk) {
         table.maxIndex = std::max<std::uint64_t>(table.maxIndex, bagIndex);
         if (i + 1 < records && i < MaxListedRecords) instruments.push_back(Value{name});
     }
-    CheckTerminal(ctx, chunk, records, name, "EOI");
-    std::uint64_t instrumentCount = records > 0 ? records - 1 : 0;
-    chunk.fields.push_back(Unsigned("instruments", instrumentCount));
-    chunk.fields.push_back(Items("names", std::move(instruments)));
-    ReportUnlisted(ctx, chunk, "instruments", instrumentCount);
+    EndHeaderList(ctx, chunk, records, name, "EOI", "instruments", std::move(instruments));
 }
 
 void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk) {
@@ -203,11 +197,7 @@ void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk) {
             CheckSamplePoints(ctx, chunk, name, start, end, startLoop, endLoop);
         }
     }
-    CheckTerminal(ctx, chunk, records, name, "EOS");
-    std::uint64_t sampleCount = records > 0 ? records - 1 : 0;
-    chunk.fields.push_back(Unsigned("samples", sampleCount));
-    chunk.fields.push_back(Items("names", std::move(samples)));
-    ReportUnlisted(ctx, chunk, "samples", sampleCount);
+    EndHeaderList(ctx, chunk, records, name, "EOS", "samples", std::move(samples));
 }
 
 // pbag and ibag: a generator and a modulator index per record, both ascending.

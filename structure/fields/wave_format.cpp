@@ -153,11 +153,7 @@ bool WaveFormat::Uncompressed() const { return formatTag == FormatPcm || formatT
 
 void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    if (!body.Has(FormatMinimumSize)) {
-        ctx.Report(chunk, Severity::Error, "fmt-too-short",
-                   "fmt holds " + GroupedNumber(chunk.size) + " bytes, less than the 16 of its fixed fields");
-        return;
-    }
+    if (ReportTooShort(ctx, chunk, FormatMinimumSize, "fmt-too-short", "its fixed fields")) return;
     WaveFormat format;
     std::uint16_t tag = body.U16();
     format.formatTag = tag;
@@ -199,11 +195,7 @@ void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk) {
 
 void DecodeFact(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    if (!body.Has(4)) {
-        ctx.Report(chunk, Severity::Error, "fact-too-short",
-                   "fact holds " + GroupedNumber(chunk.size) + " bytes, less than the 4 of dwSampleLength");
-        return;
-    }
+    if (ReportTooShort(ctx, chunk, 4, "fact-too-short", "dwSampleLength")) return;
     std::uint32_t frames = body.U32();
     chunk.fields.push_back(Unsigned("dwSampleLength", frames));
     if (!ctx.form.wave.factFrames) {
