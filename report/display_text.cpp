@@ -1,6 +1,6 @@
 #include "report/display_text.h"
 
-#include "report/windows1252.h"
+#include "core/text/windows1252.h"
 
 namespace marlith {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "report/four_cc.h"
+#include "core/four_cc.h"
 
 namespace marlith {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "report/four_cc.h"
+#include "core/four_cc.h"
 
 namespace marlith {
 

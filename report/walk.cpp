@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "decoders/dls/dls_chunks.h"
-#include "decoders/soundfont/soundfont_chunks.h"
-#include "decoders/wave/wave_chunks.h"
+#include "report/decoders/dls/dls_chunks.h"
+#include "report/decoders/soundfont/soundfont_chunks.h"
+#include "report/decoders/wave/wave_chunks.h"
 #include "report/guid_line.h"
 #include "report/header_lines.h"
 #include "report/preview.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "report/four_cc.h"
+#include "core/four_cc.h"
 
 namespace marlith::structure {
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "report/four_cc.h"
+#include "core/four_cc.h"
 #include "structure/byte_source.h"
 #include "structure/form_decoder.h"
 #include "structure/model.h"

@@ -2,7 +2,7 @@
 
 #include <iconv.h>
 
-#include "report/windows1252.h"
+#include "core/text/windows1252.h"
 
 namespace marlith::structure {
 

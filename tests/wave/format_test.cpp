@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "decoders/wave/wave_chunks.h"
+#include "report/decoders/wave/wave_chunks.h"
 #include "support/walk_result.h"
 
 namespace marlith::test {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "decoders/wave/wave_chunks.h"
+#include "report/decoders/wave/wave_chunks.h"
 #include "run_decoder.h"
 #include "support/walk_result.h"
 

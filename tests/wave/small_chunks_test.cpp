@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "decoders/wave/wave_chunks.h"
+#include "report/decoders/wave/wave_chunks.h"
 #include "support/walk_result.h"
 
 namespace marlith::test {

@@ -1,5 +1,5 @@
 // "wsmp": how a DLS sample is played: root note, tuning, gain, flags and loops.
-#include "decoders/dls/dls_chunks.h"
+#include "report/decoders/dls/dls_chunks.h"
 
 #include <cstdlib>
 #include <string>

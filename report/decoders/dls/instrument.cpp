@@ -1,5 +1,5 @@
 // "insh": region count, bank and program of one instrument.
-#include "decoders/dls/dls_chunks.h"
+#include "report/decoders/dls/dls_chunks.h"
 
 namespace marlith {
 

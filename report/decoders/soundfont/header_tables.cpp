@@ -1,6 +1,6 @@
 // "phdr" and "shdr": the tables of preset and sample headers, fixed-size records of
 // which the last only closes the table and is not listed.
-#include "decoders/soundfont/soundfont_chunks.h"
+#include "report/decoders/soundfont/soundfont_chunks.h"
 
 #include <array>
 #include <string_view>

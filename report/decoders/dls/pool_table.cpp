@@ -1,5 +1,5 @@
 // "ptbl": the offset of every wave in the collection's wave pool.
-#include "decoders/dls/dls_chunks.h"
+#include "report/decoders/dls/dls_chunks.h"
 
 namespace marlith {
 

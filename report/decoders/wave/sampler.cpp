@@ -1,4 +1,4 @@
-#include "decoders/wave/wave_chunks.h"
+#include "report/decoders/wave/wave_chunks.h"
 
 #include <limits>
 

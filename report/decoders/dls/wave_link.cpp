@@ -1,5 +1,5 @@
 // "wlnk": which wave of the pool a region plays, and how.
-#include "decoders/dls/dls_chunks.h"
+#include "report/decoders/dls/dls_chunks.h"
 
 namespace marlith {
 

@@ -1,5 +1,5 @@
 // "rgnh": the key and velocity ranges a region answers to, and its flags.
-#include "decoders/dls/dls_chunks.h"
+#include "report/decoders/dls/dls_chunks.h"
 
 namespace marlith {
 

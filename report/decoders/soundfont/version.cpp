@@ -1,5 +1,5 @@
 // "ifil" and "iver": the format version and the sound ROM version, major.minor.
-#include "decoders/soundfont/soundfont_chunks.h"
+#include "report/decoders/soundfont/soundfont_chunks.h"
 
 namespace marlith {
 

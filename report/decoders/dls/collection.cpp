@@ -1,5 +1,5 @@
 // "colh" and "vers": the collection's instrument count and its version.
-#include "decoders/dls/dls_chunks.h"
+#include "report/decoders/dls/dls_chunks.h"
 
 namespace marlith {
 

@@ -1,4 +1,4 @@
-#include "report/windows1252.h"
+#include "core/text/windows1252.h"
 
 namespace marlith {
 
