@@ -100,24 +100,21 @@ public:
             std::string name = prefix.empty() ? field.name : prefix + "." + field.name;
             if (const Value* other = FieldNamed(b, field.name)) {
                 Compare(name, field.value, *other);
-            } else {
-                Add(Difference::Kind::FieldRemoved, name, &field.value, nullptr);
+            } else if (Listed()) {
+                out_.push_back(FieldRemoved{.path = path_, .field = std::move(name), .value = field.value});
             }
         }
         for (const Field& field : b) {
-            if (!FieldNamed(a, field.name)) {
-                Add(Difference::Kind::FieldAdded, prefix.empty() ? field.name : prefix + "." + field.name, nullptr,
-                    &field.value);
+            if (!FieldNamed(a, field.name) && Listed()) {
+                std::string name = prefix.empty() ? field.name : prefix + "." + field.name;
+                out_.push_back(FieldAdded{.path = path_, .field = std::move(name), .value = field.value});
             }
         }
     }
 
     // Differences past the listed ones, as one line.
     void Close() {
-        if (more_ == 0) return;
-        Difference difference{Difference::Kind::MoreFields, path_, {}, {}, {}};
-        difference.count = more_;
-        out_.push_back(std::move(difference));
+        if (more_ > 0) out_.push_back(MoreFieldDifferences{.path = path_, .count = more_});
     }
 
     bool Changed() const { return listed_ + more_ > 0; }
@@ -130,10 +127,10 @@ private:
             std::size_t common = std::min(listA->size(), listB->size());
             for (std::size_t i = 0; i < common; ++i) Compare(Item(name, i), (*listA)[i], (*listB)[i]);
             for (std::size_t i = common; i < listA->size(); ++i) {
-                Add(Difference::Kind::FieldRemoved, Item(name, i), &(*listA)[i], nullptr);
+                if (Listed()) out_.push_back(FieldRemoved{.path = path_, .field = Item(name, i), .value = (*listA)[i]});
             }
             for (std::size_t i = common; i < listB->size(); ++i) {
-                Add(Difference::Kind::FieldAdded, Item(name, i), nullptr, &(*listB)[i]);
+                if (Listed()) out_.push_back(FieldAdded{.path = path_, .field = Item(name, i), .value = (*listB)[i]});
             }
             return;
         }
@@ -143,21 +140,22 @@ private:
             CompareFields(name, *recordA, *recordB);
             return;
         }
-        if (!SameScalar(a, b)) Add(Difference::Kind::FieldChanged, name, &a, &b);
+        if (!SameScalar(a, b) && Listed()) {
+            out_.push_back(FieldChanged{.path = path_, .field = name, .before = a, .after = b});
+        }
     }
 
     static std::string Item(const std::string& name, std::size_t i) { return name + "[" + std::to_string(i) + "]"; }
 
-    void Add(Difference::Kind kind, std::string field, const Value* before, const Value* after) {
+    // Counts one more field difference and tells whether it is listed: past
+    // MaxFieldDifferences it is only counted, its values not copied.
+    bool Listed() {
         if (listed_ == MaxFieldDifferences) {
             ++more_;
-            return;
+            return false;
         }
         ++listed_;
-        Difference difference{kind, path_, std::move(field), {}, {}};
-        if (before) difference.before = *before;
-        if (after) difference.after = *after;
-        out_.push_back(std::move(difference));
+        return true;
     }
 
     const std::string& path_;
@@ -177,16 +175,10 @@ void CompareChunk(ByteSource& a, const TreeChunk& before, ByteSource& b, const T
     const Chunk& x = before.chunk;
     const Chunk& y = after.chunk;
     if (x.offset != y.offset) {
-        Difference moved{Difference::Kind::Moved, before.path, {}, {}, {}};
-        moved.beforeNumber = x.offset;
-        moved.afterNumber = y.offset;
-        result.differences.push_back(std::move(moved));
+        result.differences.push_back(ChunkMoved{.path = before.path, .fromOffset = x.offset, .toOffset = y.offset});
     }
     if (x.size != y.size) {
-        Difference resized{Difference::Kind::Resized, before.path, {}, {}, {}};
-        resized.beforeNumber = x.size;
-        resized.afterNumber = y.size;
-        result.differences.push_back(std::move(resized));
+        result.differences.push_back(ChunkResized{.path = before.path, .fromSize = x.size, .toSize = y.size});
     }
     FieldComparer fields(before.path, result.differences);
     fields.CompareFields("", x.fields, y.fields);
@@ -198,14 +190,15 @@ void CompareChunk(ByteSource& a, const TreeChunk& before, ByteSource& b, const T
     std::optional<std::uint64_t> first = FirstDifference(a, x.offset + HeaderSize, b, y.offset + HeaderSize, x.size);
     if (audio) result.audio.push_back({before.path, first});
     if (first) {
-        Difference differ{Difference::Kind::BytesDiffer, before.path, {}, {}, {}};
-        differ.count = *first;
-        differ.audio = audio;
-        result.differences.push_back(std::move(differ));
+        result.differences.push_back(BytesDiffer{.path = before.path, .firstDifference = *first, .audio = audio});
     }
 }
 
 } // namespace
+
+const std::string& PathOf(const Difference& difference) {
+    return std::visit([](const auto& kind) -> const std::string& { return kind.path; }, difference);
+}
 
 FileTree ReadTree(ByteSource& source) {
     FileTree tree;
@@ -268,10 +261,8 @@ DiffResult DiffFiles(ByteSource& before, const FileTree& beforeTree, ByteSource&
         if (match == afterByPath.end()) {
             if (removedContainer.Covers(chunk.path)) continue;
             removedContainer.Reported(chunk);
-            Difference removed{Difference::Kind::Removed, chunk.path, {}, {}, {}};
-            removed.beforeNumber = chunk.chunk.offset;
-            removed.beforeSize = chunk.chunk.size;
-            result.differences.push_back(std::move(removed));
+            result.differences.push_back(
+                ChunkRemoved{.path = chunk.path, .offset = chunk.chunk.offset, .size = chunk.chunk.size});
         } else {
             CompareChunk(before, chunk, after, *match->second, result);
         }
@@ -280,10 +271,8 @@ DiffResult DiffFiles(ByteSource& before, const FileTree& beforeTree, ByteSource&
     for (const TreeChunk& chunk : afterTree.chunks) {
         if (beforePaths.count(chunk.path) || addedContainer.Covers(chunk.path)) continue;
         addedContainer.Reported(chunk);
-        Difference added{Difference::Kind::Added, chunk.path, {}, {}, {}};
-        added.afterNumber = chunk.chunk.offset;
-        added.afterSize = chunk.chunk.size;
-        result.differences.push_back(std::move(added));
+        result.differences.push_back(
+            ChunkAdded{.path = chunk.path, .offset = chunk.chunk.offset, .size = chunk.chunk.size});
     }
     return result;
 }

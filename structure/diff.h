@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "structure/byte_source.h"
@@ -29,29 +30,78 @@ struct FileTree {
 
 FileTree ReadTree(ByteSource& source);
 
-struct Difference {
-    enum class Kind {
-        Added,        // `after` chunk only in the second file
-        Removed,      // `before` chunk only in the first
-        Moved,        // offset before -> after
-        Resized,      // size before -> after
-        FieldChanged, // field: before -> after
-        FieldAdded,
-        FieldRemoved,
-        MoreFields,   // `count` more field differences of the chunk, not listed
-        BytesDiffer,  // the bodies of equal size differ, first at byte `count` of the body
-    };
-    Kind kind;
+// A chunk only in the second file, and where it lies in it. A container stands for
+// its children, which get no difference of their own.
+struct ChunkAdded {
     std::string path;
-    std::string field;                    // field kinds: "text", "loops[0].dwEnd"
-    std::optional<Value> before, after;   // field kinds
-    std::uint64_t beforeNumber = 0;       // Removed, Moved, Resized: offset or size
-    std::uint64_t afterNumber = 0;        // Added, Moved, Resized
-    std::uint64_t beforeSize = 0;         // Removed: size
-    std::uint64_t afterSize = 0;          // Added: size
-    std::uint64_t count = 0;              // MoreFields, BytesDiffer
-    bool audio = false;                   // BytesDiffer in audio
+    std::uint64_t offset = 0; // of its ID in the second file
+    std::uint64_t size = 0;   // of its body
 };
+
+// A chunk only in the first file, and where it lay in it; a container stands for its
+// children too.
+struct ChunkRemoved {
+    std::string path;
+    std::uint64_t offset = 0; // of its ID in the first file
+    std::uint64_t size = 0;   // of its body
+};
+
+// A chunk in both files at different offsets.
+struct ChunkMoved {
+    std::string path;
+    std::uint64_t fromOffset = 0; // in the first file
+    std::uint64_t toOffset = 0;   // in the second
+};
+
+// A chunk in both files with bodies of different sizes.
+struct ChunkResized {
+    std::string path;
+    std::uint64_t fromSize = 0; // in the first file
+    std::uint64_t toSize = 0;   // in the second
+};
+
+// A field of a chunk in both files, by its path among the fields ("text",
+// "loops[0].dwEnd"), with a different value.
+struct FieldChanged {
+    std::string path;
+    std::string field;
+    Value before;
+    Value after;
+};
+
+// A field, or an item of a list, only in the second file's chunk.
+struct FieldAdded {
+    std::string path;
+    std::string field;
+    Value value; // in the second file
+};
+
+// A field, or an item of a list, only in the first file's chunk.
+struct FieldRemoved {
+    std::string path;
+    std::string field;
+    Value value; // in the first file
+};
+
+// The field differences of a chunk past the first MaxFieldDifferences, only counted.
+struct MoreFieldDifferences {
+    std::string path;
+    std::uint64_t count = 0;
+};
+
+// A chunk of one size in both files whose bodies differ.
+struct BytesDiffer {
+    std::string path;
+    std::uint64_t firstDifference = 0; // the first byte that differs, from the start of the body
+    bool audio = false;                // the chunk holds audio ("data", a SoundFont's "smpl")
+};
+
+// One difference, of the kind its type tells; the two files' chunks are matched by path.
+using Difference = std::variant<ChunkAdded, ChunkRemoved, ChunkMoved, ChunkResized, FieldChanged, FieldAdded,
+                                FieldRemoved, MoreFieldDifferences, BytesDiffer>;
+
+// The path of the chunk that any difference is of.
+const std::string& PathOf(const Difference& difference);
 
 // An audio chunk ("data", a SoundFont's "smpl") present in both files at one size.
 struct AudioComparison {

@@ -39,98 +39,112 @@ std::string ValueText(const Value& value) {
         value.data);
 }
 
-std::string Line(const Difference& d) {
-    using Kind = Difference::Kind;
-    std::string line = d.path + ": ";
-    switch (d.kind) {
-    case Kind::Added:
-        return line + "added at offset " + GroupedNumber(d.afterNumber) + ", " + Bytes(d.afterSize);
-    case Kind::Removed:
-        return line + "removed from offset " + GroupedNumber(d.beforeNumber) + ", " + Bytes(d.beforeSize);
-    case Kind::Moved:
-        return line + "moved from offset " + GroupedNumber(d.beforeNumber) + " to " + GroupedNumber(d.afterNumber);
-    case Kind::Resized:
-        return line + "resized from " + GroupedNumber(d.beforeNumber) + " to " + Bytes(d.afterNumber);
-    case Kind::FieldChanged:
-        return line + SafeText(d.field) + " " + ValueText(*d.before) + " -> " + ValueText(*d.after);
-    case Kind::FieldAdded:
-        return line + SafeText(d.field) + " added: " + ValueText(*d.after);
-    case Kind::FieldRemoved:
-        return line + SafeText(d.field) + " removed: " + ValueText(*d.before);
-    case Kind::MoreFields:
-        return line + GroupedNumber(d.count) + " more field differences";
-    case Kind::BytesDiffer:
-        return line + (d.audio ? "audio bytes differ" : "bytes differ") + ", first at byte " + GroupedNumber(d.count) +
-               " of the body";
-    }
-    return line;
+// What changed, written after the path on a difference's line.
+std::string Change(const ChunkAdded& d) { return "added at offset " + GroupedNumber(d.offset) + ", " + Bytes(d.size); }
+std::string Change(const ChunkRemoved& d) {
+    return "removed from offset " + GroupedNumber(d.offset) + ", " + Bytes(d.size);
+}
+std::string Change(const ChunkMoved& d) {
+    return "moved from offset " + GroupedNumber(d.fromOffset) + " to " + GroupedNumber(d.toOffset);
+}
+std::string Change(const ChunkResized& d) {
+    return "resized from " + GroupedNumber(d.fromSize) + " to " + Bytes(d.toSize);
+}
+std::string Change(const FieldChanged& d) {
+    return SafeText(d.field) + " " + ValueText(d.before) + " -> " + ValueText(d.after);
+}
+std::string Change(const FieldAdded& d) { return SafeText(d.field) + " added: " + ValueText(d.value); }
+std::string Change(const FieldRemoved& d) { return SafeText(d.field) + " removed: " + ValueText(d.value); }
+std::string Change(const MoreFieldDifferences& d) { return GroupedNumber(d.count) + " more field differences"; }
+std::string Change(const BytesDiffer& d) {
+    return std::string(d.audio ? "audio bytes differ" : "bytes differ") + ", first at byte " +
+           GroupedNumber(d.firstDifference) + " of the body";
 }
 
-const char* KindName(Difference::Kind kind) {
-    using Kind = Difference::Kind;
-    switch (kind) {
-    case Kind::Added: return "added";
-    case Kind::Removed: return "removed";
-    case Kind::Moved: return "moved";
-    case Kind::Resized: return "resized";
-    case Kind::FieldChanged: return "field-changed";
-    case Kind::FieldAdded: return "field-added";
-    case Kind::FieldRemoved: return "field-removed";
-    case Kind::MoreFields: return "more-fields";
-    case Kind::BytesDiffer: return "bytes-differ";
-    }
-    return "";
+std::string Line(const Difference& difference) {
+    return PathOf(difference) + ": " + std::visit([](const auto& d) { return Change(d); }, difference);
 }
+
+// Writes a difference's members as one JSON object: "kind" and "path", then those of
+// its kind.
+template <typename Writer>
+class JsonDifference {
+public:
+    explicit JsonDifference(Writer& writer) : writer_(writer) {}
+
+    void operator()(const ChunkAdded& d) {
+        WriteHead("added", d.path);
+        WriteNumber("offset", d.offset);
+        WriteNumber("size", d.size);
+    }
+    void operator()(const ChunkRemoved& d) {
+        WriteHead("removed", d.path);
+        WriteNumber("offset", d.offset);
+        WriteNumber("size", d.size);
+    }
+    void operator()(const ChunkMoved& d) {
+        WriteHead("moved", d.path);
+        WriteNumber("before", d.fromOffset);
+        WriteNumber("after", d.toOffset);
+    }
+    void operator()(const ChunkResized& d) {
+        WriteHead("resized", d.path);
+        WriteNumber("before", d.fromSize);
+        WriteNumber("after", d.toSize);
+    }
+    void operator()(const FieldChanged& d) {
+        WriteHead("field-changed", d.path);
+        WriteText("field", d.field);
+        WriteValue("before", d.before);
+        WriteValue("after", d.after);
+    }
+    void operator()(const FieldAdded& d) {
+        WriteHead("field-added", d.path);
+        WriteText("field", d.field);
+        WriteValue("after", d.value);
+    }
+    void operator()(const FieldRemoved& d) {
+        WriteHead("field-removed", d.path);
+        WriteText("field", d.field);
+        WriteValue("before", d.value);
+    }
+    void operator()(const MoreFieldDifferences& d) {
+        WriteHead("more-fields", d.path);
+        WriteNumber("count", d.count);
+    }
+    void operator()(const BytesDiffer& d) {
+        WriteHead("bytes-differ", d.path);
+        WriteNumber("firstDifference", d.firstDifference);
+        writer_.Key("audio");
+        writer_.Bool(d.audio);
+    }
+
+private:
+    void WriteHead(const char* kind, const std::string& path) {
+        writer_.Key("kind");
+        writer_.String(kind);
+        WriteText("path", path);
+    }
+    void WriteText(const char* key, const std::string& text) {
+        writer_.Key(key);
+        WriteJsonString(writer_, text);
+    }
+    void WriteNumber(const char* key, std::uint64_t value) {
+        writer_.Key(key);
+        writer_.Uint64(value);
+    }
+    void WriteValue(const char* key, const Value& value) {
+        writer_.Key(key);
+        WriteJsonValue(writer_, value);
+    }
+
+    Writer& writer_;
+};
 
 template <typename Writer>
-void WriteDifference(Writer& writer, const Difference& d) {
-    using Kind = Difference::Kind;
+void WriteDifference(Writer& writer, const Difference& difference) {
     writer.StartObject();
-    writer.Key("kind");
-    writer.String(KindName(d.kind));
-    writer.Key("path");
-    WriteJsonString(writer, d.path);
-    auto number = [&writer](const char* key, std::uint64_t value) {
-        writer.Key(key);
-        writer.Uint64(value);
-    };
-    switch (d.kind) {
-    case Kind::Added:
-        number("offset", d.afterNumber);
-        number("size", d.afterSize);
-        break;
-    case Kind::Removed:
-        number("offset", d.beforeNumber);
-        number("size", d.beforeSize);
-        break;
-    case Kind::Moved:
-    case Kind::Resized:
-        number("before", d.beforeNumber);
-        number("after", d.afterNumber);
-        break;
-    case Kind::FieldChanged:
-    case Kind::FieldAdded:
-    case Kind::FieldRemoved:
-        writer.Key("field");
-        WriteJsonString(writer, d.field);
-        if (d.before) {
-            writer.Key("before");
-            WriteJsonValue(writer, *d.before);
-        }
-        if (d.after) {
-            writer.Key("after");
-            WriteJsonValue(writer, *d.after);
-        }
-        break;
-    case Kind::MoreFields:
-        number("count", d.count);
-        break;
-    case Kind::BytesDiffer:
-        number("firstDifference", d.count);
-        writer.Key("audio");
-        writer.Bool(d.audio);
-        break;
-    }
+    std::visit(JsonDifference<Writer>(writer), difference);
     writer.EndObject();
 }
 
