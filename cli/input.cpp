@@ -3,14 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <optional>
 #include <system_error>
-
-#include "report/riff_file.h"
 
 namespace marlith {
 
@@ -70,38 +66,6 @@ Source SourceOf(const std::string& operand) {
     }
     if (std::optional<int> descriptor = DescriptorNamed(operand)) return {"", *descriptor};
     return {operand};
-}
-
-StreamBytes ReadStream(int descriptor) {
-    constexpr std::size_t Step = 64 * 1024;
-    constexpr auto Limit = static_cast<std::size_t>(MaxFileLength);
-    StreamBytes stream;
-    std::vector<std::uint8_t>& bytes = stream.bytes;
-    while (bytes.size() < Limit) {
-        std::size_t wanted = std::min(Step, Limit - bytes.size());
-        if (bytes.capacity() - bytes.size() < wanted) {
-            bytes.reserve(std::min(std::max(2 * bytes.capacity(), Step), Limit));
-        }
-        std::size_t had = bytes.size();
-        bytes.resize(had + wanted);
-        ssize_t got = ::read(descriptor, bytes.data() + had, wanted);
-        int why = errno;
-        bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-        if (got == 0) break;
-        if (got < 0 && why != EINTR) {
-            stream.error = std::error_code(why, std::generic_category()).message();
-            break;
-        }
-    }
-    return stream;
-}
-
-WalkOutcome WalkOperand(WalkContext& ctx, const std::string& operand) {
-    Source source = SourceOf(operand);
-    if (source.descriptor < 0) return ReadRiffFile(ctx, source.path);
-    StreamBytes stream = ReadStream(source.descriptor);
-    if (!stream.error.empty()) return {RiffHeader::NotRiff, false, stream.error};
-    return ReadRiffBytes(ctx, stream.bytes);
 }
 
 } // namespace marlith

@@ -8,11 +8,7 @@
 // other FIFO, device or socket is refused by the engine as "Not a regular file".
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
-
-#include "report/walk.h"
 
 namespace marlith {
 
@@ -27,17 +23,5 @@ struct Source {
 };
 
 Source SourceOf(const std::string& operand);
-
-struct StreamBytes {
-    std::vector<std::uint8_t> bytes; // at most MaxFileLength: the rest is not read
-    std::string error;               // why reading failed; empty if it did not
-};
-
-// Reads the descriptor to its end, or to MaxFileLength bytes.
-StreamBytes ReadStream(int descriptor);
-
-// Walks what the operand names, a file or a stream; a stream that cannot be read
-// comes back as a file that could not be opened.
-WalkOutcome WalkOperand(WalkContext& ctx, const std::string& operand);
 
 } // namespace marlith

@@ -12,6 +12,7 @@
 #include "cli/output.h"
 #include "cli/structure_command.h"
 #include "cli/terminal_text.h"
+#include "core/files/read_stream.h"
 #include "report/walk.h"
 
 namespace marlith {
@@ -65,6 +66,16 @@ void WriteHeading(Printer& printer, const std::string& name) {
     printer.out.Write(printer.raw ? RawName(name) : TerminalName(name));
     printer.out.Write(" <==");
     printer.out.Write(LineEndOf(printer));
+}
+
+// Walks what the operand names, a file or a stream; a stream that cannot be read
+// comes back as a file that could not be opened.
+WalkOutcome WalkOperand(WalkContext& ctx, const std::string& operand) {
+    Source source = SourceOf(operand);
+    if (source.descriptor < 0) return ReadRiffFile(ctx, source.path);
+    StreamBytes stream = ReadStream(source.descriptor);
+    if (!stream.error.empty()) return {RiffHeader::NotRiff, false, stream.error};
+    return ReadRiffBytes(ctx, stream.bytes);
 }
 
 // Walks one operand with each report line going straight to the output. False when

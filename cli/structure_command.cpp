@@ -15,6 +15,7 @@
 #include "cli/input.h"
 #include "cli/ordered_output.h"
 #include "cli/structure_source.h"
+#include "core/little_endian.h"
 #include "structure/findings.h"
 #include "structure/json_writer.h"
 #include "structure/text.h"
@@ -42,10 +43,10 @@ using structure::TextSink;
 
 
 bool StartsAsRiff(ByteSource& source) {
-    std::array<std::uint8_t, 4> id{};
-    source.ReadAt(0, id);
-    FourCC fourCC = FourCC::FromBytes(id[0], id[1], id[2], id[3]);
-    return fourCC == FourCC("RIFF") || fourCC == FourCC("RF64") || fourCC == FourCC("BW64");
+    std::array<std::uint8_t, 4> bytes{};
+    source.ReadAt(0, bytes);
+    FourCC id = IdAt(bytes.data());
+    return id == FourCC("RIFF") || id == FourCC("RF64") || id == FourCC("BW64");
 }
 
 bool UseColour() {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "cli/input.h"
+#include "core/files/read_stream.h"
 
 namespace marlith::cli {
 

@@ -2,7 +2,7 @@
 
 #include "report/display_text.h"
 #include "cli/output.h"
-#include "cli/utf8.h"
+#include "core/text/utf8.h"
 
 namespace marlith {
 

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/files/read_stream.h"
+#include "core/files/regular_file.h"
 #include "core/four_cc.h"
 
 namespace marlith {
@@ -23,7 +26,7 @@ struct ChunkHeader {
 struct WalkFault {};
 
 // Files are measured as signed 32-bit; what lies beyond this reads as zero.
-inline constexpr std::int64_t MaxFileLength = 2147483647;
+inline constexpr std::int64_t MaxFileLength = MaxSigned32Size;
 
 // One read fills this much of the window; the walk steps over skipped bodies by
 // moving the window, never by reading through them.
@@ -98,7 +101,7 @@ private:
     void ReadAcrossWindows(std::span<std::uint8_t> out);
     bool Refill(std::int64_t at);
 
-    int fd_ = -1; // -1 for a file held in memory
+    std::optional<RegularFile> file_; // none for a file held in memory
     std::size_t windowCapacity_;
     std::int64_t length_ = 0;
     std::int64_t position_ = 0;

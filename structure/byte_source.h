@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/files/regular_file.h"
+
 namespace marlith::structure {
 
 class ByteSource {
@@ -44,7 +46,7 @@ private:
     ByteSource() = default;
     bool Fill(std::uint64_t offset);
 
-    int fd_ = -1;
+    std::optional<RegularFile> file_; // none for bytes in memory
     std::span<const std::uint8_t> memory_;
     std::uint64_t length_ = 0;
     std::vector<std::uint8_t> buffer_;

@@ -1,50 +1,23 @@
 #include "structure/text.h"
 
+#include "core/text/hex.h"
+#include "core/text/utf8.h"
+
 namespace marlith::structure {
 
 namespace {
 
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
 void AppendEscaped(std::string& out, std::uint32_t byte) {
     out += "\\x";
-    out += HexDigits[(byte >> 4) & 0xF];
-    out += HexDigits[byte & 0xF];
+    AppendHexByte(out, static_cast<std::uint8_t>(byte), UpperHexDigits);
 }
 
-// The length of the valid UTF-8 sequence at the start of `text` and its code point,
-// or 0 when it is not one (overlong forms, surrogates and values past U+10FFFF are not).
-std::size_t Utf8Sequence(std::string_view text, std::uint32_t& codePoint) {
-    auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    std::uint8_t lead = byte(0);
-    std::size_t length = 0;
-    std::uint32_t minimum = 0;
-    if (lead < 0x80) {
-        codePoint = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2;
-        codePoint = lead & 0x1F;
-        minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3;
-        codePoint = lead & 0x0F;
-        minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4;
-        codePoint = lead & 0x07;
-        minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        codePoint = (codePoint << 6) | (byte(i) & 0x3F);
-    }
-    if (codePoint < minimum || codePoint > 0x10FFFF) return 0;
-    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) return 0;
-    return length;
+// The length of the well-formed UTF-8 sequence at the start of `text`, with its code
+// point; 0 when it is ill-formed, so that each byte of it is replaced on its own.
+std::size_t Utf8Sequence(std::string_view text, char32_t& codePoint) {
+    Utf8Step step = DecodeUtf8(text);
+    codePoint = step.codePoint;
+    return step.wellFormed ? step.length : 0;
 }
 
 } // namespace
@@ -77,7 +50,7 @@ std::string SafeText(std::string_view text) {
     std::string safe;
     safe.reserve(text.size());
     while (!text.empty()) {
-        std::uint32_t codePoint = 0;
+        char32_t codePoint = 0;
         std::size_t length = Utf8Sequence(text, codePoint);
         if (length == 0) {
             safe += "\xEF\xBF\xBD";
@@ -96,7 +69,7 @@ std::string ValidUtf8(std::string_view text) {
     std::string valid;
     valid.reserve(text.size());
     while (!text.empty()) {
-        std::uint32_t codePoint = 0;
+        char32_t codePoint = 0;
         std::size_t length = Utf8Sequence(text, codePoint);
         if (length == 0) {
             valid += "\xEF\xBF\xBD";

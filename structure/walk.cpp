@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "structure/form_decoder.h"
 #include "structure/text.h"
 
@@ -32,17 +33,6 @@ constexpr std::array<std::uint64_t, 5> Placeholders = {0, 0xFFFFFFFF, 0xFFFFFFFE
 bool IsPlaceholder(std::uint64_t size) {
     return std::find(Placeholders.begin(), Placeholders.end(), size) != Placeholders.end();
 }
-
-std::uint32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::uint64_t Le64(const std::uint8_t* p) {
-    return static_cast<std::uint64_t>(Le32(p)) | static_cast<std::uint64_t>(Le32(p + 4)) << 32;
-}
-
-FourCC IdAt(const std::uint8_t* p) { return FourCC::FromBytes(p[0], p[1], p[2], p[3]); }
 
 bool IsPrintable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 
@@ -121,7 +111,7 @@ public:
         Chunk form;
         form.id = id;
         form.type = IdAt(head.data() + 8);
-        std::uint64_t size32 = Le32(head.data() + 4);
+        std::uint64_t size32 = LittleU32(head.data() + 4);
         if (rf64_) ReadDs64(form);
         bool fromDs64 = rf64_ && ds64_.present && size32 == NoSize32;
         form.storedSize = fromDs64 ? ds64_.riffSize : size32;
@@ -147,7 +137,7 @@ private:
     void ReadDs64(const Chunk& form) {
         std::array<std::uint8_t, HeaderSize + Ds64FixedSize> bytes{};
         std::size_t got = source_.ReadAt(HeaderSize + TypeSize, bytes);
-        std::uint64_t size = Le32(bytes.data() + 4);
+        std::uint64_t size = LittleU32(bytes.data() + 4);
         if (got < bytes.size() || IdAt(bytes.data()) != FourCC("ds64") || size < Ds64FixedSize) {
             Report(0, Severity::Error, "ds64-missing",
                    IdText(form.id) + " without a ds64 chunk of at least 28 bytes after its form type: its sizes are "
@@ -156,17 +146,17 @@ private:
         }
         const std::uint8_t* body = bytes.data() + HeaderSize;
         ds64_.present = true;
-        ds64_.riffSize = Le64(body);
-        ds64_.dataSize = Le64(body + 8);
-        ds64_.sampleCount = Le64(body + 16);
-        ds64_.tableLength = Le32(body + 24);
+        ds64_.riffSize = LittleU64(body);
+        ds64_.dataSize = LittleU64(body + 8);
+        ds64_.sampleCount = LittleU64(body + 16);
+        ds64_.tableLength = LittleU32(body + 24);
         std::uint64_t room = (size - Ds64FixedSize) / Ds64EntrySize;
         std::uint64_t entries = std::min<std::uint64_t>(ds64_.tableLength, room);
         std::vector<std::uint8_t> table =
             source_.Bytes(HeaderSize + TypeSize + HeaderSize + Ds64FixedSize,
                           static_cast<std::size_t>(entries * Ds64EntrySize));
         for (std::size_t at = 0; at + Ds64EntrySize <= table.size(); at += Ds64EntrySize) {
-            ds64_.table.emplace_back(IdAt(&table[at]), Le64(&table[at + 4]));
+            ds64_.table.emplace_back(IdAt(&table[at]), LittleU64(&table[at + 4]));
         }
     }
 
@@ -238,7 +228,7 @@ private:
         if (at >= end || end - at < HeaderSize) return false;
         std::array<std::uint8_t, HeaderSize> head{};
         if (source_.ReadAt(at, head) < head.size()) return false;
-        return LooksLikeId(head.data()) && Le32(head.data() + 4) <= end - at - HeaderSize;
+        return LooksLikeId(head.data()) && LittleU32(head.data() + 4) <= end - at - HeaderSize;
     }
 
     // Where the parent goes on after the chunk; sets its padding from the byte after an
@@ -283,7 +273,7 @@ private:
             block = source_.Bytes(start, static_cast<std::size_t>(
                                              std::min<std::uint64_t>(ScanBlock + HeaderSize - 1, end - start)));
             for (std::size_t i = 0; i + HeaderSize <= block.size() && start + i <= last; ++i) {
-                if (LooksLikeId(&block[i]) && Le32(&block[i + 4]) <= end - (start + i) - HeaderSize) {
+                if (LooksLikeId(&block[i]) && LittleU32(&block[i + 4]) <= end - (start + i) - HeaderSize) {
                     return start + i;
                 }
             }
@@ -376,7 +366,7 @@ private:
             chunk.id = IdAt(head.data());
             chunk.offset = at;
             chunk.depth = static_cast<int>(stack_.size());
-            std::uint64_t size32 = Le32(head.data() + 4);
+            std::uint64_t size32 = LittleU32(head.data() + 4);
             bool fromDs64 = false;
             chunk.storedSize = StoredSize(chunk.id, size32, fromDs64);
             std::uint64_t bodyStart = at + HeaderSize;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/four_cc.h"
 #include "structure/byte_source.h"
 #include "structure/model.h"
 
@@ -37,6 +38,7 @@ public:
     std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
     float F32();
+    FourCC Id();
 
     // `count` bytes, fewer when the body ends first.
     std::vector<std::uint8_t> Bytes(std::uint64_t count);
@@ -44,6 +46,8 @@ public:
     std::vector<std::uint8_t> FixedText(std::uint64_t count);
 
 private:
+    // Reads up to `width` bytes into `bytes`, zeros past the body's end.
+    void ReadPart(std::span<std::uint8_t> bytes);
     std::uint64_t Little(int width);
 
     ByteSource& source_;

@@ -1,6 +1,7 @@
 // "bext": the broadcast audio extension of EBU Tech 3285, versions 0 to 2.
 #include <algorithm>
 
+#include "core/text/hex.h"
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
@@ -40,7 +41,7 @@ void DecodeBroadcast(DecodeContext& ctx, Chunk& chunk) {
     chunk.fields.push_back(Unsigned("Version", version));
     std::vector<std::uint8_t> umid = body.Bytes(UmidSize);
     if (std::any_of(umid.begin(), umid.end(), [](std::uint8_t b) { return b != 0; })) {
-        chunk.fields.push_back(Text("UMID", HexText(umid.data(), umid.size())));
+        chunk.fields.push_back(Text("UMID", LowerHexText(umid)));
     }
     if (version >= LoudnessVersion) {
         chunk.fields.push_back(Loudness(body, "LoudnessValue"));

@@ -41,8 +41,7 @@ void DecodeCue(DecodeContext& ctx, Chunk& chunk) {
     for (std::uint64_t i = 0; i < present; ++i) {
         std::uint32_t id = body.U32();
         std::uint32_t position = body.U32();
-        std::vector<std::uint8_t> chunkId = body.Bytes(4);
-        FourCC fccChunk = FourCC::FromBytes(chunkId[0], chunkId[1], chunkId[2], chunkId[3]);
+        FourCC fccChunk = body.Id();
         std::uint32_t chunkStart = body.U32();
         std::uint32_t blockStart = body.U32();
         std::uint32_t sampleOffset = body.U32();
@@ -82,8 +81,7 @@ void DecodeLabelText(DecodeContext& ctx, Chunk& chunk) {
     ReportTooShort(ctx, chunk, LabelTextFixedSize, "ltxt-too-short", "its fixed fields");
     std::uint32_t cueId = body.U32();
     std::uint32_t sampleLength = body.U32();
-    std::vector<std::uint8_t> purpose = body.Bytes(4);
-    purpose.resize(4);
+    FourCC purpose = body.Id();
     std::uint16_t country = body.U16();
     std::uint16_t language = body.U16();
     std::uint16_t dialect = body.U16();
@@ -91,7 +89,7 @@ void DecodeLabelText(DecodeContext& ctx, Chunk& chunk) {
     chunk.fields.push_back(Unsigned("dwName", cueId));
     AddCuePosition(ctx, chunk, cueId);
     chunk.fields.push_back(Unsigned("dwSampleLength", sampleLength));
-    chunk.fields.push_back(Text("dwPurpose", IdText(FourCC::FromBytes(purpose[0], purpose[1], purpose[2], purpose[3]))));
+    chunk.fields.push_back(Text("dwPurpose", IdText(purpose)));
     chunk.fields.push_back(Unsigned("wCountry", country));
     chunk.fields.push_back(Unsigned("wLanguage", language));
     chunk.fields.push_back(Unsigned("wDialect", dialect));

@@ -17,8 +17,6 @@ struct DecodedText {
     std::string encoding; // "UTF-8", "Windows-1252", or "CP" and the code page
 };
 
-bool IsValidUtf8(std::span<const std::uint8_t> bytes);
-
 // `codePage`: a Windows code page from CSET; 0 or nullopt means none named.
 DecodedText DecodeText(std::span<const std::uint8_t> bytes, std::optional<std::uint16_t> codePage = std::nullopt);
 

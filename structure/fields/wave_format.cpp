@@ -3,6 +3,7 @@
 #include <bit>
 #include <string_view>
 
+#include "core/text/guid.h"
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
@@ -61,23 +62,17 @@ std::string_view FormatTagName(std::uint16_t tag) {
     return {};
 }
 
-// KSDATAFORMAT_SUBTYPE_*: the format tag in the first two bytes of a fixed GUID;
-// the ambisonic B-format sub-types use a GUID of their own.
-constexpr std::array<std::uint8_t, 14> SubtypeTail = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                                      0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-constexpr std::array<std::uint8_t, 14> AmbisonicTail = {0x00, 0x00, 0x21, 0x07, 0xD3, 0x11, 0x86,
-                                                        0x44, 0xC8, 0xC1, 0xCA, 0x00, 0x00, 0x00};
-
-struct SubFormat {
+struct NamedSubFormat {
     std::string name;
     std::optional<std::uint16_t> tag;
 };
 
-SubFormat NameSubFormat(const std::vector<std::uint8_t>& guid) {
-    std::uint16_t tag = static_cast<std::uint16_t>(guid[0] | guid[1] << 8);
-    bool standard = std::equal(SubtypeTail.begin(), SubtypeTail.end(), guid.begin() + 2);
+NamedSubFormat NameSubFormat(const std::vector<std::uint8_t>& guid) {
+    SubFormat subFormat = ClassifySubFormat(guid.data());
+    std::uint16_t tag = subFormat.tag;
+    bool standard = subFormat.family == SubFormatFamily::Standard;
     if (standard && !FormatTagName(tag).empty()) return {std::string(FormatTagName(tag)), tag};
-    if (std::equal(AmbisonicTail.begin(), AmbisonicTail.end(), guid.begin() + 2)) {
+    if (subFormat.family == SubFormatFamily::AmbisonicB) {
         if (tag == FormatPcm) return {"Ambisonic B-format PCM", tag};
         if (tag == FormatIeeeFloat) return {"Ambisonic B-format IEEE float", tag};
     }
@@ -123,7 +118,7 @@ void DecodeExtensible(DecodeContext& ctx, Chunk& chunk, BodyReader& body, std::u
     std::uint16_t validBits = body.U16();
     std::uint32_t mask = body.U32();
     std::vector<std::uint8_t> guid = body.Bytes(16);
-    SubFormat subFormat = NameSubFormat(guid);
+    NamedSubFormat subFormat = NameSubFormat(guid);
     chunk.fields.push_back(Unsigned("wValidBitsPerSample", validBits));
     chunk.fields.push_back(Items("dwChannelMask", SpeakerList(mask)));
     chunk.fields.push_back(Text("SubFormat", subFormat.name));
@@ -232,9 +227,9 @@ std::optional<std::uint32_t> SampleRateOfForm(DecodeContext& ctx, const Chunk& c
     std::uint64_t offset = chunk.offset + 8 + chunk.size + chunk.size % 2;
     for (int i = 0; i < FormatSearchChunks && ctx.source.Length() - std::min(offset, ctx.source.Length()) >= 8; ++i) {
         BodyReader header(ctx.source, offset, 8);
-        std::vector<std::uint8_t> id = header.Bytes(4);
+        FourCC id = header.Id();
         std::uint64_t size = header.U32();
-        if (FourCC::FromBytes(id[0], id[1], id[2], id[3]) == FourCC("fmt ")) {
+        if (id == FourCC("fmt ")) {
             BodyReader body(ctx.source, offset + 8, std::min<std::uint64_t>(size, 16));
             body.Skip(4);
             if (body.Has(4)) return body.U32();

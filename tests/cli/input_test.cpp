@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "cli/input.h"
+#include "core/files/read_stream.h"
 #include "support/temp_dir.h"
 
 namespace marlith::test {

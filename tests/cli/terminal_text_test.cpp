@@ -4,7 +4,7 @@
 
 #include "cli/display_name.h"
 #include "cli/terminal_text.h"
-#include "cli/utf8.h"
+#include "core/text/utf8.h"
 
 namespace marlith {
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/text/hex.h"
 #include "report/guid_line.h"
 #include "support/riff_builder.h"
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "core/text/hex.h"
 #include "report/guid_line.h"
 
 namespace marlith {
@@ -51,16 +52,6 @@ constexpr std::array<std::string_view, 18> SpeakerNames = {
     "Top back centre",  "top back right",
 };
 
-std::string UpperHex(std::uint16_t value) {
-    constexpr std::string_view Digits = "0123456789ABCDEF";
-    std::string text;
-    do {
-        text.insert(text.begin(), Digits[value % 16]);
-        value /= 16;
-    } while (value > 0);
-    return text;
-}
-
 void ShowExtensible(WalkContext& ctx, std::int16_t bitsPerSample) {
     ctx.file.Skip(ExtensionSizeField);
     std::int16_t validBits = ctx.file.ReadInt16();
@@ -99,7 +90,7 @@ std::string FormatTagName(std::int16_t tag) {
     for (const TagName& known : TagNames) {
         if (known.tag == tag) return std::string(known.name);
     }
-    return "Proprietory format " + UpperHex(static_cast<std::uint16_t>(tag)) + "h";
+    return "Proprietory format " + UpperHexNumber(static_cast<std::uint16_t>(tag)) + "h";
 }
 
 void ChannelMaskLines(Report& report, std::int32_t mask) {

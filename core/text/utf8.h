@@ -1,7 +1,10 @@
-// Reading and writing UTF-8, for showing texts and file names on a terminal.
+// Reading and writing UTF-8: one decoder for everything that walks UTF-8 text.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace marlith {
@@ -18,20 +21,33 @@ struct Utf8Step {
 // continuation bytes that could still have belonged to it, to become one U+FFFD.
 Utf8Step DecodeUtf8(std::string_view text);
 
-// Writes `c` (at most U+FFFF, which is all the terminal form needs) as UTF-8 at `out`;
-// returns the end of what was written.
+// True when all of `bytes` is well-formed UTF-8.
+bool IsValidUtf8(std::span<const std::uint8_t> bytes);
+
+// Writes the code point `c` (at most U+10FFFF) as UTF-8 at `out`; returns the end of
+// what was written, at most 4 bytes on.
 inline char* EncodeUtf8(char32_t c, char* out) {
     if (c < 0x80) {
         *out++ = static_cast<char>(c);
     } else if (c < 0x800) {
         *out++ = static_cast<char>(0xC0 | (c >> 6));
         *out++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
         *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
         *out++ = static_cast<char>(0x80 | (c & 0x3F));
     }
     return out;
+}
+
+inline void AppendUtf8(std::string& out, char32_t c) {
+    char bytes[4];
+    out.append(bytes, EncodeUtf8(c, bytes));
 }
 
 inline constexpr char32_t ReplacementChar = 0xFFFD;

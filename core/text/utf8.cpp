@@ -1,4 +1,4 @@
-#include "cli/utf8.h"
+#include "core/text/utf8.h"
 
 #include <cstdint>
 
@@ -39,6 +39,20 @@ Utf8Step DecodeUtf8(std::string_view text) {
         high = 0xBF;
     }
     return {length, true, false, value};
+}
+
+bool IsValidUtf8(std::span<const std::uint8_t> bytes) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    while (!text.empty()) {
+        if (static_cast<std::uint8_t>(text[0]) < 0x80) {
+            text.remove_prefix(1);
+            continue;
+        }
+        Utf8Step step = DecodeUtf8(text);
+        if (!step.wellFormed) return false;
+        text.remove_prefix(step.length);
+    }
+    return true;
 }
 
 } // namespace marlith

@@ -1,0 +1,39 @@
+// A regular file open for reading at any offset. Both views read files through it,
+// each with its own buffering and its own rule for what lies past the end.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace marlith {
+
+class RegularFile {
+public:
+    // Opens `path` without blocking; nullopt, with the reason in `whyNot`, for anything
+    // that is not a regular file or cannot be opened.
+    static std::optional<RegularFile> Open(const std::filesystem::path& path, std::string& whyNot);
+
+    RegularFile(RegularFile&& other) noexcept;
+    RegularFile& operator=(RegularFile&& other) noexcept;
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+    ~RegularFile();
+
+    // The size when it was opened.
+    std::uint64_t Size() const { return size_; }
+
+    // Reads up to out.size() bytes at `offset` and returns how many it got: fewer at the
+    // end of the file, or when a read fails. Adds its system calls to `calls`.
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out, std::uint64_t& calls) const;
+
+private:
+    RegularFile(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
+
+    int descriptor_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+} // namespace marlith
