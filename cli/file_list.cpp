@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/file_patterns.h"
+
 namespace marlith::cli {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Every file of the directory tree that is wanted, sorted.
 std::vector<std::string> WalkDirectory(const std::string& directory, bool all) {
@@ -21,7 +21,7 @@ std::vector<std::string> WalkDirectory(const std::string& directory, bool all) {
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         std::error_code typeError;
         if (!it->is_regular_file(typeError)) continue;
-        if (all || MatchesWindowPatterns(it->path().filename().string())) files.push_back(it->path().string());
+        if (all || MatchesRiffFilePattern(it->path().filename().string())) files.push_back(it->path().string());
     }
     if (error) {
         std::fprintf(stderr, "marlith-report: cannot read all of '%s': %s\n", directory.c_str(),
@@ -32,15 +32,6 @@ std::vector<std::string> WalkDirectory(const std::string& directory, bool all) {
 }
 
 } // namespace
-
-bool MatchesWindowPatterns(const std::string& fileName) {
-    std::size_t dot = fileName.rfind('.');
-    if (dot == std::string::npos) return false;
-    std::string extension;
-    for (char c : fileName.substr(dot)) extension += Lower(c);
-    return extension == ".wav" || extension == ".dls" || extension == ".sf2" ||
-           (extension.size() == 4 && extension.starts_with(".ak"));
-}
 
 std::vector<ListedFile> ListFiles(const std::vector<std::string>& paths, const FileListOptions& options) {
     std::vector<ListedFile> files;

@@ -17,12 +17,8 @@ struct ListedFile {
 };
 
 // Named paths in the order given; each walked directory's files sorted by path, where
-// the directory stood. Without `all` only the window's patterns are taken
-// (*.wav;*.dls;*.ak?;*.sf2, any case). Directories that cannot be read are named on
-// stderr.
+// the directory stood. Without `all` only the names the window lists are taken
+// (RiffFilePattern, any case). Directories that cannot be read are named on stderr.
 std::vector<ListedFile> ListFiles(const std::vector<std::string>& paths, const FileListOptions& options);
-
-// The window's file patterns: *.wav;*.dls;*.ak?;*.sf2, in any case.
-bool MatchesWindowPatterns(const std::string& fileName);
 
 } // namespace marlith::cli

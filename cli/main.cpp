@@ -138,7 +138,7 @@ int Run(int argc, char** argv) {
         out.Write(About);
         out.Write(OptionsHelp());
         out.Write(HelpNotes);
-        out.Write(cli::StructureHelp);
+        out.Write(cli::StructureHelp());
         out.Write(cli::DiffHelp);
         return Finish(out, AllRiff);
     case CliAction::Version:

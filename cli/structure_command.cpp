@@ -15,6 +15,7 @@
 #include "cli/input.h"
 #include "cli/ordered_output.h"
 #include "cli/structure_source.h"
+#include "core/file_patterns.h"
 #include "core/little_endian.h"
 #include "structure/findings.h"
 #include "structure/json_writer.h"
@@ -23,16 +24,18 @@
 
 namespace marlith::cli {
 
-const std::string_view StructureHelp =
-    "\n"
-    "The structure view (see docs/structure.md):\n"
-    "--json writes one JSON object per file (JSON Lines): chunks, fields, findings.\n"
-    "--tree writes the chunk tree for people, findings under their chunk. --check\n"
-    "writes findings only, one per line, PATH: OFFSET: SEVERITY: CODE: message, and\n"
-    "exits 1 when a file has an error finding (with --json or --tree: that output,\n"
-    "the same exit status). -r walks directories, taking files named\n"
-    "*.wav;*.dls;*.ak?;*.sf2, or with --all every file that starts with a RIFF, RF64\n"
-    "or BW64 header.\n";
+std::string StructureHelp() {
+    return "\n"
+           "The structure view (see docs/structure.md):\n"
+           "--json writes one JSON object per file (JSON Lines): chunks, fields, findings.\n"
+           "--tree writes the chunk tree for people, findings under their chunk. --check\n"
+           "writes findings only, one per line, PATH: OFFSET: SEVERITY: CODE: message, and\n"
+           "exits 1 when a file has an error finding (with --json or --tree: that output,\n"
+           "the same exit status). -r walks directories, taking files named\n" +
+           std::string(RiffFilePattern) +
+           ", or with --all every file that starts with a RIFF, RF64\n"
+           "or BW64 header.\n";
+}
 
 namespace {
 

@@ -28,6 +28,7 @@ struct StructureOptions {
 // not be written).
 int RunStructure(const StructureOptions& options, const std::vector<std::string>& paths, Output& out);
 
-extern const std::string_view StructureHelp;
+// The structure view's part of --help.
+std::string StructureHelp();
 
 } // namespace marlith::cli

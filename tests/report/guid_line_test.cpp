@@ -1,16 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "core/text/hex.h"
 #include "report/guid_line.h"
 #include "support/riff_builder.h"
 
 namespace marlith::test {
 namespace {
-
-TEST(Hex2, TwoUpperCaseDigits) {
-    const std::pair<std::uint8_t, std::string> cases[] = {{0, "00"}, {10, "0A"}, {171, "AB"}, {255, "FF"}};
-    for (const auto& [byte, expected] : cases) EXPECT_EQ(Hex2(byte), expected);
-}
 
 std::string GuidOf(const Bytes& bytes) {
     WalkContext ctx;
