@@ -5,7 +5,7 @@
 #include "report/display_text.h"
 #include "core/text/utf8.h"
 
-namespace marlith {
+namespace marlith::cli {
 
 std::string TerminalName(std::string_view name) {
     std::string shown;
@@ -34,4 +34,4 @@ std::string RawName(std::string_view name) {
     return shown;
 }
 
-} // namespace marlith
+} // namespace marlith::cli

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace marlith {
+namespace marlith::cli {
 
 // For the terminal form and standard error: UTF-8 as the name holds it where it is
 // well-formed, every other byte through DisplayChar, as the report's bytes; controls
@@ -15,4 +15,4 @@ std::string TerminalName(std::string_view name);
 // For --raw, whose output is 8-bit: the name's bytes, with a '?' for each control.
 std::string RawName(std::string_view name);
 
-} // namespace marlith
+} // namespace marlith::cli

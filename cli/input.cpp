@@ -8,7 +8,7 @@
 #include <optional>
 #include <system_error>
 
-namespace marlith {
+namespace marlith::cli {
 
 namespace {
 
@@ -68,4 +68,4 @@ Source SourceOf(const std::string& operand) {
     return {operand};
 }
 
-} // namespace marlith
+} // namespace marlith::cli

@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace marlith {
+namespace marlith::cli {
 
 // "standard input" for "-", as head(1) names it; the operand itself otherwise.
 std::string OperandName(const std::string& operand);
@@ -24,4 +24,4 @@ struct Source {
 
 Source SourceOf(const std::string& operand);
 
-} // namespace marlith
+} // namespace marlith::cli

@@ -15,7 +15,7 @@
 #include "core/files/read_stream.h"
 #include "report/walk.h"
 
-namespace marlith {
+namespace marlith::cli {
 
 namespace {
 
@@ -138,8 +138,8 @@ int Run(int argc, char** argv) {
         out.Write(About);
         out.Write(OptionsHelp());
         out.Write(HelpNotes);
-        out.Write(cli::StructureHelp());
-        out.Write(cli::DiffHelp);
+        out.Write(StructureHelp());
+        out.Write(DiffHelp);
         return Finish(out, AllRiff);
     case CliAction::Version:
         out.Write("marlith-report " MARLITH_VERSION "\n");
@@ -149,8 +149,8 @@ int Run(int argc, char** argv) {
     }
 
     const CliOptions& options = parsed.options;
-    if (options.diff) return cli::RunDiff(options.paths[0], options.paths[1], options.structure.json, out);
-    if (options.structure.Wanted()) return cli::RunStructure(options.structure, options.paths, out);
+    if (options.diff) return RunDiff(options.paths[0], options.paths[1], options.structure.json, out);
+    if (options.structure.Wanted()) return RunStructure(options.structure, options.paths, out);
     Printer printer{out, options.raw,
                     TerminalForm(options.encoding.value_or(TextEncoding::Windows1252)),
                     options.paths.size() > 1};
@@ -169,6 +169,6 @@ int Run(int argc, char** argv) {
 
 } // namespace
 
-} // namespace marlith
+} // namespace marlith::cli
 
-int main(int argc, char** argv) { return marlith::Run(argc, argv); }
+int main(int argc, char** argv) { return marlith::cli::Run(argc, argv); }

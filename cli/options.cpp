@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string_view>
 
-namespace marlith {
+namespace marlith::cli {
 
 namespace {
 
@@ -127,7 +127,7 @@ constexpr OptionRow OptionTable[] = {
 
 // Rules between options, checked once all are read.
 std::string CheckCombination(const CliOptions& options) {
-    const cli::StructureOptions& structure = options.structure;
+    const StructureOptions& structure = options.structure;
     bool structureView = structure.json || structure.tree || structure.check;
     if (options.raw && options.encoding) {
         return "--encoding applies to the terminal form only, not to --raw";
@@ -229,4 +229,4 @@ std::string OptionsHelp() {
     return text;
 }
 
-} // namespace marlith
+} // namespace marlith::cli

@@ -7,7 +7,7 @@
 
 #include "cli/structure_command.h"
 
-namespace marlith {
+namespace marlith::cli {
 
 // How the terminal form shows the quoted texts of a report line.
 enum class TextEncoding {
@@ -41,4 +41,4 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv);
 // The option lines of --help, one per option of the table.
 std::string OptionsHelp();
 
-} // namespace marlith
+} // namespace marlith::cli

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-namespace marlith {
+namespace marlith::cli {
 
 namespace {
 
@@ -64,4 +64,4 @@ bool FinishOutput(Output& out) {
     return false;
 }
 
-} // namespace marlith
+} // namespace marlith::cli

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-namespace marlith {
+namespace marlith::cli {
 
 class Output {
 public:
@@ -58,4 +58,4 @@ void WriteError(std::string_view text);
 // gone on purpose (| head).
 bool FinishOutput(Output& out);
 
-} // namespace marlith
+} // namespace marlith::cli

@@ -4,7 +4,7 @@
 #include "cli/output.h"
 #include "core/text/utf8.h"
 
-namespace marlith {
+namespace marlith::cli {
 
 namespace {
 
@@ -111,4 +111,4 @@ char* TerminalForm::ConvertUtf8(std::string_view bytes, char* out) const {
     return out;
 }
 
-} // namespace marlith
+} // namespace marlith::cli

@@ -9,7 +9,7 @@
 
 #include "cli/options.h"
 
-namespace marlith {
+namespace marlith::cli {
 
 class Output;
 
@@ -44,4 +44,4 @@ private:
     TextEncoding encoding_;
 };
 
-} // namespace marlith
+} // namespace marlith::cli

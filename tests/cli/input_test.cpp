@@ -12,6 +12,8 @@
 namespace marlith::test {
 namespace {
 
+using namespace marlith::cli;
+
 class Input : public ::testing::Test {
 protected:
     Input() {

@@ -7,6 +7,8 @@
 namespace marlith {
 namespace {
 
+using namespace marlith::cli;
+
 ParsedCommandLine Parse(const std::vector<const char*>& arguments) {
     std::vector<std::string> words = {"marlith-report"};
     words.insert(words.end(), arguments.begin(), arguments.end());

@@ -12,6 +12,8 @@
 namespace marlith::test {
 namespace {
 
+using namespace marlith::cli;
+
 // Pieces below, at and above the block's size, written and reserved, leave the
 // program in order and whole.
 TEST(Output, WritesEveryPieceInOrder) {

@@ -9,6 +9,8 @@
 namespace marlith {
 namespace {
 
+using namespace marlith::cli;
+
 TEST(TerminalText, ConvertsToUtf8AndShowsControlsAsSymbols) {
     const TerminalForm terminal(TextEncoding::Windows1252);
     const std::pair<std::string, std::string> cases[] = {
