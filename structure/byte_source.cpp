@@ -30,25 +30,6 @@ ByteSource ByteSource::FromMemory(std::span<const std::uint8_t> bytes) {
     return source;
 }
 
-ByteSource::ByteSource(ByteSource&& other) noexcept { *this = std::move(other); }
-
-ByteSource& ByteSource::operator=(ByteSource&& other) noexcept {
-    if (this != &other) {
-        file_ = std::move(other.file_);
-        other.file_.reset();
-        memory_ = other.memory_;
-        length_ = other.length_;
-        buffer_ = std::move(other.buffer_);
-        bufferStart_ = other.bufferStart_;
-        bufferSize_ = std::exchange(other.bufferSize_, 0);
-        readCalls_ = other.readCalls_;
-        bytesFetched_ = other.bytesFetched_;
-    }
-    return *this;
-}
-
-ByteSource::~ByteSource() = default;
-
 bool ByteSource::Fill(std::uint64_t offset) {
     buffer_.resize(BufferCapacity);
     bufferStart_ = offset;

@@ -23,12 +23,6 @@ public:
     // Bytes the caller keeps alive as long as the source.
     static ByteSource FromMemory(std::span<const std::uint8_t> bytes);
 
-    ByteSource(ByteSource&& other) noexcept;
-    ByteSource& operator=(ByteSource&& other) noexcept;
-    ByteSource(const ByteSource&) = delete;
-    ByteSource& operator=(const ByteSource&) = delete;
-    ~ByteSource();
-
     std::uint64_t Length() const { return length_; }
 
     // Copies the bytes at [offset, offset + out.size()) that the file holds into out
