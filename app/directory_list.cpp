@@ -42,7 +42,7 @@ bool SetDirectoryPath(DirectoryList& list, const QString& directory, QString& wh
     QStringList children = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot,
                                          QDir::Name | QDir::IgnoreCase);
 
-    QTreeWidget& view = *list.view;
+    QTreeWidget& view = *list.view_;
     view.clear();
     QTreeWidgetItem* current = nullptr;
     for (const QString& step : PathFromRoot(dir)) {
@@ -59,7 +59,7 @@ bool SetDirectoryPath(DirectoryList& list, const QString& directory, QString& wh
     view.setCurrentItem(current);
     KeepCurrentInView(view);
 
-    list.path = QDir::toNativeSeparators(dir.path());
+    list.path_ = QDir::toNativeSeparators(dir.path());
     return true;
 }
 
@@ -85,9 +85,13 @@ void KeepCurrentInView(QTreeWidget& view) {
     if (overflow > 0) sideways.setValue(std::min(overflow, nameLeft));
 }
 
+void NoteVolumeDirectory(DirectoryList& list, const QString& volumeRoot) {
+    list.lastVisited_[volumeRoot] = list.path_;
+}
+
 QString VolumeCurrentDirectory(const DirectoryList& list, const QString& volumeRoot) {
-    auto visited = list.lastVisited.find(volumeRoot);
-    return visited == list.lastVisited.end() ? volumeRoot : visited->second;
+    auto visited = list.lastVisited_.find(volumeRoot);
+    return visited == list.lastVisited_.end() ? volumeRoot : visited->second;
 }
 
 QString EntryDirectory(const QTreeWidgetItem& entry) {

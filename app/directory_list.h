@@ -10,11 +10,25 @@ class QTreeWidgetItem;
 
 namespace marlith {
 
-struct DirectoryList {
-    QTreeWidget* view = nullptr;
-    QString path; // absolute, with the platform's separators
+class DirectoryList {
+public:
+    DirectoryList() = default;
+    // Lists in `view`; no directory yet.
+    explicit DirectoryList(QTreeWidget* view) : view_(view) {}
+
+    QTreeWidget* View() { return view_; }
+    const QTreeWidget* View() const { return view_; }
+    const QString& Path() const { return path_; }
+
+private:
+    friend bool SetDirectoryPath(DirectoryList& list, const QString& directory, QString& whyNot);
+    friend void NoteVolumeDirectory(DirectoryList& list, const QString& volumeRoot);
+    friend QString VolumeCurrentDirectory(const DirectoryList& list, const QString& volumeRoot);
+
+    QTreeWidget* view_ = nullptr;
+    QString path_; // absolute, with the platform's separators
     // The directory last shown on each volume in this run, by the volume's root.
-    std::map<QString, QString> lastVisited;
+    std::map<QString, QString> lastVisited_;
 };
 
 // Shows `directory`. One that cannot be read leaves the list as it was and gives
@@ -24,6 +38,9 @@ bool SetDirectoryPath(DirectoryList& list, const QString& directory, QString& wh
 // Scrolls the list so that the current entry is in view with as many of the
 // directories above it as fit, and sideways so that its whole name shows.
 void KeepCurrentInView(QTreeWidget& view);
+
+// Notes the list's directory as the one last shown on the volume at `volumeRoot`.
+void NoteVolumeDirectory(DirectoryList& list, const QString& volumeRoot);
 
 // Where picking the volume at `volumeRoot` takes the list: the directory last shown
 // on it, or its root.

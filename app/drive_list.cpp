@@ -55,7 +55,7 @@ void FillDriveList(QComboBox& list, const std::vector<Volume>& volumes) {
 }
 
 void DriveList::showPopup() {
-    FillDriveList(*this, readVolumes());
+    FillDriveList(*this, ReadVolumes());
     QComboBox::showPopup();
 }
 

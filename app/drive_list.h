@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace marlith {
@@ -26,8 +27,13 @@ public:
 
     void showPopup() override;
 
+    // The volumes to list: ReadyVolumes(), unless a reader was set.
+    std::vector<Volume> ReadVolumes() const { return readVolumes_(); }
     // Where the list is read from; tests put volumes of their own here.
-    std::function<std::vector<Volume>()> readVolumes = ReadyVolumes;
+    void SetVolumeReader(std::function<std::vector<Volume>()> readVolumes) { readVolumes_ = std::move(readVolumes); }
+
+private:
+    std::function<std::vector<Volume>()> readVolumes_ = ReadyVolumes;
 };
 
 // Fills the list with `volumes` ("root [name]"), keeping the current entry when it is

@@ -11,19 +11,6 @@ namespace {
 
 constexpr QStringView EveryFilePattern = u"*.*";
 
-bool ListFiles(FileList& list, const QString& directory, QString& whyNot) {
-    whyNot = WhyDirectoryCannotBeRead(directory);
-    if (!whyNot.isEmpty()) return false;
-    // Files only, hidden ones left out; matched and sorted without regard to case, as
-    // the RIFF extensions are written either way.
-    QStringList names = QDir(directory).entryList(NameFilters(list.pattern), QDir::Files,
-                                                  QDir::Name | QDir::IgnoreCase);
-    list.directory = QDir::toNativeSeparators(QDir(directory).absolutePath());
-    list.view->clear();
-    list.view->addItems(names);
-    return true;
-}
-
 } // namespace
 
 QStringList NameFilters(const QString& pattern) {
@@ -35,28 +22,37 @@ QStringList NameFilters(const QString& pattern) {
 }
 
 bool SetFileListDirectory(FileList& list, const QString& directory, QString& whyNot) {
-    return ListFiles(list, directory, whyNot);
+    whyNot = WhyDirectoryCannotBeRead(directory);
+    if (!whyNot.isEmpty()) return false;
+    // Files only, hidden ones left out; matched and sorted without regard to case, as
+    // the RIFF extensions are written either way.
+    QStringList names = QDir(directory).entryList(NameFilters(list.pattern_), QDir::Files,
+                                                  QDir::Name | QDir::IgnoreCase);
+    list.directory_ = QDir::toNativeSeparators(QDir(directory).absolutePath());
+    list.view_->clear();
+    list.view_->addItems(names);
+    return true;
 }
 
 bool SetFileListPattern(FileList& list, const QString& pattern, QString& whyNot) {
-    list.pattern = pattern;
-    return ListFiles(list, list.directory, whyNot);
+    list.pattern_ = pattern;
+    return SetFileListDirectory(list, list.directory_, whyNot);
 }
 
 int SelectedIndex(const FileList& list) {
-    QList<QListWidgetItem*> selected = list.view->selectedItems();
-    return selected.isEmpty() ? -1 : list.view->row(selected.first());
+    QList<QListWidgetItem*> selected = list.View()->selectedItems();
+    return selected.isEmpty() ? -1 : list.View()->row(selected.first());
 }
 
 QString EntryText(const FileList& list, int index) {
-    QListWidgetItem* item = list.view->item(index);
+    QListWidgetItem* item = list.View()->item(index);
     return item ? item->text() : QString();
 }
 
 bool SelectEntry(FileList& list, const QString& name) {
-    QList<QListWidgetItem*> found = list.view->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    QList<QListWidgetItem*> found = list.View()->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (found.isEmpty()) return false;
-    list.view->setCurrentItem(found.first());
+    list.View()->setCurrentItem(found.first());
     return true;
 }
 

@@ -3,15 +3,30 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 class QListWidget;
 
 namespace marlith {
 
-struct FileList {
-    QListWidget* view = nullptr;
-    QString directory; // absolute, with the platform's separators
-    QString pattern;   // wildcard patterns separated by semicolons
+class FileList {
+public:
+    FileList() = default;
+    // Lists in `view` under `pattern`; no directory yet.
+    FileList(QListWidget* view, QString pattern) : view_(view), pattern_(std::move(pattern)) {}
+
+    QListWidget* View() { return view_; }
+    const QListWidget* View() const { return view_; }
+    const QString& Directory() const { return directory_; }
+    const QString& Pattern() const { return pattern_; }
+
+private:
+    friend bool SetFileListDirectory(FileList& list, const QString& directory, QString& whyNot);
+    friend bool SetFileListPattern(FileList& list, const QString& pattern, QString& whyNot);
+
+    QListWidget* view_ = nullptr;
+    QString directory_; // absolute, with the platform's separators
+    QString pattern_;   // wildcard patterns separated by semicolons
 };
 
 // The name filters of a pattern; "*.*" lists every file, as it does on Windows.

@@ -14,12 +14,19 @@ class FindDialog : public QDialog {
 public:
     explicit FindDialog(QWidget* parent);
 
-    QLineEdit* text = nullptr;
-    QCheckBox* matchCase = nullptr;
-    QPushButton* next = nullptr;
-    QPushButton* previous = nullptr;
+    QLineEdit* Text() { return text_; }
+    QCheckBox* MatchCase() { return matchCase_; }
+    QPushButton* Next() { return next_; }
+    QPushButton* Previous() { return previous_; }
     // Says when the text is not in the report, or when the search went round.
-    QLabel* status = nullptr;
+    QLabel* Status() { return status_; }
+
+private:
+    QLineEdit* text_ = nullptr;
+    QCheckBox* matchCase_ = nullptr;
+    QPushButton* next_ = nullptr;
+    QPushButton* previous_ = nullptr;
+    QLabel* status_ = nullptr;
 };
 
 } // namespace marlith

@@ -23,6 +23,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "app/directory_access.h"
 #include "app/drive_list.h"
@@ -108,16 +109,16 @@ QString AcceptDrop(QDropEvent& event) {
 
 } // namespace
 
-Form1::Form1() {
+Form1::Form1(RepaintPacer::Clock repaintClock) : repaint_(std::move(repaintClock)) {
     CreateControls();
     CreateCommands();
-    ctx.window.AppendToCaption = [this](std::string_view note) {
+    context_.window.AppendToCaption = [this](std::string_view note) {
         setWindowTitle(windowTitle() + QString::fromLatin1(note.data(), static_cast<qsizetype>(note.size())));
     };
-    ctx.window.ShowReportSoFar = [this](const std::string&) { ShowReportSoFar(); };
-    ctx.lineSink = [this](std::string_view line) { Text1->AddLine(line); };
-    ctx.maxReportBytes = WindowMaxReportBytes;
-    FillDriveList(*Drive1, Drive1->readVolumes());
+    context_.window.ShowReportSoFar = [this](const std::string&) { ShowReportSoFar(); };
+    context_.lineSink = [this](std::string_view line) { text1_->AddLine(line); };
+    context_.maxReportBytes = WindowMaxReportBytes;
+    FillDriveList(*drive1_, drive1_->ReadVolumes());
     if (!MoveDir1(QDir::currentPath())) MoveDir1(QDir::rootPath());
     Form_Load();
 }
@@ -141,63 +142,62 @@ void Form1::CreateControls() {
     setFont(ControlFont());
     setAcceptDrops(true);
 
-    File1.view = new QListWidget(this);
-    File1.view->setObjectName("File1");
-    place(File1.view, File1Box);
-    QPalette white = File1.view->palette();
+    file1_ = FileList(new QListWidget(this), RiffFilePattern.toString());
+    file1_.View()->setObjectName("File1");
+    place(file1_.View(), File1Box);
+    QPalette white = file1_.View()->palette();
     white.setColor(QPalette::Base, Qt::white);
-    File1.view->setPalette(white);
-    File1.pattern = RiffFilePattern.toString();
-    File1.view->installEventFilter(this);
-    connect(File1.view, &QListWidget::itemDoubleClicked, this, [this] { File1_DblClick(); });
+    file1_.View()->setPalette(white);
+    file1_.View()->installEventFilter(this);
+    connect(file1_.View(), &QListWidget::itemDoubleClicked, this, [this] { File1_DblClick(); });
 
-    Dir1.view = new QTreeWidget(this);
-    Dir1.view->setObjectName("Dir1");
-    place(Dir1.view, Dir1Box);
-    Dir1.view->setHeaderHidden(true);
-    Dir1.view->setRootIsDecorated(false);
-    Dir1.view->setItemsExpandable(false);
-    Dir1.view->setIndentation(TwipsToPixels(Dir1IndentTwips, dpi));
+    dir1_ = DirectoryList(new QTreeWidget(this));
+    dir1_.View()->setObjectName("Dir1");
+    place(dir1_.View(), Dir1Box);
+    dir1_.View()->setHeaderHidden(true);
+    dir1_.View()->setRootIsDecorated(false);
+    dir1_.View()->setItemsExpandable(false);
+    dir1_.View()->setIndentation(TwipsToPixels(Dir1IndentTwips, dpi));
     // Every level stays open: an entry is opened by moving the list to it, so the
     // expand and collapse marks would only mislead.
-    Dir1.view->setStyleSheet("QTreeView::branch { image: none; border-image: none; }");
+    dir1_.View()->setStyleSheet("QTreeView::branch { image: none; border-image: none; }");
     // Names are not cut short with "...", which can make two look the same: the list
     // scrolls sideways to the current entry, and each entry's tooltip names its path.
-    Dir1.view->header()->setStretchLastSection(false);
-    Dir1.view->setTextElideMode(Qt::ElideNone);
-    Dir1.view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    Dir1.view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    dir1_.View()->header()->setStretchLastSection(false);
+    dir1_.View()->setTextElideMode(Qt::ElideNone);
+    dir1_.View()->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    dir1_.View()->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Enter, or a double-click (a single click where the desktop says so), opens a
     // directory.
-    connect(Dir1.view, &QTreeWidget::itemActivated, this,
+    connect(dir1_.View(), &QTreeWidget::itemActivated, this,
             [this](QTreeWidgetItem* entry) { MoveDir1(EntryDirectory(*entry)); });
 
-    Drive1 = new DriveList(this);
-    Drive1->setObjectName("Drive1");
-    place(Drive1, Drive1Box);
-    connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(); });
+    drive1_ = new DriveList(this);
+    drive1_->setObjectName("Drive1");
+    place(drive1_, Drive1Box);
+    connect(drive1_, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(); });
 
-    Check1 = new QCheckBox("Show all file types", this);
-    Check1->setObjectName("Check1");
-    place(Check1, Check1Box);
-    connect(Check1, &QCheckBox::toggled, this, [this] { Check1_Click(); });
+    check1_ = new QCheckBox("Show all file types", this);
+    check1_->setObjectName("Check1");
+    place(check1_, Check1Box);
+    connect(check1_, &QCheckBox::toggled, this, [this] { Check1_Click(); });
 
-    Text1 = new ReportBox(this);
-    Text1->setObjectName("Text1");
-    place(Text1, Text1Box);
-    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text1->setTabChangesFocus(true);
+    text1_ = new ReportBox(this);
+    text1_->setObjectName("Text1");
+    place(text1_, Text1Box);
+    text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text1_->setTabChangesFocus(true);
     // A file dropped on the report is viewed, not pasted.
-    Text1->setAcceptDrops(false);
-    Text1->viewport()->setAcceptDrops(false);
+    text1_->setAcceptDrops(false);
+    text1_->viewport()->setAcceptDrops(false);
 
-    setTabOrder(File1.view, Check1);
-    setTabOrder(Check1, Dir1.view);
-    setTabOrder(Dir1.view, Drive1);
-    setTabOrder(Drive1, Text1);
-    File1.view->setFocus();
+    setTabOrder(file1_.View(), check1_);
+    setTabOrder(check1_, dir1_.View());
+    setTabOrder(dir1_.View(), drive1_);
+    setTabOrder(drive1_, text1_);
+    file1_.View()->setFocus();
 }
 
 void Form1::CreateCommands() {
@@ -209,30 +209,30 @@ void Form1::CreateCommands() {
         addAction(action);
         return action;
     };
-    openAction = command("&Open...", {QKeySequence::Open}, [this] { ShowOpenDialog(); });
-    saveAction = command("&Save report as...", {QKeySequence::Save}, [this] { ShowSaveDialog(); });
-    findAction = command("&Find...", {QKeySequence::Find}, [this] { ShowFindDialog(); });
-    findNextAction = command("Find &next", {QKeySequence(Qt::Key_F3)}, [this] { FindAgain(false); });
-    findPreviousAction = command("Find p&revious", {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
-                                 [this] { FindAgain(true); });
-    zoomInAction = command("Zoom &in", {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-                           [this] { Text1->ZoomIn(); });
-    zoomOutAction = command("Zoom o&ut", {QKeySequence::ZoomOut}, [this] { Text1->ZoomOut(); });
-    zoomResetAction = command("&Normal size", {QKeySequence(Qt::CTRL | Qt::Key_0)},
-                              [this] { Text1->ZoomReset(); });
-    structureAction = command("Show &structure", {QKeySequence(Qt::CTRL | Qt::Key_T)}, [this] { ToggleStructure(); });
-    structureAction->setEnabled(false); // until a file is viewed
+    openAction_ = command("&Open...", {QKeySequence::Open}, [this] { ShowOpenDialog(); });
+    saveAction_ = command("&Save report as...", {QKeySequence::Save}, [this] { ShowSaveDialog(); });
+    findAction_ = command("&Find...", {QKeySequence::Find}, [this] { ShowFindDialog(); });
+    findNextAction_ = command("Find &next", {QKeySequence(Qt::Key_F3)}, [this] { FindAgain(false); });
+    findPreviousAction_ = command("Find p&revious", {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+                                  [this] { FindAgain(true); });
+    zoomInAction_ = command("Zoom &in", {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                            [this] { text1_->ZoomIn(); });
+    zoomOutAction_ = command("Zoom o&ut", {QKeySequence::ZoomOut}, [this] { text1_->ZoomOut(); });
+    zoomResetAction_ = command("&Normal size", {QKeySequence(Qt::CTRL | Qt::Key_0)},
+                               [this] { text1_->ZoomReset(); });
+    structureAction_ = command("Show &structure", {QKeySequence(Qt::CTRL | Qt::Key_T)}, [this] { ToggleStructure(); });
+    structureAction_->setEnabled(false); // until a file is viewed
 
     // The report box's context menu, after its editing commands: finding in the
     // report; how the report is shown; the report as a file.
-    Text1->addActions({findAction, findNextAction, findPreviousAction, Separator(this),
-                       structureAction, zoomInAction, zoomOutAction, zoomResetAction, Separator(this),
-                       openAction, saveAction});
+    text1_->addActions({findAction_, findNextAction_, findPreviousAction_, Separator(this),
+                        structureAction_, zoomInAction_, zoomOutAction_, zoomResetAction_, Separator(this),
+                        openAction_, saveAction_});
 }
 
 void Form1::Form_Load() {
     // NewLine is CR LF from the start: the engine fixes it.
-    Report& report = ctx.report;
+    Report& report = context_.report;
     report.ReportText.clear();
     AppendLine(report, "Marlith");
     AppendLine(report);
@@ -244,35 +244,35 @@ void Form1::Form_Load() {
     AppendLine(report, "Written by the Marlith developers, with C++20 and Qt 6.");
     AppendLine(report, "Marlith only reads your files; it never changes them.");
     AppendLine(report, "Open a file with a double-click or Enter, or drop it here.");
-    Text1->ShowReport(report.ReportText);
+    text1_->ShowReport(report.ReportText);
     Check1_Click();
 }
 
 void Form1::Check1_Click() {
-    QString pattern = (Check1->checkState() == Qt::Checked ? AllFilesPattern : RiffFilePattern).toString();
+    QString pattern = (check1_->checkState() == Qt::Checked ? AllFilesPattern : RiffFilePattern).toString();
     QString why;
-    if (!SetFileListPattern(File1, pattern, why)) {
-        Warn(QString("Cannot read the folder “%1”.").arg(File1.directory), why);
+    if (!SetFileListPattern(file1_, pattern, why)) {
+        Warn(QString("Cannot read the folder “%1”.").arg(file1_.Directory()), why);
     }
 }
 
 void Form1::Drive1_Change() {
     // Windows' "X:" names the drive's current directory; a volume's current directory
     // is the one last shown on it in this run, or its root.
-    QString root = CurrentDriveRoot(*Drive1);
+    QString root = CurrentDriveRoot(*drive1_);
     QString why;
     if (!VolumeIsReady(root, why)) {
         Warn(QString("Cannot read the volume “%1”.").arg(root), why);
-        ShowDriveOf(*Drive1, Dir1.path);
+        ShowDriveOf(*drive1_, dir1_.Path());
         return;
     }
-    MoveDir1(VolumeCurrentDirectory(Dir1, root));
+    MoveDir1(VolumeCurrentDirectory(dir1_, root));
 }
 
 void Form1::Dir1_Change() {
     QString why;
-    if (!SetFileListDirectory(File1, Dir1.path, why)) {
-        Warn(QString("Cannot read the folder “%1”.").arg(Dir1.path), why);
+    if (!SetFileListDirectory(file1_, dir1_.Path(), why)) {
+        Warn(QString("Cannot read the folder “%1”.").arg(dir1_.Path()), why);
     }
 }
 
@@ -281,75 +281,75 @@ void Form1::File1_KeyDown(std::int16_t keyCode, std::int16_t) {
 }
 
 void Form1::File1_DblClick() {
-    QString entry = EntryText(File1, SelectedIndex(File1));
-    QString path = FullPath(File1.directory, entry);
-    if (Busy) return;
+    QString entry = EntryText(file1_, SelectedIndex(file1_));
+    QString path = FullPath(file1_.Directory(), entry);
+    if (busy_) return;
     setWindowTitle(entry);
-    viewedName = entry;
-    viewedPath = path;
-    showingStructure = false;
-    structureAction->setText("Show &structure");
-    structureAction->setEnabled(true);
+    viewedName_ = entry;
+    viewedPath_ = path;
+    showingStructure_ = false;
+    structureAction_->setText("Show &structure");
+    structureAction_->setEnabled(true);
     ReserveReport(path);
-    Text1->Clear();
-    Busy = true;
+    text1_->Clear();
+    busy_ = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     {
         // The window repaints during the walk; input given meanwhile is dropped, not
         // replayed once the walk is over.
         InputBlocker noInput;
-        inputBlocker = &noInput;
-        repaint.Restart();
+        inputBlocker_ = &noInput;
+        repaint_.Restart();
         try {
-            ReadRiffFile(ctx, FileSystemPath(path));
+            ReadRiffFile(context_, FileSystemPath(path));
         } catch (const std::exception&) {
             // A step that fails is passed over: the pointer, Busy and the box are restored.
         }
-        Text1->AddLineBreak();
-        Text1->ShowAdded();
+        text1_->AddLineBreak();
+        text1_->ShowAdded();
         noInput.ProcessEvents();
-        inputBlocker = nullptr;
+        inputBlocker_ = nullptr;
     }
     QApplication::restoreOverrideCursor();
-    Busy = false;
+    busy_ = false;
 }
 
 void Form1::ReserveReport(const QString& path) {
     // The last report's memory goes back first.
-    ctx.report.ReportText = std::string();
+    context_.report.ReportText = std::string();
     // The report's largest size follows from the file's length. Reserving it takes
     // address space only, pages come as the lines are written, and spares the copies
     // a growing string makes of a long report.
     std::error_code noLength;
     const auto length = static_cast<std::int64_t>(std::filesystem::file_size(FileSystemPath(path), noLength));
     if (noLength) return;
-    const std::int64_t largest = std::min(MaxReportBytesPerFileByte * length + ReportAllowance, ctx.maxReportBytes);
+    const std::int64_t largest = std::min(MaxReportBytesPerFileByte * length + ReportAllowance, context_.maxReportBytes);
     try {
-        ctx.report.ReportText.reserve(static_cast<std::size_t>(largest));
+        context_.report.ReportText.reserve(static_cast<std::size_t>(largest));
     } catch (const std::exception&) {
         // Without the address space it grows as it goes.
     }
 }
 
 void Form1::ShowReportSoFar() {
-    if (!repaint.Due()) return;
-    Text1->ShowAdded();
-    if (inputBlocker) inputBlocker->ProcessEvents();
-    repaint.Restart();
+    if (!repaint_.Due()) return;
+    text1_->ShowAdded();
+    if (inputBlocker_) inputBlocker_->ProcessEvents();
+    repaint_.Restart();
 }
 
 bool Form1::MoveDir1(const QString& directory) {
-    QString previous = Dir1.path;
+    QString previous = dir1_.Path();
     QString why;
-    if (!SetDirectoryPath(Dir1, directory, why)) {
+    if (!SetDirectoryPath(dir1_, directory, why)) {
         Warn(QString("Cannot read the folder “%1”.").arg(QDir::toNativeSeparators(directory)), why);
-        ShowDriveOf(*Drive1, Dir1.path);
+        ShowDriveOf(*drive1_, dir1_.Path());
         return false;
     }
-    ShowDriveOf(*Drive1, Dir1.path);
-    QString volume = DriveRootOf(*Drive1, Dir1.path);
-    if (!volume.isEmpty()) Dir1.lastVisited[volume] = Dir1.path;
-    if (Dir1.path != previous) Dir1_Change();
+    ShowDriveOf(*drive1_, dir1_.Path());
+    QString volume = DriveRootOf(*drive1_, dir1_.Path());
+    if (!volume.isEmpty()) NoteVolumeDirectory(dir1_, volume);
+    if (dir1_.Path() != previous) Dir1_Change();
     return true;
 }
 
@@ -364,15 +364,15 @@ void Form1::OpenFromOutside(const QString& path) {
         Warn(cannotOpen, QString("There is no such file."));
         return;
     }
-    QString previous = Dir1.path;
+    QString previous = dir1_.Path();
     if (!MoveDir1(file.absolutePath())) return;
     // The same directory: list the files that came since it was last listed.
-    if (Dir1.path == previous) Dir1_Change();
+    if (dir1_.Path() == previous) Dir1_Change();
     // A file of another type is listed once every type is.
-    if (!SelectEntry(File1, file.fileName()) && Check1->checkState() != Qt::Checked) {
-        Check1->setChecked(true);
+    if (!SelectEntry(file1_, file.fileName()) && check1_->checkState() != Qt::Checked) {
+        check1_->setChecked(true);
     }
-    if (!SelectEntry(File1, file.fileName())) {
+    if (!SelectEntry(file1_, file.fileName())) {
         Warn(cannotOpen, QString("The file list does not show hidden files or anything but files."));
         return;
     }
@@ -382,7 +382,7 @@ void Form1::OpenFromOutside(const QString& path) {
 bool Form1::SaveReport(const QString& path, QString& whyNot) {
     // Written to a new file that replaces the old one only when complete.
     QSaveFile file(path);
-    const std::string& report = ctx.report.ReportText;
+    const std::string& report = context_.report.ReportText;
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(report.data(), static_cast<qint64>(report.size())) != static_cast<qint64>(report.size()) ||
         !file.commit()) {
@@ -393,7 +393,7 @@ bool Form1::SaveReport(const QString& path, QString& whyNot) {
 }
 
 void Form1::ShowOpenDialog() {
-    auto* dialog = new QFileDialog(this, QStringLiteral("Open"), Dir1.path, OpenFilter.toString());
+    auto* dialog = new QFileDialog(this, QStringLiteral("Open"), dir1_.Path(), OpenFilter.toString());
     dialog->setObjectName("OpenDialog");
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -402,21 +402,21 @@ void Form1::ShowOpenDialog() {
 }
 
 void Form1::ToggleStructure() {
-    if (Busy || viewedPath.isEmpty()) return;
-    showingStructure = !showingStructure;
-    if (showingStructure) {
+    if (busy_ || viewedPath_.isEmpty()) return;
+    showingStructure_ = !showingStructure_;
+    if (showingStructure_) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        Text1->ShowInstead(QString::fromStdString(structure::StructureTreeText(FileSystemPath(viewedPath))));
+        text1_->ShowInstead(QString::fromStdString(structure::StructureTreeText(FileSystemPath(viewedPath_))));
         QApplication::restoreOverrideCursor();
     } else {
-        Text1->ShowReportAgain();
+        text1_->ShowReportAgain();
     }
-    structureAction->setText(showingStructure ? "Show &report" : "Show &structure");
+    structureAction_->setText(showingStructure_ ? "Show &report" : "Show &structure");
 }
 
 void Form1::ShowSaveDialog() {
-    const QString name = (viewedName.isEmpty() ? QStringLiteral("report") : viewedName) + ".txt";
-    auto* dialog = new QFileDialog(this, QStringLiteral("Save report as"), QDir(Dir1.path).filePath(name),
+    const QString name = (viewedName_.isEmpty() ? QStringLiteral("report") : viewedName_) + ".txt";
+    auto* dialog = new QFileDialog(this, QStringLiteral("Save report as"), QDir(dir1_.Path()).filePath(name),
                                    SaveFilter.toString());
     dialog->setObjectName("SaveDialog");
     dialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -431,28 +431,28 @@ void Form1::ShowSaveDialog() {
 }
 
 void Form1::ShowFindDialog() {
-    if (!findDialog) {
-        findDialog = new FindDialog(this);
-        findDialog->addActions({findNextAction, findPreviousAction});
-        connect(findDialog->next, &QPushButton::clicked, this, [this] { FindInReport(false); });
-        connect(findDialog->previous, &QPushButton::clicked, this, [this] { FindInReport(true); });
+    if (!findDialog_) {
+        findDialog_ = new FindDialog(this);
+        findDialog_->addActions({findNextAction_, findPreviousAction_});
+        connect(findDialog_->Next(), &QPushButton::clicked, this, [this] { FindInReport(false); });
+        connect(findDialog_->Previous(), &QPushButton::clicked, this, [this] { FindInReport(true); });
     }
     // What is selected in the report is what the user most likely looks for.
-    const QString selected = Text1->textCursor().selectedText();
+    const QString selected = text1_->textCursor().selectedText();
     if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator) &&
         !selected.contains(QChar::LineSeparator)) {
-        findDialog->text->setText(selected);
+        findDialog_->Text()->setText(selected);
     }
-    findDialog->status->clear();
-    findDialog->text->selectAll();
-    findDialog->show();
-    findDialog->raise();
-    findDialog->activateWindow();
-    findDialog->text->setFocus();
+    findDialog_->Status()->clear();
+    findDialog_->Text()->selectAll();
+    findDialog_->show();
+    findDialog_->raise();
+    findDialog_->activateWindow();
+    findDialog_->Text()->setFocus();
 }
 
 void Form1::FindAgain(bool backward) {
-    if (!findDialog || findDialog->text->text().isEmpty()) {
+    if (!findDialog_ || findDialog_->Text()->text().isEmpty()) {
         ShowFindDialog();
         return;
     }
@@ -460,25 +460,25 @@ void Form1::FindAgain(bool backward) {
 }
 
 bool Form1::FindInReport(bool backward) {
-    if (!findDialog) return false;
-    const QString wanted = findDialog->text->text();
+    if (!findDialog_) return false;
+    const QString wanted = findDialog_->Text()->text();
     if (wanted.isEmpty()) return false;
     QTextDocument::FindFlags flags;
     if (backward) flags |= QTextDocument::FindBackward;
-    if (findDialog->matchCase->isChecked()) flags |= QTextDocument::FindCaseSensitively;
+    if (findDialog_->MatchCase()->isChecked()) flags |= QTextDocument::FindCaseSensitively;
 
-    findDialog->status->clear();
-    if (Text1->find(wanted, flags)) return true;
+    findDialog_->Status()->clear();
+    if (text1_->find(wanted, flags)) return true;
     // Round from the other end.
-    const QTextCursor before = Text1->textCursor();
-    Text1->moveCursor(backward ? QTextCursor::End : QTextCursor::Start);
-    if (Text1->find(wanted, flags)) {
-        findDialog->status->setText(backward ? QStringLiteral("Went on from the end.")
-                                             : QStringLiteral("Went on from the start."));
+    const QTextCursor before = text1_->textCursor();
+    text1_->moveCursor(backward ? QTextCursor::End : QTextCursor::Start);
+    if (text1_->find(wanted, flags)) {
+        findDialog_->Status()->setText(backward ? QStringLiteral("Went on from the end.")
+                                                : QStringLiteral("Went on from the start."));
         return true;
     }
-    Text1->setTextCursor(before);
-    findDialog->status->setText(QString("“%1” is not in the report.").arg(wanted));
+    text1_->setTextCursor(before);
+    findDialog_->Status()->setText(QString("“%1” is not in the report.").arg(wanted));
     return false;
 }
 
@@ -491,7 +491,7 @@ void Form1::Warn(const QString& what, const QString& why) {
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == File1.view && event->type() == QEvent::KeyPress) {
+    if (watched == file1_.View() && event->type() == QEvent::KeyPress) {
         File1_KeyDown(KeyCodeOf(static_cast<QKeyEvent&>(*event)), 0);
     }
     return QWidget::eventFilter(watched, event);
@@ -500,7 +500,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Only now does the directory list know how many entries it shows.
-    KeepCurrentInView(*Dir1.view);
+    KeepCurrentInView(*dir1_.View());
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) { AcceptDrop(*event); }

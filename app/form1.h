@@ -33,8 +33,8 @@ inline constexpr std::int64_t WindowMaxReportBytes = std::int64_t{512} << 20;
 class Form1 : public QWidget {
 public:
     // Creates the controls and raises Form_Load; the lists start at the process's
-    // current directory.
-    Form1();
+    // current directory. The repaints during a walk are paced by `repaintClock`.
+    explicit Form1(RepaintPacer::Clock repaintClock = ElapsedTimerClock());
 
     void Form_Load();
     void Check1_Click();
@@ -59,27 +59,36 @@ public:
     // at the end; false when the report does not hold it.
     bool FindInReport(bool backward);
 
-    FileList File1;
-    DirectoryList Dir1;
-    DriveList* Drive1 = nullptr;
-    QCheckBox* Check1 = nullptr;
-    ReportBox* Text1 = nullptr;
+    // The controls, by their names on the form.
+    FileList& File1() { return file1_; }
+    const FileList& File1() const { return file1_; }
+    DirectoryList& Dir1() { return dir1_; }
+    const DirectoryList& Dir1() const { return dir1_; }
+    DriveList* Drive1() { return drive1_; }
+    const DriveList* Drive1() const { return drive1_; }
+    QCheckBox* Check1() { return check1_; }
+    const QCheckBox* Check1() const { return check1_; }
+    ReportBox* Text1() { return text1_; }
+    const ReportBox* Text1() const { return text1_; }
 
-    bool Busy = false;
+    // Whether a file is being viewed (a walk runs).
+    bool Busy() const { return busy_; }
     // The walk's report, file and window operations; ReportText lives here.
-    WalkContext ctx;
+    WalkContext& Context() { return context_; }
+    const WalkContext& Context() const { return context_; }
 
     // Commands of the keyboard and of the report box's context menu.
-    QAction* openAction = nullptr;
-    QAction* saveAction = nullptr;
-    QAction* findAction = nullptr;
-    QAction* findNextAction = nullptr;
-    QAction* findPreviousAction = nullptr;
-    QAction* zoomInAction = nullptr;
-    QAction* zoomOutAction = nullptr;
-    QAction* zoomResetAction = nullptr;
-    QAction* structureAction = nullptr; // "Show structure" / "Show report"
-    FindDialog* findDialog = nullptr; // made when first asked for
+    QAction* OpenAction() { return openAction_; }
+    QAction* SaveAction() { return saveAction_; }
+    QAction* FindAction() { return findAction_; }
+    QAction* FindNextAction() { return findNextAction_; }
+    QAction* FindPreviousAction() { return findPreviousAction_; }
+    QAction* ZoomInAction() { return zoomInAction_; }
+    QAction* ZoomOutAction() { return zoomOutAction_; }
+    QAction* ZoomResetAction() { return zoomResetAction_; }
+    QAction* StructureAction() { return structureAction_; }
+    // Null until the find dialog is first asked for.
+    FindDialog* FindDialogOrNull() { return findDialog_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -104,11 +113,31 @@ private:
     // Empties ReportText and makes room for the report of the file at `path`.
     void ReserveReport(const QString& path);
 
-    RepaintPacer repaint;
-    InputBlocker* inputBlocker = nullptr; // set while a walk runs
-    QString viewedName; // the file last viewed, for the name the report is saved under
-    QString viewedPath; // and where it is
-    bool showingStructure = false;
+    FileList file1_;
+    DirectoryList dir1_;
+    DriveList* drive1_ = nullptr;
+    QCheckBox* check1_ = nullptr;
+    ReportBox* text1_ = nullptr;
+
+    bool busy_ = false;
+    WalkContext context_;
+
+    QAction* openAction_ = nullptr;
+    QAction* saveAction_ = nullptr;
+    QAction* findAction_ = nullptr;
+    QAction* findNextAction_ = nullptr;
+    QAction* findPreviousAction_ = nullptr;
+    QAction* zoomInAction_ = nullptr;
+    QAction* zoomOutAction_ = nullptr;
+    QAction* zoomResetAction_ = nullptr;
+    QAction* structureAction_ = nullptr; // "Show structure" / "Show report"
+    FindDialog* findDialog_ = nullptr;   // made when first asked for
+
+    RepaintPacer repaint_;
+    InputBlocker* inputBlocker_ = nullptr; // set while a walk runs
+    QString viewedName_; // the file last viewed, for the name the report is saved under
+    QString viewedPath_; // and where it is
+    bool showingStructure_ = false;
 };
 
 } // namespace marlith

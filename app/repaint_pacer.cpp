@@ -1,24 +1,34 @@
 #include "app/repaint_pacer.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
+#include <utility>
 
 namespace marlith {
 
+RepaintPacer::RepaintPacer(Clock clock) : clock_(std::move(clock)) {}
+
 void RepaintPacer::Restart() {
-    sinceShown.start();
-    lastReadNs = 0;
-    chunksPerClockRead = 1;
-    chunksUnread = 0;
+    shownNs_ = clock_();
+    lastReadNs_ = 0;
+    chunksPerClockRead_ = 1;
+    chunksUnread_ = 0;
 }
 
 bool RepaintPacer::Due() {
-    if (++chunksUnread < chunksPerClockRead) return false;
-    chunksUnread = 0;
-    const qint64 nowNs = sinceShown.nsecsElapsed();
-    const bool quick = nowNs - lastReadNs < QuickNs;
-    chunksPerClockRead = quick ? std::min(2 * chunksPerClockRead, MaxChunksPerClockRead) : 1;
-    lastReadNs = nowNs;
+    if (++chunksUnread_ < chunksPerClockRead_) return false;
+    chunksUnread_ = 0;
+    const qint64 nowNs = clock_() - shownNs_;
+    const bool quick = nowNs - lastReadNs_ < QuickNs;
+    chunksPerClockRead_ = quick ? std::min(2 * chunksPerClockRead_, MaxChunksPerClockRead) : 1;
+    lastReadNs_ = nowNs;
     return nowNs >= IntervalMs * 1'000'000;
+}
+
+RepaintPacer::Clock ElapsedTimerClock() {
+    QElapsedTimer timer;
+    timer.start();
+    return [timer] { return timer.nsecsElapsed(); };
 }
 
 } // namespace marlith

@@ -2,13 +2,21 @@
 // after each chunk. Showing the report after every chunk would make a long walk slow.
 #pragma once
 
-#include <QElapsedTimer>
+#include <QtGlobal>
+#include <functional>
 
 namespace marlith {
 
 class RepaintPacer {
 public:
     static constexpr qint64 IntervalMs = 100;
+
+    // Nanoseconds since a moment of the clock's own, never going back. Read at Restart
+    // and when Due reads the clock, not after every chunk, so a call through it costs
+    // the walk nothing to speak of. Tests give a clock they move on by hand.
+    using Clock = std::function<qint64()>;
+
+    explicit RepaintPacer(Clock clock);
 
     // A walk begins, or the report was just shown.
     void Restart();
@@ -23,10 +31,14 @@ private:
     static constexpr int MaxChunksPerClockRead = 64;
     static constexpr qint64 QuickNs = 1'000'000;
 
-    QElapsedTimer sinceShown;
-    qint64 lastReadNs = 0;
-    int chunksPerClockRead = 1;
-    int chunksUnread = 0;
+    Clock clock_;
+    qint64 shownNs_ = 0;    // the clock at Restart
+    qint64 lastReadNs_ = 0; // since shownNs_
+    int chunksPerClockRead_ = 1;
+    int chunksUnread_ = 0;
 };
+
+// The window's clock: a QElapsedTimer's, started when the clock is made.
+RepaintPacer::Clock ElapsedTimerClock();
 
 } // namespace marlith

@@ -61,12 +61,12 @@ QString DisplayLine(std::string_view line) {
 }
 
 ReportBox::ReportBox(QWidget* parent) : QPlainTextEdit(parent) {
-    reportDocument = NewDocument();
-    setDocument(reportDocument);
+    reportDocument_ = NewDocument();
+    setDocument(reportDocument_);
 }
 
 QTextDocument* ReportBox::NewDocument() {
-    auto* document = new QTextDocument(&documents);
+    auto* document = new QTextDocument(&documents_);
     document->setDocumentLayout(new QPlainTextDocumentLayout(document));
     document->setDefaultFont(font());
     return document;
@@ -74,26 +74,26 @@ QTextDocument* ReportBox::NewDocument() {
 
 void ReportBox::Clear() {
     ShowReportAgain();
-    pending.clear();
-    lineBreaks = 0;
+    pending_.clear();
+    lineBreaks_ = 0;
     setPlainText(QString());
 }
 
 void ReportBox::AddLine(std::string_view line) {
     const bool ended = line.ends_with(LineEnd::Text);
     if (ended) line.remove_suffix(LineEnd::Text.size());
-    AppendDisplayed(pending, line);
+    AppendDisplayed(pending_, line);
     if (ended) AddLineBreak();
-    if (pending.size() >= MaxPendingCharacters) AddToDocument();
+    if (pending_.size() >= MaxPendingCharacters) AddToDocument();
 }
 
 void ReportBox::AddLineBreak() {
-    ++lineBreaks;
-    pending += lineBreaks % LinesPerParagraph == 0 ? QChar(u'\n') : QChar(QChar::LineSeparator);
+    ++lineBreaks_;
+    pending_ += lineBreaks_ % LinesPerParagraph == 0 ? QChar(u'\n') : QChar(QChar::LineSeparator);
 }
 
 void ReportBox::AddToDocument() {
-    if (pending.isEmpty()) return;
+    if (pending_.isEmpty()) return;
     QTextDocument& document = *this->document();
     const int firstChanged = document.blockCount() - 1;
     {
@@ -104,10 +104,10 @@ void ReportBox::AddToDocument() {
         document.setUndoRedoEnabled(false);
         QTextCursor end(&document);
         end.movePosition(QTextCursor::End);
-        end.insertText(pending);
+        end.insertText(pending_);
         document.setUndoRedoEnabled(true);
     }
-    pending.resize(0);
+    pending_.resize(0);
 
     // Lines are never wrapped, so each paragraph's line count is known now; telling
     // the document at once, rather than as each paragraph is first painted, makes the
@@ -115,7 +115,7 @@ void ReportBox::AddToDocument() {
     const QTextBlock last = document.lastBlock();
     for (QTextBlock paragraph = document.findBlockByNumber(firstChanged); paragraph.isValid();
          paragraph = paragraph.next()) {
-        const qint64 lines = paragraph == last ? lineBreaks % LinesPerParagraph + 1 : LinesPerParagraph;
+        const qint64 lines = paragraph == last ? lineBreaks_ % LinesPerParagraph + 1 : LinesPerParagraph;
         paragraph.setLineCount(static_cast<int>(lines));
     }
 }
@@ -139,29 +139,29 @@ void ReportBox::ShowReport(std::string_view report) {
 }
 
 void ReportBox::ShowInstead(const QString& text) {
-    delete insteadDocument;
-    insteadDocument = NewDocument();
-    insteadDocument->setPlainText(text);
-    setDocument(insteadDocument);
+    delete insteadDocument_;
+    insteadDocument_ = NewDocument();
+    insteadDocument_->setPlainText(text);
+    setDocument(insteadDocument_);
 }
 
 void ReportBox::ShowReportAgain() {
-    if (!insteadDocument) return;
+    if (!insteadDocument_) return;
     // Zooming changed the font of the document shown only.
-    reportDocument->setDefaultFont(font());
-    setDocument(reportDocument);
-    delete insteadDocument;
-    insteadDocument = nullptr;
+    reportDocument_->setDefaultFont(font());
+    setDocument(reportDocument_);
+    delete insteadDocument_;
+    insteadDocument_ = nullptr;
 }
 
-void ReportBox::ZoomIn() { Zoom(zoomSteps + 1); }
-void ReportBox::ZoomOut() { Zoom(zoomSteps - 1); }
+void ReportBox::ZoomIn() { Zoom(zoomSteps_ + 1); }
+void ReportBox::ZoomOut() { Zoom(zoomSteps_ - 1); }
 void ReportBox::ZoomReset() { Zoom(0); }
 
 void ReportBox::Zoom(int steps) {
-    zoomSteps = std::clamp(steps, MinZoomSteps, MaxZoomSteps);
+    zoomSteps_ = std::clamp(steps, MinZoomSteps, MaxZoomSteps);
     QFont zoomed = parentWidget() ? parentWidget()->font() : font();
-    zoomed.setPointSizeF(zoomed.pointSizeF() + zoomSteps);
+    zoomed.setPointSizeF(zoomed.pointSizeF() + zoomSteps_);
     setFont(zoomed);
 }
 

@@ -60,12 +60,12 @@ private:
     // its children when another document takes their place.
     QTextDocument* NewDocument();
 
-    QObject documents;                  // owns the documents below
-    QTextDocument* reportDocument = nullptr;  // the report's lines
-    QTextDocument* insteadDocument = nullptr; // shown in its place, or null
-    QString pending;       // taken, not yet in the document
-    qint64 lineBreaks = 0; // in the document and in `pending`
-    int zoomSteps = 0;
+    QObject documents_;                        // owns the documents below
+    QTextDocument* reportDocument_ = nullptr;  // the report's lines
+    QTextDocument* insteadDocument_ = nullptr; // shown in its place, or null
+    QString pending_;       // taken, not yet in the document
+    qint64 lineBreaks_ = 0; // in the document and in `pending_`
+    int zoomSteps_ = 0;
 };
 
 } // namespace marlith

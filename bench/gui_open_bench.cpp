@@ -107,7 +107,7 @@ int OpenInWindow(int argc, char** argv, const QString& file) {
     form.show();
     QApplication::processEvents();
     const QFileInfo info(file);
-    if (!form.MoveDir1(info.absolutePath()) || !marlith::SelectEntry(form.File1, info.fileName())) return 2;
+    if (!form.MoveDir1(info.absolutePath()) || !marlith::SelectEntry(form.File1(), info.fileName())) return 2;
     QApplication::processEvents();
 
     rusage before{};
@@ -115,12 +115,12 @@ int OpenInWindow(int argc, char** argv, const QString& file) {
     QElapsedTimer clock;
     clock.start();
     form.File1_KeyDown(marlith::KeyCodeEnter, 0);
-    form.Text1->repaint();
+    form.Text1()->repaint();
     const double wallMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
 
-    const std::string& report = form.ctx.report.ReportText;
+    const std::string& report = form.Context().report.ReportText;
     std::printf("%.1f %.1f %zu %lld\n", CpuMs(after) - CpuMs(before), wallMs, report.size(),
                 static_cast<long long>(std::count(report.begin(), report.end(), '\n')));
     return 0;

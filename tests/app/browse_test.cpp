@@ -28,11 +28,11 @@ private slots:
             QWidget* control;
             QRect twips;
         };
-        for (const Placed& placed : {Placed{form.File1.view, {45, 60, 1995, 2430}},
-                                     Placed{form.Dir1.view, {45, 2670, 1995, 2790}},
-                                     Placed{form.Drive1, {45, 5490, 2000, 315}},
-                                     Placed{form.Check1, {255, 5835, 1665, 255}},
-                                     Placed{form.Text1, {2115, 60, 7200, 5940}}}) {
+        for (const Placed& placed : {Placed{form.File1().View(), {45, 60, 1995, 2430}},
+                                     Placed{form.Dir1().View(), {45, 2670, 1995, 2790}},
+                                     Placed{form.Drive1(), {45, 5490, 2000, 315}},
+                                     Placed{form.Check1(), {255, 5835, 1665, 255}},
+                                     Placed{form.Text1(), {2115, 60, 7200, 5940}}}) {
             const QRect& t = placed.twips;
             QCOMPARE(placed.control->geometry(), TwipsRect(t.x(), t.y(), t.width(), t.height(), dpi));
         }
@@ -41,27 +41,27 @@ private slots:
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(TwipsToPixels(1440, 96), 96);
         QCOMPARE(TwipsToPixels(1995, 192), 266); // twice as many pixels on a HiDPI screen
-        QCOMPARE(form.Check1->text(), QString("Show all file types"));
-        QVERIFY(!form.Check1->isChecked());
-        QVERIFY(form.Text1->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn);
-        QVERIFY(form.Text1->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn);
-        QVERIFY(form.Text1->lineWrapMode() == QPlainTextEdit::NoWrap);
-        QVERIFY(!form.Text1->isReadOnly());
+        QCOMPARE(form.Check1()->text(), QString("Show all file types"));
+        QVERIFY(!form.Check1()->isChecked());
+        QVERIFY(form.Text1()->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn);
+        QVERIFY(form.Text1()->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn);
+        QVERIFY(form.Text1()->lineWrapMode() == QPlainTextEdit::NoWrap);
+        QVERIFY(!form.Text1()->isReadOnly());
     }
 
     void FocusOrderStartsAtTheFileList() {
         WindowOverFiles window;
         Form1& form = window.form;
         QVERIFY(QTest::qWaitForWindowActive(&form));
-        QCOMPARE(QApplication::focusWidget(), form.File1.view);
+        QCOMPARE(QApplication::focusWidget(), form.File1().View());
 
-        const QList<QWidget*> controls{form.File1.view, form.Check1, form.Dir1.view, form.Drive1, form.Text1};
+        const QList<QWidget*> controls{form.File1().View(), form.Check1(), form.Dir1().View(), form.Drive1(), form.Text1()};
         QList<QWidget*> order;
-        QWidget* next = form.File1.view;
+        QWidget* next = form.File1().View();
         do {
             if (controls.contains(next)) order << next;
             next = next->nextInFocusChain();
-        } while (next != form.File1.view);
+        } while (next != form.File1().View());
         QCOMPARE(order, controls);
     }
 
@@ -90,9 +90,9 @@ private slots:
         Form1& form = window.form;
         QVERIFY(form.MoveDir1(QDir::rootPath()));
         const QString root = QDir::toNativeSeparators(QDir::rootPath());
-        QCOMPARE(form.Dir1.path, root);
-        QCOMPARE(form.File1.directory, root);
-        QCOMPARE(form.Dir1.view->topLevelItem(0)->text(0), root);
+        QCOMPARE(form.Dir1().Path(), root);
+        QCOMPARE(form.File1().Directory(), root);
+        QCOMPARE(form.Dir1().View()->topLevelItem(0)->text(0), root);
     }
 
     void DirectoryListShowsThePathAndTheSubdirectories() {
@@ -104,20 +104,20 @@ private slots:
         window.Browse();
         Form1& form = window.form;
 
-        QTreeWidgetItem* current = form.Dir1.view->currentItem();
+        QTreeWidgetItem* current = form.Dir1().View()->currentItem();
         QCOMPARE(current->text(0), Native(window.files.path().filename()));
         QCOMPARE(current->childCount(), 2);
         QCOMPARE(current->child(0)->text(0), QString("A"));
         QCOMPARE(current->child(1)->text(0), QString("b"));
 
         // Opening an entry moves both lists; the entry of a parent goes back up.
-        emit form.Dir1.view->itemActivated(current->child(1), 0);
-        QCOMPARE(form.Dir1.path, Native(window.files.path() / "b"));
-        QCOMPARE(form.File1.directory, form.Dir1.path);
-        QCOMPARE(Entries(form.File1), QStringList{"in_b.wav"});
-        emit form.Dir1.view->itemActivated(form.Dir1.view->currentItem()->parent(), 0);
-        QCOMPARE(form.Dir1.path, Native(window.files.path()));
-        QVERIFY(form.File1.view->count() == 0);
+        emit form.Dir1().View()->itemActivated(current->child(1), 0);
+        QCOMPARE(form.Dir1().Path(), Native(window.files.path() / "b"));
+        QCOMPARE(form.File1().Directory(), form.Dir1().Path());
+        QCOMPARE(Entries(form.File1()), QStringList{"in_b.wav"});
+        emit form.Dir1().View()->itemActivated(form.Dir1().View()->currentItem()->parent(), 0);
+        QCOMPARE(form.Dir1().Path(), Native(window.files.path()));
+        QVERIFY(form.File1().View()->count() == 0);
     }
 
     void UnreadableDirectoryKeepsTheLists() {
@@ -125,7 +125,7 @@ private slots:
         window.Write("kept.wav", SmallWave());
         window.Browse();
         Form1& form = window.form;
-        const QString before = form.Dir1.path;
+        const QString before = form.Dir1().Path();
         const QString gone = Native(window.files.path() / "gone");
 
         QVERIFY(!form.MoveDir1(gone));
@@ -133,9 +133,9 @@ private slots:
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].contains(gone));
         QVERIFY(messages[0].contains("No such file or directory"));
-        QCOMPARE(form.Dir1.path, before);
-        QCOMPARE(form.File1.directory, before);
-        QCOMPARE(Entries(form.File1), QStringList{"kept.wav"});
+        QCOMPARE(form.Dir1().Path(), before);
+        QCOMPARE(form.File1().Directory(), before);
+        QCOMPARE(Entries(form.File1()), QStringList{"kept.wav"});
     }
 
     void DriveChange() {
@@ -150,31 +150,31 @@ private slots:
         window.Write("b/deeper/deep.wav", SmallWave());
         // Two directories stand in for two volumes; a third volume has gone away.
         const QString gone = Native(window.files.path() / "gone");
-        FillDriveList(*form.Drive1, {{Native(a), "A"}, {Native(b), "B"}, {gone, ""}});
+        FillDriveList(*form.Drive1(), {{Native(a), "A"}, {Native(b), "B"}, {gone, ""}});
         QVERIFY(form.MoveDir1(Native(a)));
-        QCOMPARE(form.Drive1->currentText(), Native(a) + " [A]");
+        QCOMPARE(form.Drive1()->currentText(), Native(a) + " [A]");
 
         // A volume not visited yet: its root.
-        form.Drive1->setCurrentIndex(1);
-        QCOMPARE(form.Dir1.path, Native(b));
-        QCOMPARE(form.File1.directory, Native(b));
-        QCOMPARE(Entries(form.File1), QStringList{"on_b.wav"});
+        form.Drive1()->setCurrentIndex(1);
+        QCOMPARE(form.Dir1().Path(), Native(b));
+        QCOMPARE(form.File1().Directory(), Native(b));
+        QCOMPARE(Entries(form.File1()), QStringList{"on_b.wav"});
 
         // Back to a volume: the directory last shown on it.
         QVERIFY(form.MoveDir1(Native(b / "deeper")));
-        form.Drive1->setCurrentIndex(0);
-        QCOMPARE(form.Dir1.path, Native(a));
-        QCOMPARE(Entries(form.File1), QStringList{"on_a.wav"});
-        form.Drive1->setCurrentIndex(1);
-        QCOMPARE(form.Dir1.path, Native(b / "deeper"));
-        QCOMPARE(Entries(form.File1), QStringList{"deep.wav"});
+        form.Drive1()->setCurrentIndex(0);
+        QCOMPARE(form.Dir1().Path(), Native(a));
+        QCOMPARE(Entries(form.File1()), QStringList{"on_a.wav"});
+        form.Drive1()->setCurrentIndex(1);
+        QCOMPARE(form.Dir1().Path(), Native(b / "deeper"));
+        QCOMPARE(Entries(form.File1()), QStringList{"deep.wav"});
 
         // A volume that cannot be read: a message, and everything stays.
-        form.Drive1->setCurrentIndex(2);
+        form.Drive1()->setCurrentIndex(2);
         QCOMPARE(TakeMessages(form).size(), 1);
-        QCOMPARE(form.Dir1.path, Native(b / "deeper"));
-        QCOMPARE(form.File1.directory, Native(b / "deeper"));
-        QCOMPARE(form.Drive1->currentIndex(), 1);
+        QCOMPARE(form.Dir1().Path(), Native(b / "deeper"));
+        QCOMPARE(form.File1().Directory(), Native(b / "deeper"));
+        QCOMPARE(form.Drive1()->currentIndex(), 1);
     }
 
     void DrivePickedWithTheMouse() {
@@ -188,18 +188,18 @@ private slots:
         window.Write("b/on_b.wav", SmallWave());
         // Two directories stand in for two volumes; the list is read again as it opens.
         const std::vector<Volume> volumes{{Native(a), "A"}, {Native(b), "B"}};
-        form.Drive1->readVolumes = [&] { return volumes; };
-        FillDriveList(*form.Drive1, volumes);
+        form.Drive1()->SetVolumeReader([&] { return volumes; });
+        FillDriveList(*form.Drive1(), volumes);
         QVERIFY(form.MoveDir1(Native(a)));
         window.Activate();
 
         // A file clicked first, so that the drive list takes the focus from the mouse.
-        QListWidget& files = *form.File1.view;
+        QListWidget& files = *form.File1().View();
         QTest::mouseClick(files.viewport(), Qt::LeftButton, {}, files.visualItemRect(files.item(0)).center());
         QCOMPARE(QApplication::focusWidget(), &files);
 
-        QTest::mouseClick(form.Drive1, Qt::LeftButton);
-        QAbstractItemView& popup = *form.Drive1->view();
+        QTest::mouseClick(form.Drive1(), Qt::LeftButton);
+        QAbstractItemView& popup = *form.Drive1()->view();
         QTRY_VERIFY(popup.isVisible());
         // The popup takes no release within a double-click's time of opening.
         QTest::qWait(QApplication::doubleClickInterval() + 50);
@@ -209,9 +209,9 @@ private slots:
         QTest::qWait(50); // the focus coming back to the list
 
         QCOMPARE(TakeMessages(form), QStringList());
-        QCOMPARE(form.Drive1->currentIndex(), 1);
-        QCOMPARE(form.Dir1.path, Native(b));
-        QCOMPARE(Entries(form.File1), QStringList{"on_b.wav"});
+        QCOMPARE(form.Drive1()->currentIndex(), 1);
+        QCOMPARE(form.Dir1().Path(), Native(b));
+        QCOMPARE(Entries(form.File1()), QStringList{"on_b.wav"});
     }
 
     void DirectoryListKeepsTheCurrentEntryAndItsParentsInView() {
@@ -228,7 +228,7 @@ private slots:
 
         for (Form1* form : {&window.form, &openedThere}) {
             QVERIFY(form == &openedThere || form->MoveDir1(Native(deep)));
-            QTreeWidget& view = *form->Dir1.view;
+            QTreeWidget& view = *form->Dir1().View();
             QTreeWidgetItem* current = view.currentItem();
             QCOMPARE(EntryDirectory(*current), Native(deep));
             const QRect shown = view.viewport()->rect();
@@ -247,12 +247,12 @@ private slots:
         // A path that fits is shown from its top.
         Form1& form = window.form;
         QVERIFY(form.MoveDir1(Native(window.files.path())));
-        QCOMPARE(form.Dir1.view->verticalScrollBar()->value(), 0);
+        QCOMPARE(form.Dir1().View()->verticalScrollBar()->value(), 0);
 
         // Every entry names its directory in full, since long names are cut short.
         QVERIFY(form.MoveDir1(Native(deep.parent_path())));
         int entries = 0;
-        for (QTreeWidgetItemIterator it(form.Dir1.view); *it; ++it, ++entries) {
+        for (QTreeWidgetItemIterator it(form.Dir1().View()); *it; ++it, ++entries) {
             QCOMPARE((*it)->toolTip(0), EntryDirectory(**it));
         }
         QVERIFY(entries > 30);
@@ -277,17 +277,17 @@ private slots:
         window.Write("20240101.wav", SmallWave());
         window.Browse();
         Form1& form = window.form;
-        FillDriveList(*form.Drive1, {{"/media/usb", "MUSIC"}});
+        FillDriveList(*form.Drive1(), {{"/media/usb", "MUSIC"}});
 
         // Every control shows the window's small font, whatever the desktop's.
         const QFontInfo controlFont(form.font());
         QCOMPARE(controlFont.pointSizeF(), 8.25);
-        for (QWidget* control : std::initializer_list<QWidget*>{form.File1.view, form.Dir1.view, form.Drive1, form.Check1, form.Text1}) {
+        for (QWidget* control : std::initializer_list<QWidget*>{form.File1().View(), form.Dir1().View(), form.Drive1(), form.Check1(), form.Text1()}) {
             QCOMPARE(QFontInfo(control->font()).family(), controlFont.family());
             QCOMPARE(QFontInfo(control->font()).pointSizeF(), 8.25);
         }
 
-        QCheckBox& check = *form.Check1;
+        QCheckBox& check = *form.Check1();
         QStyleOptionButton checkOption;
         checkOption.initFrom(&check);
         checkOption.text = check.text();
@@ -297,7 +297,7 @@ private slots:
                  qPrintable(QString("%1 wide in %2").arg(checkFont.horizontalAdvance(check.text())).arg(caption.width())));
         QVERIFY(checkFont.height() <= caption.height());
 
-        QComboBox& drives = *form.Drive1;
+        QComboBox& drives = *form.Drive1();
         QStyleOptionComboBox comboOption;
         comboOption.initFrom(&drives);
         comboOption.frame = true;
@@ -308,12 +308,12 @@ private slots:
         QVERIFY2(driveFont.height() <= field.height(), qPrintable(QString("%1 high in %2").arg(driveFont.height()).arg(field.height())));
 
         // An eight-and-three file name and the directory entries fit their rows.
-        QListWidget& files = *form.File1.view;
+        QListWidget& files = *form.File1().View();
         const QRect fileRow = files.visualItemRect(files.item(0));
         QFontMetrics fileFont(files.font());
         QVERIFY(fileFont.horizontalAdvance(files.item(0)->text()) <= fileRow.width());
         QVERIFY(fileFont.height() <= fileRow.height());
-        QTreeWidget& directories = *form.Dir1.view;
+        QTreeWidget& directories = *form.Dir1().View();
         QFontMetrics directoryFont(directories.font());
         QVERIFY(directoryFont.height() <= directories.visualItemRect(directories.currentItem()).height());
     }
@@ -327,11 +327,11 @@ private slots:
 
         // A type the RIFF pattern leaves out: every type is listed, so it can be selected.
         form.OpenFromOutside(Native(window.files.path() / "song.riff"));
-        QCOMPARE(form.Dir1.path, Native(window.files.path()));
-        QVERIFY(form.Check1->isChecked());
-        QCOMPARE(EntryText(form.File1, SelectedIndex(form.File1)), QString("song.riff"));
+        QCOMPARE(form.Dir1().Path(), Native(window.files.path()));
+        QVERIFY(form.Check1()->isChecked());
+        QCOMPARE(EntryText(form.File1(), SelectedIndex(form.File1())), QString("song.riff"));
         QCOMPARE(form.windowTitle(), QString("song.riff"));
-        QCOMPARE(form.ctx.report.ReportText, SmallWaveReport);
+        QCOMPARE(form.Context().report.ReportText, SmallWaveReport);
 
         form.OpenFromOutside(Native(window.files.path() / "missing.wav"));
         QCOMPARE(TakeMessages(form).size(), 1);
@@ -380,8 +380,8 @@ private slots:
         QVERIFY(drop.isAccepted());
         QCOMPARE(int(drop.dropAction()), taken);
         QCOMPARE(form.windowTitle(), QString("dropped.wav"));
-        QCOMPARE(form.ctx.report.ReportText, SmallWaveReport);
-        QCOMPARE(form.File1.directory, Native(window.files.path()));
+        QCOMPARE(form.Context().report.ReportText, SmallWaveReport);
+        QCOMPARE(form.File1().Directory(), Native(window.files.path()));
     }
 };
 

@@ -55,45 +55,45 @@ private slots:
         Form1& form = window.form;
 
         QTest::keyClick(&form, Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(form.findDialog && form.findDialog->isVisible());
-        FindDialog& find = *form.findDialog;
-        auto selected = [&] { return form.Text1->textCursor().selectedText(); };
+        QVERIFY(form.FindDialogOrNull() && form.FindDialogOrNull()->isVisible());
+        FindDialog& find = *form.FindDialogOrNull();
+        auto selected = [&] { return form.Text1()->textCursor().selectedText(); };
         // The report line the cursor is in; a paragraph of the box holds many.
         auto line = [&] {
-            const QTextCursor cursor = form.Text1->textCursor();
+            const QTextCursor cursor = form.Text1()->textCursor();
             const QString paragraph = cursor.block().text();
             const auto index = paragraph.left(cursor.positionInBlock()).count(QChar::LineSeparator);
             return paragraph.section(QChar::LineSeparator, index, index);
         };
 
         // "info" is in "LIST 'INFO' (information)" twice, whatever the case.
-        find.text->setText("info");
-        QTest::mouseClick(find.next, Qt::LeftButton);
+        find.Text()->setText("info");
+        QTest::mouseClick(find.Next(), Qt::LeftButton);
         QCOMPARE(selected(), QString("INFO"));
-        QTest::mouseClick(find.next, Qt::LeftButton);
+        QTest::mouseClick(find.Next(), Qt::LeftButton);
         QCOMPARE(selected(), QString("info"));
-        QTest::mouseClick(find.previous, Qt::LeftButton);
+        QTest::mouseClick(find.Previous(), Qt::LeftButton);
         QCOMPARE(selected(), QString("INFO"));
 
         // With the case, once; going round at the end says so.
-        find.matchCase->setChecked(true);
-        find.text->setText("INFO");
+        find.MatchCase()->setChecked(true);
+        find.Text()->setText("INFO");
         QVERIFY(form.FindInReport(false));
-        QCOMPARE(find.status->text(), QString("Went on from the start."));
+        QCOMPARE(find.Status()->text(), QString("Went on from the start."));
         QCOMPARE(selected(), QString("INFO"));
 
         // Not there: the cursor stays, the dialog says so.
-        const int before = form.Text1->textCursor().position();
-        find.text->setText("Info");
+        const int before = form.Text1()->textCursor().position();
+        find.Text()->setText("Info");
         QVERIFY(!form.FindInReport(false));
-        QCOMPARE(form.Text1->textCursor().position(), before);
-        QVERIFY(find.status->text().contains("not in the report"));
+        QCOMPARE(form.Text1()->textCursor().position(), before);
+        QVERIFY(find.Status()->text().contains("not in the report"));
 
         // F3 and Shift+F3, from the window as from the dialog: "RIFF 'WAVE' (wave
         // file)", then "<data> (waveform data".
-        find.matchCase->setChecked(false);
-        find.text->setText("wave");
-        form.Text1->moveCursor(QTextCursor::Start);
+        find.MatchCase()->setChecked(false);
+        find.Text()->setText("wave");
+        form.Text1()->moveCursor(QTextCursor::Start);
         form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         QTest::keyClick(&form, Qt::Key_F3);
@@ -105,23 +105,23 @@ private slots:
         QVERIFY(line().contains("waveform"));
         QTest::keyClick(&form, Qt::Key_F3, Qt::ShiftModifier);
         QVERIFY(line().startsWith("RIFF"));
-        QCOMPARE(form.Text1->textCursor().selectionStart(), int(QString("RIFF 'WAVE' (").size()));
+        QCOMPARE(form.Text1()->textCursor().selectionStart(), int(QString("RIFF 'WAVE' (").size()));
     }
 
     void ContextMenuOffersTheCommands() {
         WindowOverFiles window;
         Form1& form = window.form;
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), form.Text1->viewport()->mapToGlobal(QPoint(20, 20)));
-        QApplication::sendEvent(form.Text1->viewport(), &event);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), form.Text1()->viewport()->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(form.Text1()->viewport(), &event);
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
         const QList<QAction*> actions = menu->actions();
-        for (QAction* command : {form.findAction, form.findNextAction, form.findPreviousAction, form.saveAction,
-                                 form.zoomInAction, form.zoomOutAction, form.zoomResetAction, form.openAction}) {
+        for (QAction* command : {form.FindAction(), form.FindNextAction(), form.FindPreviousAction(), form.SaveAction(),
+                                 form.ZoomInAction(), form.ZoomOutAction(), form.ZoomResetAction(), form.OpenAction()}) {
             QVERIFY2(actions.contains(command), qPrintable(command->text()));
         }
         // The editing commands come first.
-        QVERIFY(actions.indexOf(form.findAction) > 0);
+        QVERIFY(actions.indexOf(form.FindAction()) > 0);
         menu->close();
     }
 
@@ -131,11 +131,11 @@ private slots:
         window.Write("odd.wav", OddFile());
         window.Browse();
         Form1& form = window.form;
-        QVERIFY(!form.structureAction->isEnabled()); // no file viewed yet
+        QVERIFY(!form.StructureAction()->isEnabled()); // no file viewed yet
         window.DoubleClick("odd.wav");
         window.Activate();
         const QString report = BoxText(form);
-        QVERIFY(form.Text1->actions().contains(form.structureAction));
+        QVERIFY(form.Text1()->actions().contains(form.StructureAction()));
 
         QProcess commandLine;
         commandLine.start(MARLITH_REPORT, {"--tree", Native(odd)});
@@ -145,16 +145,16 @@ private slots:
 
         QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(BoxText(form), tree);
-        QCOMPARE(form.structureAction->text(), QString("Show &report"));
+        QCOMPARE(form.StructureAction()->text(), QString("Show &report"));
         QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);
         QCOMPARE(BoxText(form), report);
-        QCOMPARE(form.structureAction->text(), QString("Show &structure"));
+        QCOMPARE(form.StructureAction()->text(), QString("Show &structure"));
 
         // Viewing a file shows its report, whatever was shown before.
         QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);
         window.DoubleClick("odd.wav");
         QCOMPARE(BoxText(form), report);
-        QCOMPARE(form.structureAction->text(), QString("Show &structure"));
+        QCOMPARE(form.StructureAction()->text(), QString("Show &structure"));
     }
 
     void SavedReportIsTheCommandLinesRawOutput() {
@@ -171,7 +171,7 @@ private slots:
         QVERIFY(commandLine.waitForFinished());
         const QByteArray raw = commandLine.readAllStandardOutput();
         QVERIFY(raw.contains("a\r\nb"));
-        QCOMPARE(QByteArray::fromStdString(form.ctx.report.ReportText), raw);
+        QCOMPARE(QByteArray::fromStdString(form.Context().report.ReportText), raw);
 
         // Ctrl+S, and a name picked in the dialog.
         const std::filesystem::path saved = window.files.path() / "saved.txt";
@@ -215,7 +215,7 @@ private slots:
         WindowOverFiles window;
         window.Activate();
         Form1& form = window.form;
-        QPlainTextEdit& box = *form.Text1;
+        QPlainTextEdit& box = *form.Text1();
         const double normal = box.font().pointSizeF();
         auto size = [&] { return box.font().pointSizeF(); };
 
@@ -245,9 +245,9 @@ private slots:
         QCOMPARE(size(), normal - 1);
 
         // Never too small to read; the window's own controls keep their font.
-        for (int i = 0; i < 20; ++i) form.zoomOutAction->trigger();
+        for (int i = 0; i < 20; ++i) form.ZoomOutAction()->trigger();
         QVERIFY(size() >= 4);
-        QCOMPARE(form.File1.view->font().pointSizeF(), normal);
+        QCOMPARE(form.File1().View()->font().pointSizeF(), normal);
     }
 
     void OpenDialogOpensAsADropDoes() {
@@ -265,17 +265,17 @@ private slots:
         dialog->selectFile(Native(window.files.path() / "elsewhere" / "song.sf2"));
         static_cast<QDialog*>(dialog)->accept(); // as the dialog's own button does
         QCOMPARE(form.windowTitle(), QString("song.sf2"));
-        QCOMPARE(form.Dir1.path, Native(window.files.path() / "elsewhere"));
-        QCOMPARE(form.ctx.report.ReportText, SmallWaveReport);
+        QCOMPARE(form.Dir1().Path(), Native(window.files.path() / "elsewhere"));
+        QCOMPARE(form.Context().report.ReportText, SmallWaveReport);
 
         // A type the RIFF pattern leaves out is listed once every type is, as for a drop.
-        form.openAction->trigger();
+        form.OpenAction()->trigger();
         dialog = OpenDialog(form, "OpenDialog");
         QVERIFY(dialog);
         dialog->selectFile(Native(window.files.path() / "elsewhere" / "notes.txt"));
         static_cast<QDialog*>(dialog)->accept(); // as the dialog's own button does
         QCOMPARE(form.windowTitle(), QString("notes.txt"));
-        QVERIFY(form.Check1->isChecked());
+        QVERIFY(form.Check1()->isChecked());
     }
 };
 

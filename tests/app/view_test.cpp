@@ -1,9 +1,7 @@
 // Start-up, file patterns and the viewing of one file.
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QScrollBar>
-#include <QThread>
 #include <QtTest>
 
 #include "app/repaint_pacer.h"
@@ -32,10 +30,10 @@ private slots:
         QCOMPARE(lines.last(), QString()); // no line break after the start-up text's own
 
         // The box shows ReportText as it is, CR LF line ends included.
-        QCOMPARE(Shown(form.ctx.report.ReportText), BoxText(form));
-        QVERIFY(form.ctx.report.ReportText.starts_with("Marlith\r\n\r\nThis program"));
-        QVERIFY(form.ctx.report.ReportText.ends_with(".\r\n"));
-        QCOMPARE(form.File1.pattern, RiffFilePattern.toString());
+        QCOMPARE(Shown(form.Context().report.ReportText), BoxText(form));
+        QVERIFY(form.Context().report.ReportText.starts_with("Marlith\r\n\r\nThis program"));
+        QVERIFY(form.Context().report.ReportText.ends_with(".\r\n"));
+        QCOMPARE(form.File1().Pattern(), RiffFilePattern.toString());
     }
 
     void TwoPatterns() {
@@ -49,16 +47,16 @@ private slots:
         Form1& form = window.form;
 
         const QStringList riffFiles{"a.wav", "B.WAV", "c.dls", "d.ak1", "e.akp", "f.sf2"};
-        QCOMPARE(Entries(form.File1), riffFiles);
+        QCOMPARE(Entries(form.File1()), riffFiles);
 
-        QTest::mouseClick(form.Check1, Qt::LeftButton);
-        QCOMPARE(form.File1.pattern, AllFilesPattern.toString());
-        QCOMPARE(Entries(form.File1), QStringList({"a.wav", "B.WAV", "c.dls", "d.ak1", "e.akp",
+        QTest::mouseClick(form.Check1(), Qt::LeftButton);
+        QCOMPARE(form.File1().Pattern(), AllFilesPattern.toString());
+        QCOMPARE(Entries(form.File1()), QStringList({"a.wav", "B.WAV", "c.dls", "d.ak1", "e.akp",
                                                    "f.sf2", "g.txt", "h", "i.wav.bak", "j.ak"}));
 
-        QTest::mouseClick(form.Check1, Qt::LeftButton);
-        QCOMPARE(form.File1.pattern, RiffFilePattern.toString());
-        QCOMPARE(Entries(form.File1), riffFiles);
+        QTest::mouseClick(form.Check1(), Qt::LeftButton);
+        QCOMPARE(form.File1().Pattern(), RiffFilePattern.toString());
+        QCOMPARE(Entries(form.File1()), riffFiles);
     }
 
     void EnterEqualsDoubleClick() {
@@ -78,15 +76,15 @@ private slots:
         QCOMPARE(form.windowTitle(), QString("first.wav"));
 
         // Any other key leaves the view alone; Enter of either keyboard block views.
-        SelectEntry(form.File1, "second.wav");
-        QTest::keyClick(form.File1.view, Qt::Key_Space);
+        SelectEntry(form.File1(), "second.wav");
+        QTest::keyClick(form.File1().View(), Qt::Key_Space);
         QCOMPARE(form.windowTitle(), QString("first.wav"));
-        QTest::keyClick(form.File1.view, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClick(form.File1().View(), Qt::Key_Return, Qt::ShiftModifier);
         QCOMPARE(form.windowTitle(), QString("second.wav"));
         QCOMPARE(BoxText(form), byDoubleClick);
 
-        SelectEntry(form.File1, "first.wav");
-        QTest::keyClick(form.File1.view, Qt::Key_Enter, Qt::KeypadModifier);
+        SelectEntry(form.File1(), "first.wav");
+        QTest::keyClick(form.File1().View(), Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(form.windowTitle(), QString("first.wav"));
     }
 
@@ -116,25 +114,25 @@ private slots:
             window.DoubleClick(c.name);
             QCOMPARE(form.windowTitle(), QString(c.caption));
             // One line break more than the report: a report that is empty shows one.
-            QCOMPARE(BoxText(form), Shown(form.ctx.report.ReportText) + '\n');
-            QVERIFY(!form.Busy);
+            QCOMPARE(BoxText(form), Shown(form.Context().report.ReportText) + '\n');
+            QVERIFY(!form.Busy());
             QVERIFY(!QApplication::overrideCursor());
         }
-        QCOMPARE(form.ctx.report.ReportText, SmallWaveReport);
+        QCOMPARE(form.Context().report.ReportText, SmallWaveReport);
         QCOMPARE(BoxText(form).count('\n'), 6);
     }
 
     void NoSelectionViewsTheDirectory() {
         WindowOverFiles window;
         Form1& form = window.form;
-        QVERIFY(form.File1.view->count() == 0);
-        QTest::keyClick(form.File1.view, Qt::Key_Return);
+        QVERIFY(form.File1().View()->count() == 0);
+        QTest::keyClick(form.File1().View(), Qt::Key_Return);
         QCOMPARE(form.windowTitle(), QString(" - Not a RIFF file!"));
         QCOMPARE(BoxText(form), QString("\n"));
 
         window.Write("song.wav", SmallWave());
         window.Browse(); // listing afresh leaves nothing selected
-        QCOMPARE(SelectedIndex(form.File1), -1);
+        QCOMPARE(SelectedIndex(form.File1()), -1);
         form.File1_KeyDown(KeyCodeEnter, 0);
         QCOMPARE(form.windowTitle(), QString(" - Not a RIFF file!"));
         QCOMPARE(BoxText(form), QString("\n"));
@@ -148,14 +146,14 @@ private slots:
         Form1& form = window.form;
 
         // A second view asked for from inside the walk, as a reentrant event would.
-        auto show = form.ctx.window.ShowReportSoFar;
+        auto show = form.Context().window.ShowReportSoFar;
         bool busyDuringWalk = false;
         bool busyPointerDuringWalk = false;
-        form.ctx.window.ShowReportSoFar = [&](const std::string& soFar) {
-            busyDuringWalk = form.Busy;
+        form.Context().window.ShowReportSoFar = [&](const std::string& soFar) {
+            busyDuringWalk = form.Busy();
             const QCursor* pointer = QApplication::overrideCursor();
             busyPointerDuringWalk = pointer && pointer->shape() == Qt::WaitCursor;
-            SelectEntry(form.File1, "second.wav");
+            SelectEntry(form.File1(), "second.wav");
             form.File1_DblClick();
             show(soFar);
         };
@@ -164,31 +162,33 @@ private slots:
         QVERIFY(busyDuringWalk);
         QVERIFY(busyPointerDuringWalk);
         QCOMPARE(form.windowTitle(), QString("first.wav"));
-        QCOMPARE(form.ctx.report.ReportText, SmallWaveReport);
-        QVERIFY(!form.Busy);
+        QCOMPARE(form.Context().report.ReportText, SmallWaveReport);
+        QVERIFY(!form.Busy());
         QVERIFY(!QApplication::overrideCursor());
 
         // Once the view is over, the next one goes ahead.
-        form.ctx.window.ShowReportSoFar = show;
+        form.Context().window.ShowReportSoFar = show;
         form.File1_DblClick();
         QCOMPARE(form.windowTitle(), QString("second.wav"));
     }
 
     void InputDuringAWalkIsDropped_data() {
         QTest::addColumn<int>("msPerChunk");
-        QTest::newRow("quick walk, no repaint during it") << 0;
-        QTest::newRow("slow walk, repainted during it") << 15;
+        QTest::addColumn<int>("repaints"); // during the walk; at 15 ms a chunk, after the 7th and 14th
+        QTest::newRow("quick walk, no repaint during it") << 0 << 0;
+        QTest::newRow("slow walk, repainted during it") << 15 << 2;
     }
 
     void InputDuringAWalkIsDropped() {
         QFETCH(int, msPerChunk);
+        QFETCH(int, repaints);
         constexpr int Chunks = 20;
         WindowOverFiles window;
         std::vector<Bytes> chunks(Chunks, Chunk("data", Zeros(2)));
         window.Write("slow.wav", Riff("WAVE", chunks));
         window.Browse();
         Form1& form = window.form;
-        QListWidget& list = *form.File1.view;
+        QListWidget& list = *form.File1().View();
         const QPointF entry = list.visualItemRect(list.item(0)).center();
 
         // What a user waiting for a slow file gives meanwhile: three Enter presses and
@@ -198,8 +198,9 @@ private slots:
             return new QMouseEvent(type, entry, list.viewport()->mapToGlobal(entry), Qt::LeftButton, held, Qt::NoModifier);
         };
         int chunksShown = 0;
-        auto show = form.ctx.window.ShowReportSoFar;
-        form.ctx.window.ShowReportSoFar = [&](const std::string& soFar) {
+        int repainted = 0;
+        auto show = form.Context().window.ShowReportSoFar;
+        form.Context().window.ShowReportSoFar = [&](const std::string& soFar) {
             if (chunksShown++ == 0) {
                 for (int i = 0; i < 3; ++i) {
                     post(&list, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r"));
@@ -210,12 +211,15 @@ private slots:
                 post(list.viewport(), mouse(QEvent::MouseButtonDblClick, Qt::LeftButton));
                 post(list.viewport(), mouse(QEvent::MouseButtonRelease, Qt::NoButton));
             }
-            QThread::msleep(static_cast<unsigned long>(msPerChunk));
+            window.clock.AdvanceMs(msPerChunk);
+            const QString before = BoxText(form);
             show(soFar);
+            if (BoxText(form) != before) ++repainted;
         };
         window.DoubleClick("slow.wav");
         QCoreApplication::processEvents();
         QCOMPARE(chunksShown, Chunks); // one walk
+        QCOMPARE(repainted, repaints);
 
         // Once the walk is over, the window takes input again.
         QTest::keyClick(&list, Qt::Key_Return);
@@ -237,23 +241,22 @@ private slots:
             QString text;
         };
         std::vector<Update> updates;
-        QElapsedTimer clock;
-        auto show = form.ctx.window.ShowReportSoFar;
-        form.ctx.window.ShowReportSoFar = [&](const std::string& soFar) {
-            QThread::msleep(MsPerChunk);
+        FakeClock& clock = window.clock;
+        auto show = form.Context().window.ShowReportSoFar;
+        form.Context().window.ShowReportSoFar = [&](const std::string& soFar) {
+            clock.AdvanceMs(MsPerChunk);
             QString before = BoxText(form);
             show(soFar);
-            if (BoxText(form) != before) updates.push_back({clock.elapsed(), BoxText(form)});
+            if (BoxText(form) != before) updates.push_back({clock.NowMs(), BoxText(form)});
         };
-        clock.start();
         window.DoubleClick("slow.wav");
 
-        QVERIFY(!updates.empty());
+        QCOMPARE(updates.size(), std::size_t{3}); // after the 4th, 8th and 12th chunk
         QVERIFY(updates.front().atMs >= 100);
         for (std::size_t i = 1; i < updates.size(); ++i) {
             QVERIFY(updates[i].atMs - updates[i - 1].atMs >= 100);
         }
-        QVERIFY(updates.size() <= static_cast<std::size_t>(clock.elapsed() / 100));
+        QVERIFY(updates.size() <= static_cast<std::size_t>(clock.NowMs() / 100));
         QString final = BoxText(form);
         for (const Update& update : updates) QVERIFY(final.startsWith(update.text));
         QCOMPARE(final.count('\n'), Chunks + 2);
@@ -261,14 +264,23 @@ private slots:
 
     void RepaintDueAfter100MsAlsoWhenChunksComeQuickly() {
         // The clock is read after up to 64 quick chunks, so being due is not much late.
-        RepaintPacer pacer;
+        constexpr qint64 NsPerChunk = 10'000;
+        constexpr int MaxChunksPerClockRead = 64;
+        FakeClock clock;
+        RepaintPacer pacer(clock.PacerClock());
         pacer.Restart();
-        QElapsedTimer clock;
-        clock.start();
-        while (!pacer.Due()) {
+        int chunks = 0;
+        for (bool due = false; !due; due = pacer.Due()) {
+            QVERIFY(clock.NowMs() < 2 * RepaintPacer::IntervalMs);
+            clock.AdvanceNs(NsPerChunk);
+            ++chunks;
         }
-        QVERIFY(clock.elapsed() >= RepaintPacer::IntervalMs);
-        QVERIFY2(clock.elapsed() < 2 * RepaintPacer::IntervalMs, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(clock.NowMs() >= RepaintPacer::IntervalMs);
+        QVERIFY2(clock.nowNs < RepaintPacer::IntervalMs * 1'000'000 + MaxChunksPerClockRead * NsPerChunk,
+                 qPrintable(QString::number(clock.nowNs)));
+        // The clock is read once per 64 chunks, besides once at Restart and once for each
+        // doubling on the way up from 1.
+        QVERIFY2(clock.reads <= chunks / MaxChunksPerClockRead + 8, qPrintable(QString::number(clock.reads)));
         pacer.Restart();
         QVERIFY(!pacer.Due());
     }
@@ -284,15 +296,15 @@ private slots:
 
         // The form's line, two per chunk and the window's extra line break.
         QCOMPARE(BoxText(form).count('\n'), 1 + 2 * Chunks + 1);
-        QCOMPARE(form.Text1->document()->lineCount(), 1 + 2 * Chunks + 2);
-        QScrollBar& scroll = *form.Text1->verticalScrollBar();
+        QCOMPARE(form.Text1()->document()->lineCount(), 1 + 2 * Chunks + 2);
+        QScrollBar& scroll = *form.Text1()->verticalScrollBar();
         const int visibleLines = scroll.pageStep();
         QVERIFY(scroll.maximum() >= 2 * Chunks - visibleLines);
 
         scroll.setValue(scroll.maximum());
-        form.Text1->repaint();
-        QTextCursor lastLine = form.Text1->cursorForPosition(form.Text1->viewport()->rect().bottomLeft() - QPoint(-2, 20));
-        QVERIFY(lastLine.blockNumber() == form.Text1->document()->blockCount() - 1);
+        form.Text1()->repaint();
+        QTextCursor lastLine = form.Text1()->cursorForPosition(form.Text1()->viewport()->rect().bottomLeft() - QPoint(-2, 20));
+        QVERIFY(lastLine.blockNumber() == form.Text1()->document()->blockCount() - 1);
     }
 
     void LinesShownAsTheCommandLineShowsThem_data() {
@@ -360,7 +372,7 @@ private slots:
         Form1& form = window.form;
         window.DoubleClick("odd.wav");
 
-        QVERIFY(form.ctx.report.ReportText.find("<a\r\nb>") != std::string::npos);
+        QVERIFY(form.Context().report.ReportText.find("<a\r\nb>") != std::string::npos);
         // Form, two chunks with a preview line each, the window's line break.
         const QStringList lines = BoxText(form).split('\n');
         QCOMPARE(lines.size(), 7);
@@ -373,7 +385,7 @@ private slots:
     void EveryCharacterOfAReportHasAGlyph() {
         // Control pictures are in few fonts; without one they show as empty boxes.
         WindowOverFiles window;
-        const QFontMetrics box(window.form.Text1->font());
+        const QFontMetrics box(window.form.Text1()->font());
         for (int byte = 0; byte < 256; ++byte) {
             const char32_t shown = DisplayChar(static_cast<std::uint8_t>(byte));
             QVERIFY2(box.inFontUcs4(shown), qPrintable(QString("byte %1 as U+%2").arg(byte).arg(uint(shown), 4, 16, QChar('0'))));
@@ -386,13 +398,13 @@ private slots:
         window.Write("big.wav", Riff("WAVE", chunks));
         window.Browse();
         Form1& form = window.form;
-        QCOMPARE(form.ctx.maxReportBytes, std::int64_t{512} << 20);
+        QCOMPARE(form.Context().maxReportBytes, std::int64_t{512} << 20);
 
         constexpr std::int64_t Limit = 1000;
-        form.ctx.maxReportBytes = Limit;
+        form.Context().maxReportBytes = Limit;
         window.DoubleClick("big.wav");
         QCOMPARE(form.windowTitle(), QString("big.wav - Report too large!"));
-        const std::string& report = form.ctx.report.ReportText;
+        const std::string& report = form.Context().report.ReportText;
         QVERIFY(static_cast<std::int64_t>(report.size()) <= Limit);
         QVERIFY(report.size() > Limit / 2);
         QVERIFY(report.ends_with("\r\n"));

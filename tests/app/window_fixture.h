@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/form1.h"
+#include "app/repaint_pacer.h"
 #include "app/report_box.h"
 #include "support/riff_builder.h"
 #include "support/temp_dir.h"
@@ -33,11 +34,11 @@ inline constexpr std::string_view SmallWaveReport =
 
 inline QStringList Entries(const FileList& list) {
     QStringList names;
-    for (int i = 0; i < list.view->count(); ++i) names << list.view->item(i)->text();
+    for (int i = 0; i < list.View()->count(); ++i) names << list.View()->item(i)->text();
     return names;
 }
 
-inline QString BoxText(const Form1& form) { return form.Text1->toPlainText(); }
+inline QString BoxText(const Form1& form) { return form.Text1()->toPlainText(); }
 
 // What the box shows for a report whose line ends are all the engine's own: each
 // CR LF a line break, every other byte as DisplayChar gives it.
@@ -60,9 +61,28 @@ inline QStringList TakeMessages(Form1& form) {
     return messages;
 }
 
+// The repaint pacer's clock in a test: it stands still until the test moves it on,
+// and counts how often the pacer reads it.
+struct FakeClock {
+    qint64 nowNs = 0;
+    int reads = 0;
+
+    void AdvanceNs(qint64 ns) { nowNs += ns; }
+    void AdvanceMs(qint64 ms) { nowNs += ms * 1'000'000; }
+    qint64 NowMs() const { return nowNs / 1'000'000; }
+    RepaintPacer::Clock PacerClock() {
+        return [this] {
+            ++reads;
+            return nowNs;
+        };
+    }
+};
+
 struct WindowOverFiles {
     TempDir files;
-    Form1 form;
+    // The window's repaints during a walk follow this clock, not the time it takes.
+    FakeClock clock;
+    Form1 form{clock.PacerClock()};
 
     WindowOverFiles() {
         form.show();
@@ -86,12 +106,12 @@ struct WindowOverFiles {
 
     // Views the file list's entry `name` as a double-click does.
     void DoubleClick(const QString& name) {
-        QListWidgetItem* entry = form.File1.view->findItems(name, Qt::MatchExactly).value(0);
+        QListWidgetItem* entry = form.File1().View()->findItems(name, Qt::MatchExactly).value(0);
         if (!entry) qFatal("no entry %s", qPrintable(name));
-        QPoint where = form.File1.view->visualItemRect(entry).center();
+        QPoint where = form.File1().View()->visualItemRect(entry).center();
         // The view opens an entry only on a double-click that follows a press on it.
-        QTest::mousePress(form.File1.view->viewport(), Qt::LeftButton, {}, where);
-        QTest::mouseDClick(form.File1.view->viewport(), Qt::LeftButton, {}, where);
+        QTest::mousePress(form.File1().View()->viewport(), Qt::LeftButton, {}, where);
+        QTest::mouseDClick(form.File1().View()->viewport(), Qt::LeftButton, {}, where);
     }
 };
 
