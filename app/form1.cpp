@@ -31,6 +31,7 @@
 #include "app/input_blocker.h"
 #include "app/report_box.h"
 #include "app/twips.h"
+#include "core/file_patterns.h"
 #include "report/walk.h"
 #include "structure/tree_text.h"
 
@@ -56,8 +57,12 @@ constexpr int Dir1IndentTwips = 150;
 constexpr int FormGrey = 192;
 constexpr double ControlPointSize = 8.25;
 
-constexpr QStringView OpenFilter = u"RIFF files (*.wav *.dls *.ak? *.sf2);;All files (*)";
 constexpr QStringView SaveFilter = u"Text files (*.txt);;All files (*)";
+
+// The open dialog's filters: the file list's patterns, as the dialog separates them.
+QString OpenFilter() {
+    return "RIFF files (" + RiffFilesPattern().replace(';', ' ') + ");;All files (*)";
+}
 
 QFont ControlFont() {
     // MS Sans Serif where it exists; elsewhere a sans serif of its width, so that
@@ -109,6 +114,10 @@ QString AcceptDrop(QDropEvent& event) {
 
 } // namespace
 
+QString RiffFilesPattern() {
+    return QString::fromLatin1(RiffFilePattern.data(), static_cast<qsizetype>(RiffFilePattern.size()));
+}
+
 Form1::Form1(RepaintPacer::Clock repaintClock) : repaint_(std::move(repaintClock)) {
     CreateControls();
     CreateCommands();
@@ -142,7 +151,7 @@ void Form1::CreateControls() {
     setFont(ControlFont());
     setAcceptDrops(true);
 
-    file1_ = FileList(new QListWidget(this), RiffFilePattern.toString());
+    file1_ = FileList(new QListWidget(this), RiffFilesPattern());
     file1_.View()->setObjectName("File1");
     place(file1_.View(), File1Box);
     QPalette white = file1_.View()->palette();
@@ -249,7 +258,7 @@ void Form1::Form_Load() {
 }
 
 void Form1::Check1_Click() {
-    QString pattern = (check1_->checkState() == Qt::Checked ? AllFilesPattern : RiffFilePattern).toString();
+    QString pattern = check1_->checkState() == Qt::Checked ? AllFilesPattern.toString() : RiffFilesPattern();
     QString why;
     if (!SetFileListPattern(file1_, pattern, why)) {
         Warn(QString("Cannot read the folder “%1”.").arg(file1_.Directory()), why);
@@ -393,7 +402,7 @@ bool Form1::SaveReport(const QString& path, QString& whyNot) {
 }
 
 void Form1::ShowOpenDialog() {
-    auto* dialog = new QFileDialog(this, QStringLiteral("Open"), dir1_.Path(), OpenFilter.toString());
+    auto* dialog = new QFileDialog(this, QStringLiteral("Open"), dir1_.Path(), OpenFilter());
     dialog->setObjectName("OpenDialog");
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -23,8 +23,8 @@ class ReportBox;
 // The key code of Enter, as the file list's key-down handler receives it.
 inline constexpr std::int16_t KeyCodeEnter = 13;
 
-// The two file patterns of the file list.
-inline constexpr QStringView RiffFilePattern = u"*.wav;*.dls;*.ak?;*.sf2";
+// The two file patterns of the file list: the names Marlith reads, and every file.
+QString RiffFilesPattern();
 inline constexpr QStringView AllFilesPattern = u"*.*";
 
 // The window holds at most this much report; the walk stops there with a note.

@@ -33,7 +33,7 @@ private slots:
         QCOMPARE(Shown(form.Context().report.ReportText), BoxText(form));
         QVERIFY(form.Context().report.ReportText.starts_with("Marlith\r\n\r\nThis program"));
         QVERIFY(form.Context().report.ReportText.ends_with(".\r\n"));
-        QCOMPARE(form.File1().Pattern(), RiffFilePattern.toString());
+        QCOMPARE(form.File1().Pattern(), RiffFilesPattern());
     }
 
     void TwoPatterns() {
@@ -55,7 +55,7 @@ private slots:
                                                    "f.sf2", "g.txt", "h", "i.wav.bak", "j.ak"}));
 
         QTest::mouseClick(form.Check1(), Qt::LeftButton);
-        QCOMPARE(form.File1().Pattern(), RiffFilePattern.toString());
+        QCOMPARE(form.File1().Pattern(), RiffFilesPattern());
         QCOMPARE(Entries(form.File1()), riffFiles);
     }
 
