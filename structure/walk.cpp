@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/little_endian.h"
+#include "structure/chunk_size.h"
 #include "structure/form_decoder.h"
 #include "structure/text.h"
 
@@ -15,24 +16,15 @@ namespace marlith::structure {
 
 namespace {
 
-constexpr std::uint64_t HeaderSize = 8;
+constexpr std::uint64_t HeaderSize = ChunkHeaderSize;
 constexpr std::uint64_t TypeSize = 4;
 constexpr std::uint64_t Ds64FixedSize = 28; // riffSize, dataSize, sampleCount, tableLength
 constexpr std::uint64_t Ds64EntrySize = 12; // chunk ID, 64-bit size
 constexpr std::uint64_t NoSize32 = 0xFFFFFFFF;
-constexpr std::uint64_t Wrap = std::uint64_t{1} << 32;
 // A resynchronising scan looks this far for the next chunk header, then gives up on the
 // rest of the container: damage in a huge file costs a bounded read.
 constexpr std::uint64_t ResyncWindow = 1 << 20;
 constexpr std::size_t ScanBlock = 64 * 1024;
-
-// Sizes that streaming writers leave in a header they never come back to.
-constexpr std::array<std::uint64_t, 5> Placeholders = {0, 0xFFFFFFFF, 0xFFFFFFFE, 0x7FFFF000,
-                                                       0x7FFFFFFF};
-
-bool IsPlaceholder(std::uint64_t size) {
-    return std::find(Placeholders.begin(), Placeholders.end(), size) != Placeholders.end();
-}
 
 bool IsPrintable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 
@@ -115,7 +107,16 @@ public:
         if (rf64_) ReadDs64(form);
         bool fromDs64 = rf64_ && ds64_.present && size32 == NoSize32;
         form.storedSize = fromDs64 ? ds64_.riffSize : size32;
-        bool sizeFromHeader = ResolveFormSize(form, length - HeaderSize, fromDs64, rf64_ && !ds64_.present);
+        ResolvedSize formSize = ResolveSize({.what = Sized::Form,
+                                             .stored = form.storedSize,
+                                             .available = length - HeaderSize,
+                                             .fromDs64 = fromDs64,
+                                             .ds64Missing = rf64_ && !ds64_.present});
+        form.size = formSize.size;
+        ReportFormSize(form, formSize.kind);
+        // Bytes after a form whose header gave its end may be chunks the size leaves out.
+        bool sizeFromHeader = formSize.kind == SizeKind::Stored || formSize.kind == SizeKind::Truncated ||
+                              formSize.kind == SizeKind::Ds64TooLarge;
         std::uint64_t bodyEnd = HeaderSize + form.size;
         std::uint64_t formEnd = SetPadding(form, bodyEnd, length, false);
 
@@ -172,37 +173,35 @@ private:
                 {"table", Value{std::move(table)}}};
     }
 
-    // The form's true size; true when it is the size its header gives.
-    bool ResolveFormSize(Chunk& form, std::uint64_t available, bool fromDs64, bool ds64Missing) {
-        std::uint64_t stored = form.storedSize;
+    // The finding on the form's size; the form is named by its ID alone.
+    void ReportFormSize(const Chunk& form, SizeKind kind) {
         std::string name = IdText(form.id);
-        form.size = stored;
-        if (stored == available || (stored % 2 == 1 && stored + 1 == available)) return true;
-        if (ds64Missing) {
-            form.size = available;
-            return false;
-        }
-        if (!fromDs64 && available >= Wrap && (available % Wrap == stored || (available - 1) % Wrap == stored)) {
-            form.size = available % Wrap == stored ? available : available - 1;
+        std::uint64_t available = form.size; // every kind with a finding takes the rest of the file
+        switch (kind) {
+        case SizeKind::Wrapped:
             Report(0, Severity::Warning, "riff-size-wrapped",
-                   name + " size " + GroupedNumber(stored) + " is the file's " + GroupedNumber(form.size) +
+                   name + " size " + GroupedNumber(form.storedSize) + " is the file's " + GroupedNumber(form.size) +
                        " bytes wrapped past 4 GiB");
-            return false;
-        }
-        if (IsPlaceholder(stored)) {
-            form.size = available;
+            return;
+        case SizeKind::Placeholder:
             Report(0, Severity::Warning, "riff-size-placeholder",
-                   name + " size " + GroupedNumber(stored) + " is a placeholder a streaming writer left; the file holds " +
+                   name + " size " + GroupedNumber(form.storedSize) +
+                       " is a placeholder a streaming writer left; the file holds " + Bytes(available) +
+                       " after the header");
+            return;
+        case SizeKind::Ds64TooLarge:
+            Report(0, Severity::Error, "ds64-size-mismatch",
+                   "ds64 gives the " + name + " size as " + Bytes(form.storedSize) + "; the file ends " +
                        Bytes(available) + " after the header");
-            return false;
+            return;
+        case SizeKind::Truncated:
+            Report(0, Severity::Error, "riff-size-too-large",
+                   name + " claims " + Bytes(form.storedSize) + "; the file ends " + Bytes(available) +
+                       " after the header");
+            return;
+        default: // NoDs64 was reported as ds64-missing
+            return;
         }
-        if (stored > available) {
-            form.size = available;
-            Report(0, Severity::Error, fromDs64 ? "ds64-size-mismatch" : "riff-size-too-large",
-                   (fromDs64 ? "ds64 gives the " + name + " size as " : name + " claims ") + Bytes(stored) +
-                       "; the file ends " + Bytes(available) + " after the header");
-        }
-        return true;
     }
 
     // Bytes after the form: an ID3 tag, chunks the form's size leaves out, or other bytes.
@@ -314,34 +313,42 @@ private:
         return size32;
     }
 
-    // The true size of a chunk whose stored size runs past its parent, with the finding
-    // that says why; `cut` when the file holds less than the chunk should.
-    void ResolveOverrun(Chunk& chunk, std::uint64_t available, std::uint64_t parentEnd, const Chunk& parent,
-                        bool fromDs64, bool& cut) {
-        std::uint64_t stored = chunk.storedSize;
+    // The finding on a chunk's size, from the kind of size it was found to have.
+    void ReportChunkSize(const Chunk& chunk, SizeKind kind, const Frame& parent) {
         std::string name = ChunkName(chunk);
-        chunk.size = available;
-        bool atFileEnd = parentEnd == source_.Length();
-        if (fromDs64) {
-            cut = true;
+        std::uint64_t stored = chunk.storedSize;
+        std::uint64_t available = chunk.size; // every kind but Wrapped takes what the parent holds
+        bool atFileEnd = parent.end == source_.Length();
+        switch (kind) {
+        case SizeKind::Wrapped:
+            Report(chunk.offset, Severity::Warning, "size-wrapped",
+                   name + " size " + GroupedNumber(stored) + " is its true " + GroupedNumber(chunk.size) +
+                       " bytes wrapped past 4 GiB");
+            return;
+        case SizeKind::Ds64TooLarge:
             Report(chunk.offset, Severity::Error, "ds64-size-mismatch",
                    "ds64 gives " + name + " " + Bytes(stored) + "; " +
-                       (atFileEnd ? std::string("the file") : "its parent " + ChunkName(parent)) + " ends " +
+                       (atFileEnd ? std::string("the file") : "its parent " + ChunkName(parent.chunk)) + " ends " +
                        Bytes(available) + " after its header");
-        } else if (IsPlaceholder(stored) && atFileEnd) {
+            return;
+        case SizeKind::Placeholder:
+        case SizeKind::DataPlaceholder:
             Report(chunk.offset, Severity::Warning, "size-placeholder",
                    name + " size " + GroupedNumber(stored) +
                        " is a placeholder a streaming writer left; it takes the rest of the file, " +
                        Bytes(available));
-        } else if (atFileEnd) {
-            cut = true;
+            return;
+        case SizeKind::Truncated:
             Report(chunk.offset, Severity::Error, "chunk-truncated",
                    name + " claims " + Bytes(stored) + "; the file ends " + Bytes(available) + " after its header");
-        } else {
-            cut = true;
+            return;
+        case SizeKind::PastParent:
             Report(chunk.offset, Severity::Error, "chunk-past-parent",
-                   name + " claims " + Bytes(stored) + "; its parent " + ChunkName(parent) + " ends " +
+                   name + " claims " + Bytes(stored) + "; its parent " + ChunkName(parent.chunk) + " ends " +
                        Bytes(available) + " after its header");
+            return;
+        default: // Stored; NoDs64 is the form's
+            return;
         }
     }
 
@@ -381,24 +388,19 @@ private:
                        "the chunk ID '" + IdText(chunk.id) + "' is not four printable ASCII characters");
             }
 
-            bool cut = false;
-            chunk.size = chunk.storedSize;
-            if (!fromDs64 && available >= Wrap &&
-                (available % Wrap == chunk.storedSize || (available - 1) % Wrap == chunk.storedSize) &&
-                frame.end == source_.Length()) {
-                chunk.size = available % Wrap == chunk.storedSize ? available : available - 1;
-                Report(at, Severity::Warning, "size-wrapped",
-                       ChunkName(chunk) + " size " + GroupedNumber(chunk.storedSize) + " is its true " +
-                           GroupedNumber(chunk.size) + " bytes wrapped past 4 GiB");
-            } else if (chunk.storedSize > available) {
-                ResolveOverrun(chunk, available, frame.end, frame.chunk, fromDs64, cut);
-            } else if (chunk.storedSize == 0 && chunk.id == FourCC("data") && available >= HeaderSize &&
-                       frame.end == source_.Length() && !PlausibleHeader(bodyStart, frame.end)) {
-                chunk.size = available;
-                Report(at, Severity::Warning, "size-placeholder",
-                       ChunkName(chunk) + " size 0 is a placeholder a streaming writer left; it takes the rest of the file, " +
-                           Bytes(available));
+            ResolvedSize resolved = ResolveSize({.stored = chunk.storedSize,
+                                                 .available = available,
+                                                 .fromDs64 = fromDs64,
+                                                 .parentEndsFile = frame.end == source_.Length(),
+                                                 .isData = chunk.id == FourCC("data")});
+            // Only the bytes tell an empty data chunk from a placeholder: a header after it.
+            if (resolved.kind == SizeKind::DataPlaceholder && PlausibleHeader(bodyStart, frame.end)) {
+                resolved = {chunk.storedSize, SizeKind::Stored};
             }
+            chunk.size = resolved.size;
+            ReportChunkSize(chunk, resolved.kind, frame);
+            bool cut = resolved.kind == SizeKind::Ds64TooLarge || resolved.kind == SizeKind::Truncated ||
+                       resolved.kind == SizeKind::PastParent;
 
             bool container = chunk.id == FourCC("LIST");
             if (container && chunk.size < TypeSize) {
