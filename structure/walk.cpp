@@ -16,7 +16,6 @@ namespace marlith::structure {
 
 namespace {
 
-constexpr std::uint64_t HeaderSize = ChunkHeaderSize;
 constexpr std::uint64_t TypeSize = 4;
 constexpr std::uint64_t Ds64FixedSize = 28; // riffSize, dataSize, sampleCount, tableLength
 constexpr std::uint64_t Ds64EntrySize = 12; // chunk ID, 64-bit size
@@ -77,53 +76,30 @@ struct Frame {
     std::uint64_t next = 0;
 };
 
+// A chunk as its header gives it, before its size is checked.
+struct ChunkHeader {
+    Chunk chunk;
+    bool sizeFromDs64 = false;
+};
+
 class Walker {
 public:
     Walker(ByteSource& source, Visitor& visitor) : source_(source), visitor_(visitor) {}
 
+    // The form, its children depth first, then whatever follows the form.
     void Run() {
+        std::optional<ChunkHeader> header = ReadFormHeader();
+        if (!header) return;
+        Chunk& form = header->chunk;
+        bool sizeFromHeader = ResolveFormSize(form, header->sizeFromDs64);
         std::uint64_t length = source_.Length();
-        std::array<std::uint8_t, 12> head{};
-        std::size_t got = source_.ReadAt(0, head);
-        FourCC id = IdAt(head.data());
-        bool riff = id == FourCC("RIFF");
-        rf64_ = id == FourCC("RF64") || id == FourCC("BW64");
-        if (!riff && !rf64_) {
-            Report(0, Severity::Error, "not-riff",
-                   got < 4 ? "the file is too short for a RIFF header (" + Bytes(length) + ")"
-                           : "the file starts with '" + IdText(id) + "', not RIFF, RF64 or BW64");
-            return;
-        }
-        if (got < head.size()) {
-            Report(0, Severity::Error, "not-riff",
-                   "the file ends inside the " + IdText(id) + " header (" + Bytes(length) + ")");
-            return;
-        }
-
-        Chunk form;
-        form.id = id;
-        form.type = IdAt(head.data() + 8);
-        std::uint64_t size32 = LittleU32(head.data() + 4);
-        if (rf64_) ReadDs64(form);
-        bool fromDs64 = rf64_ && ds64_.present && size32 == NoSize32;
-        form.storedSize = fromDs64 ? ds64_.riffSize : size32;
-        ResolvedSize formSize = ResolveSize({.what = Sized::Form,
-                                             .stored = form.storedSize,
-                                             .available = length - HeaderSize,
-                                             .fromDs64 = fromDs64,
-                                             .ds64Missing = rf64_ && !ds64_.present});
-        form.size = formSize.size;
-        ReportFormSize(form, formSize.kind);
-        // Bytes after a form whose header gave its end may be chunks the size leaves out.
-        bool sizeFromHeader = formSize.kind == SizeKind::Stored || formSize.kind == SizeKind::Truncated ||
-                              formSize.kind == SizeKind::Ds64TooLarge;
-        std::uint64_t bodyEnd = HeaderSize + form.size;
+        std::uint64_t bodyEnd = ChunkHeaderSize + form.size;
         std::uint64_t formEnd = SetPadding(form, bodyEnd, length, false);
 
         decoder_ = std::make_unique<FormDecoder>(source_, *form.type,
                                                  [this](Finding finding) { visitor_.Report(finding); });
         visitor_.Enter(form);
-        stack_.push_back({std::move(form), bodyEnd, HeaderSize + TypeSize});
+        stack_.push_back({std::move(form), bodyEnd, ChunkHeaderSize + TypeSize});
         WalkChildren();
         if (formEnd < length) ReportTrailing(formEnd, length, sizeFromHeader);
     }
@@ -133,11 +109,40 @@ private:
         visitor_.Report(Finding{offset, severity, std::move(code), std::move(message)});
     }
 
+    // The form's ID, size and type, and for RF64 and BW64 the ds64 after them; nothing,
+    // with a finding, when the file is no RIFF file.
+    std::optional<ChunkHeader> ReadFormHeader() {
+        std::array<std::uint8_t, ChunkHeaderSize + TypeSize> head{};
+        std::size_t got = source_.ReadAt(0, head);
+        FourCC id = IdAt(head.data());
+        bool riff = id == FourCC("RIFF");
+        rf64_ = id == FourCC("RF64") || id == FourCC("BW64");
+        if (!riff && !rf64_) {
+            Report(0, Severity::Error, "not-riff",
+                   got < 4 ? "the file is too short for a RIFF header (" + Bytes(source_.Length()) + ")"
+                           : "the file starts with '" + IdText(id) + "', not RIFF, RF64 or BW64");
+            return std::nullopt;
+        }
+        if (got < head.size()) {
+            Report(0, Severity::Error, "not-riff",
+                   "the file ends inside the " + IdText(id) + " header (" + Bytes(source_.Length()) + ")");
+            return std::nullopt;
+        }
+        ChunkHeader header;
+        header.chunk.id = id;
+        header.chunk.type = IdAt(head.data() + ChunkHeaderSize);
+        std::uint64_t size32 = LittleU32(head.data() + 4);
+        if (rf64_) ReadDs64(header.chunk);
+        header.sizeFromDs64 = rf64_ && ds64_.present && size32 == NoSize32;
+        header.chunk.storedSize = header.sizeFromDs64 ? ds64_.riffSize : size32;
+        return header;
+    }
+
     // ds64 follows the form type: the 64-bit sizes of the form, of "data" and of any
     // chunk listed in its table.
     void ReadDs64(const Chunk& form) {
-        std::array<std::uint8_t, HeaderSize + Ds64FixedSize> bytes{};
-        std::size_t got = source_.ReadAt(HeaderSize + TypeSize, bytes);
+        std::array<std::uint8_t, ChunkHeaderSize + Ds64FixedSize> bytes{};
+        std::size_t got = source_.ReadAt(ChunkHeaderSize + TypeSize, bytes);
         std::uint64_t size = LittleU32(bytes.data() + 4);
         if (got < bytes.size() || IdAt(bytes.data()) != FourCC("ds64") || size < Ds64FixedSize) {
             Report(0, Severity::Error, "ds64-missing",
@@ -145,7 +150,7 @@ private:
                    "taken from the file");
             return;
         }
-        const std::uint8_t* body = bytes.data() + HeaderSize;
+        const std::uint8_t* body = bytes.data() + ChunkHeaderSize;
         ds64_.present = true;
         ds64_.riffSize = LittleU64(body);
         ds64_.dataSize = LittleU64(body + 8);
@@ -154,7 +159,7 @@ private:
         std::uint64_t room = (size - Ds64FixedSize) / Ds64EntrySize;
         std::uint64_t entries = std::min<std::uint64_t>(ds64_.tableLength, room);
         std::vector<std::uint8_t> table =
-            source_.Bytes(HeaderSize + TypeSize + HeaderSize + Ds64FixedSize,
+            source_.Bytes(ChunkHeaderSize + TypeSize + ChunkHeaderSize + Ds64FixedSize,
                           static_cast<std::size_t>(entries * Ds64EntrySize));
         for (std::size_t at = 0; at + Ds64EntrySize <= table.size(); at += Ds64EntrySize) {
             ds64_.table.emplace_back(IdAt(&table[at]), LittleU64(&table[at + 4]));
@@ -171,6 +176,21 @@ private:
                 {"sampleCount", Value{ds64_.sampleCount}},
                 {"tableLength", Value{std::uint64_t{ds64_.tableLength}}},
                 {"table", Value{std::move(table)}}};
+    }
+
+    // Sets the form's true size, with its finding. True when the form ends where its
+    // header says (or would, were the file whole): chunks after it are then ones its
+    // size leaves out.
+    bool ResolveFormSize(Chunk& form, bool sizeFromDs64) {
+        ResolvedSize resolved = ResolveSize({.what = Sized::Form,
+                                             .stored = form.storedSize,
+                                             .available = source_.Length() - ChunkHeaderSize,
+                                             .fromDs64 = sizeFromDs64,
+                                             .ds64Missing = rf64_ && !ds64_.present});
+        form.size = resolved.size;
+        ReportFormSize(form, resolved.kind);
+        return resolved.kind == SizeKind::Stored || resolved.kind == SizeKind::Truncated ||
+               resolved.kind == SizeKind::Ds64TooLarge;
     }
 
     // The finding on the form's size; the form is named by its ID alone.
@@ -204,97 +224,64 @@ private:
         }
     }
 
-    // Bytes after the form: an ID3 tag, chunks the form's size leaves out, or other bytes.
-    void ReportTrailing(std::uint64_t at, std::uint64_t length, bool sizeFromHeader) {
-        std::uint64_t count = length - at;
-        std::array<std::uint8_t, HeaderSize> head{};
-        std::size_t got = source_.ReadAt(at, head);
-        std::string_view start(reinterpret_cast<const char*>(head.data()), got);
-        if (start.starts_with("ID3") || start.starts_with("TAG")) {
-            Report(at, Severity::Note, "trailing-id3-tag",
-                   Bytes(count) + " after the RIFF chunk: an ID3 tag, which RIFF readers skip");
-        } else if (sizeFromHeader && PlausibleHeader(at, length)) {
-            Report(at, Severity::Error, "riff-size-too-small",
-                   "the form ends " + Bytes(count) + " before the file, and chunks follow it ('" +
-                       IdText(IdAt(head.data())) + "' first): readers miss them");
-        } else {
-            Report(at, Severity::Warning, "trailing-bytes", Bytes(count) + " after the end of the RIFF chunk");
-        }
-    }
-
-    // A header at `at` that fits before `end`, with an ID that looks like one.
-    bool PlausibleHeader(std::uint64_t at, std::uint64_t end) {
-        if (at >= end || end - at < HeaderSize) return false;
-        std::array<std::uint8_t, HeaderSize> head{};
-        if (source_.ReadAt(at, head) < head.size()) return false;
-        return LooksLikeId(head.data()) && LittleU32(head.data() + 4) <= end - at - HeaderSize;
-    }
-
-    // Where the parent goes on after the chunk; sets its padding from the byte after an
-    // odd body (`cut`: the body was already cut short, nothing more to say).
-    std::uint64_t SetPadding(Chunk& chunk, std::uint64_t bodyEnd, std::uint64_t parentEnd, bool cut) {
-        if (chunk.size % 2 == 0) return bodyEnd;
-        if (bodyEnd >= parentEnd) {
-            chunk.padding = Padding::Missing;
-            if (!cut) {
-                Report(chunk.offset, Severity::Warning, "pad-byte-missing",
-                       ChunkName(chunk) + " has an odd size (" + GroupedNumber(chunk.size) + ") and " +
-                           (chunk.depth == 0 || parentEnd == source_.Length() ? "the file" : "its parent") +
-                           " ends right after it, without the pad byte");
-            }
-            return bodyEnd;
-        }
-        std::array<std::uint8_t, 1> pad{};
-        source_.ReadAt(bodyEnd, pad);
-        if (pad[0] == 0) {
-            chunk.padding = Padding::Present;
-            return bodyEnd + 1;
-        }
-        if (PlausibleHeader(bodyEnd, parentEnd) && !PlausibleHeader(bodyEnd + 1, parentEnd)) {
-            chunk.padding = Padding::Missing;
-            Report(chunk.offset, Severity::Warning, "pad-byte-missing",
-                   ChunkName(chunk) + " has an odd size (" + GroupedNumber(chunk.size) +
-                       ") and the next chunk starts right after it, without the pad byte");
-            return bodyEnd;
-        }
-        chunk.padding = Padding::NonZero;
-        Report(chunk.offset, Severity::Warning, "pad-byte-non-zero",
-               ChunkName(chunk) + " is followed by the pad byte " + std::to_string(pad[0]) + ", not 0");
-        return bodyEnd + 1;
-    }
-
-    // The next plausible header after `from` and before `end`, within the scan window.
-    std::optional<std::uint64_t> ScanForHeader(std::uint64_t from, std::uint64_t end) {
-        if (end < HeaderSize || from > end - HeaderSize) return std::nullopt;
-        std::uint64_t last = std::min(end - HeaderSize, from + ResyncWindow);
-        std::vector<std::uint8_t> block;
-        for (std::uint64_t start = from; start <= last; start += ScanBlock) {
-            block = source_.Bytes(start, static_cast<std::size_t>(
-                                             std::min<std::uint64_t>(ScanBlock + HeaderSize - 1, end - start)));
-            for (std::size_t i = 0; i + HeaderSize <= block.size() && start + i <= last; ++i) {
-                if (LooksLikeId(&block[i]) && LittleU32(&block[i + 4]) <= end - (start + i) - HeaderSize) {
-                    return start + i;
-                }
+    // Depth first over an explicit stack, so nesting costs no recursion. A push may move
+    // every frame, so it waits until WalkNextChild, which changes its parent through a
+    // reference, has returned.
+    void WalkChildren() {
+        while (!stack_.empty()) {
+            if (stack_.back().next >= stack_.back().end) {
+                Close();
+            } else if (std::optional<Frame> opened = WalkNextChild(stack_.back())) {
+                stack_.push_back(std::move(*opened));
             }
         }
+    }
+
+    // The chunk at parent.next, after which parent.next moves on; a container comes back
+    // as the frame of its children.
+    std::optional<Frame> WalkNextChild(Frame& parent) {
+        std::optional<ChunkHeader> header = ReadChunkHeader(parent);
+        if (!header) return std::nullopt;
+        Chunk& chunk = header->chunk;
+        bool cut = ResolveChunkSize(chunk, parent, header->sizeFromDs64);
+        bool list = ReadListType(chunk);
+        std::uint64_t bodyEnd = chunk.offset + ChunkHeaderSize + chunk.size;
+        parent.next = SetPadding(chunk, bodyEnd, parent.end, cut);
+        FourCC parentType = parent.chunk.type.value_or(parent.chunk.id);
+        if (list) return OpenContainer(std::move(chunk), parentType, bodyEnd);
+        DecodeLeaf(chunk, parentType);
         return std::nullopt;
     }
 
-    // The bytes at `at` make no chunk: go on at the next header that does, or give up
-    // on the rest of the container.
-    void Resync(Frame& frame, std::uint64_t at) {
-        std::optional<std::uint64_t> found = ScanForHeader(at + 1, frame.end);
-        if (found) {
-            Report(*found, Severity::Warning, "resynchronised",
-                   "the walk skipped " + Bytes(*found - at) + " that make no chunk, from offset " +
-                       GroupedNumber(at) + ", and went on at this chunk");
-            frame.next = *found;
-            return;
+    // The header at parent.next; nothing when there is no room for one or its bytes make
+    // no chunk, and parent.next then moves on to where the walk can go on.
+    std::optional<ChunkHeader> ReadChunkHeader(Frame& parent) {
+        std::uint64_t at = parent.next;
+        std::uint64_t left = parent.end - at;
+        if (left < ChunkHeaderSize) {
+            Report(at, Severity::Warning, "container-bytes-spare",
+                   ChunkName(parent.chunk) + " ends with " + Bytes(left) + ", too few for a chunk");
+            parent.next = parent.end;
+            return std::nullopt;
         }
-        Report(at, Severity::Warning, "container-bytes-spare",
-               ChunkName(frame.chunk) + " ends with " + Bytes(frame.end - at) +
-                   " that make no chunk");
-        frame.next = frame.end;
+        std::array<std::uint8_t, ChunkHeaderSize> head{};
+        source_.ReadAt(at, head);
+        ChunkHeader header;
+        Chunk& chunk = header.chunk;
+        chunk.id = IdAt(head.data());
+        chunk.offset = at;
+        chunk.depth = parent.chunk.depth + 1;
+        chunk.storedSize = StoredSize(chunk.id, LittleU32(head.data() + 4), header.sizeFromDs64);
+        bool printable = IsPrintableId(chunk.id);
+        if (IsZeroId(chunk.id) || (!printable && chunk.storedSize > left - ChunkHeaderSize)) {
+            Resync(parent, at);
+            return std::nullopt;
+        }
+        if (!printable) {
+            Report(at, Severity::Warning, "chunk-id-not-printable",
+                   "the chunk ID '" + IdText(chunk.id) + "' is not four printable ASCII characters");
+        }
+        return header;
     }
 
     std::uint64_t StoredSize(FourCC id, std::uint64_t size32, bool& fromDs64) const {
@@ -311,6 +298,24 @@ private:
             }
         }
         return size32;
+    }
+
+    // Sets the chunk's true size, with its finding; true when the chunk was cut short.
+    bool ResolveChunkSize(Chunk& chunk, const Frame& parent, bool sizeFromDs64) {
+        std::uint64_t bodyStart = chunk.offset + ChunkHeaderSize;
+        ResolvedSize resolved = ResolveSize({.stored = chunk.storedSize,
+                                             .available = parent.end - bodyStart,
+                                             .fromDs64 = sizeFromDs64,
+                                             .parentEndsFile = parent.end == source_.Length(),
+                                             .isData = chunk.id == FourCC("data")});
+        // Only the bytes tell an empty data chunk from a placeholder: a header after it.
+        if (resolved.kind == SizeKind::DataPlaceholder && PlausibleHeader(bodyStart, parent.end)) {
+            resolved = {chunk.storedSize, SizeKind::Stored};
+        }
+        chunk.size = resolved.size;
+        ReportChunkSize(chunk, resolved.kind, parent);
+        return resolved.kind == SizeKind::Ds64TooLarge || resolved.kind == SizeKind::Truncated ||
+               resolved.kind == SizeKind::PastParent;
     }
 
     // The finding on a chunk's size, from the kind of size it was found to have.
@@ -352,84 +357,32 @@ private:
         }
     }
 
-    void WalkChildren() {
-        while (!stack_.empty()) {
-            Frame& frame = stack_.back();
-            if (frame.next >= frame.end) {
-                Close();
-                continue;
-            }
-            std::uint64_t at = frame.next;
-            std::uint64_t left = frame.end - at;
-            if (left < HeaderSize) {
-                Report(at, Severity::Warning, "container-bytes-spare",
-                       ChunkName(frame.chunk) + " ends with " + Bytes(left) + ", too few for a chunk");
-                frame.next = frame.end;
-                continue;
-            }
-            std::array<std::uint8_t, HeaderSize> head{};
-            source_.ReadAt(at, head);
-            Chunk chunk;
-            chunk.id = IdAt(head.data());
-            chunk.offset = at;
-            chunk.depth = static_cast<int>(stack_.size());
-            std::uint64_t size32 = LittleU32(head.data() + 4);
-            bool fromDs64 = false;
-            chunk.storedSize = StoredSize(chunk.id, size32, fromDs64);
-            std::uint64_t bodyStart = at + HeaderSize;
-            std::uint64_t available = frame.end - bodyStart;
-            bool printable = IsPrintableId(chunk.id);
-            if (IsZeroId(chunk.id) || (!printable && chunk.storedSize > available)) {
-                Resync(frame, at);
-                continue;
-            }
-            if (!printable) {
-                Report(at, Severity::Warning, "chunk-id-not-printable",
-                       "the chunk ID '" + IdText(chunk.id) + "' is not four printable ASCII characters");
-            }
-
-            ResolvedSize resolved = ResolveSize({.stored = chunk.storedSize,
-                                                 .available = available,
-                                                 .fromDs64 = fromDs64,
-                                                 .parentEndsFile = frame.end == source_.Length(),
-                                                 .isData = chunk.id == FourCC("data")});
-            // Only the bytes tell an empty data chunk from a placeholder: a header after it.
-            if (resolved.kind == SizeKind::DataPlaceholder && PlausibleHeader(bodyStart, frame.end)) {
-                resolved = {chunk.storedSize, SizeKind::Stored};
-            }
-            chunk.size = resolved.size;
-            ReportChunkSize(chunk, resolved.kind, frame);
-            bool cut = resolved.kind == SizeKind::Ds64TooLarge || resolved.kind == SizeKind::Truncated ||
-                       resolved.kind == SizeKind::PastParent;
-
-            bool container = chunk.id == FourCC("LIST");
-            if (container && chunk.size < TypeSize) {
-                container = false;
-                Report(at, Severity::Error, "list-too-small",
-                       "LIST of " + Bytes(chunk.size) + " has no room for its list type");
-            }
-            if (container) {
-                std::array<std::uint8_t, TypeSize> type{};
-                source_.ReadAt(bodyStart, type);
-                chunk.type = IdAt(type.data());
-            }
-            std::uint64_t bodyEnd = bodyStart + chunk.size;
-            frame.next = SetPadding(chunk, bodyEnd, frame.end, cut);
-            FourCC parentType = frame.chunk.type.value_or(frame.chunk.id);
-
-            if (container) {
-                decoder_->Enter(chunk, parentType);
-                visitor_.Enter(chunk);
-                // `frame` is not used past this point: the push may move it.
-                stack_.push_back({std::move(chunk), bodyEnd, bodyStart + TypeSize});
-                continue;
-            }
-            if (rf64_ && ds64_.present && stack_.size() == 1 && at == HeaderSize + TypeSize) {
-                chunk.fields = Ds64Fields();
-            }
-            decoder_->Leaf(chunk, parentType);
-            visitor_.Leaf(chunk);
+    // LIST is the one container inside a form. True, with its list type read, for a LIST
+    // with room for that type; one without is walked as a leaf.
+    bool ReadListType(Chunk& chunk) {
+        if (chunk.id != FourCC("LIST")) return false;
+        if (chunk.size < TypeSize) {
+            Report(chunk.offset, Severity::Error, "list-too-small",
+                   "LIST of " + Bytes(chunk.size) + " has no room for its list type");
+            return false;
         }
+        std::array<std::uint8_t, TypeSize> type{};
+        source_.ReadAt(chunk.offset + ChunkHeaderSize, type);
+        chunk.type = IdAt(type.data());
+        return true;
+    }
+
+    Frame OpenContainer(Chunk chunk, FourCC parentType, std::uint64_t bodyEnd) {
+        decoder_->Enter(chunk, parentType);
+        visitor_.Enter(chunk);
+        std::uint64_t firstChild = chunk.offset + ChunkHeaderSize + TypeSize;
+        return {std::move(chunk), bodyEnd, firstChild};
+    }
+
+    void DecodeLeaf(Chunk& chunk, FourCC parentType) {
+        if (rf64_ && ds64_.present && chunk.offset == ChunkHeaderSize + TypeSize) chunk.fields = Ds64Fields();
+        decoder_->Leaf(chunk, parentType);
+        visitor_.Leaf(chunk);
     }
 
     void Close() {
@@ -441,6 +394,99 @@ private:
             decoder_->Leave(chunk);
         }
         visitor_.Leave(chunk);
+    }
+
+    // Where the parent goes on after the chunk; sets its padding from the byte after an
+    // odd body (`cut`: the body was already cut short, nothing more to say).
+    std::uint64_t SetPadding(Chunk& chunk, std::uint64_t bodyEnd, std::uint64_t parentEnd, bool cut) {
+        if (chunk.size % 2 == 0) return bodyEnd;
+        if (bodyEnd >= parentEnd) {
+            chunk.padding = Padding::Missing;
+            if (!cut) {
+                Report(chunk.offset, Severity::Warning, "pad-byte-missing",
+                       ChunkName(chunk) + " has an odd size (" + GroupedNumber(chunk.size) + ") and " +
+                           (chunk.depth == 0 || parentEnd == source_.Length() ? "the file" : "its parent") +
+                           " ends right after it, without the pad byte");
+            }
+            return bodyEnd;
+        }
+        std::array<std::uint8_t, 1> pad{};
+        source_.ReadAt(bodyEnd, pad);
+        if (pad[0] == 0) {
+            chunk.padding = Padding::Present;
+            return bodyEnd + 1;
+        }
+        if (PlausibleHeader(bodyEnd, parentEnd) && !PlausibleHeader(bodyEnd + 1, parentEnd)) {
+            chunk.padding = Padding::Missing;
+            Report(chunk.offset, Severity::Warning, "pad-byte-missing",
+                   ChunkName(chunk) + " has an odd size (" + GroupedNumber(chunk.size) +
+                       ") and the next chunk starts right after it, without the pad byte");
+            return bodyEnd;
+        }
+        chunk.padding = Padding::NonZero;
+        Report(chunk.offset, Severity::Warning, "pad-byte-non-zero",
+               ChunkName(chunk) + " is followed by the pad byte " + std::to_string(pad[0]) + ", not 0");
+        return bodyEnd + 1;
+    }
+
+    // The bytes at `at` make no chunk: go on at the next header that does, or give up
+    // on the rest of the container.
+    void Resync(Frame& frame, std::uint64_t at) {
+        std::optional<std::uint64_t> found = ScanForHeader(at + 1, frame.end);
+        if (found) {
+            Report(*found, Severity::Warning, "resynchronised",
+                   "the walk skipped " + Bytes(*found - at) + " that make no chunk, from offset " +
+                       GroupedNumber(at) + ", and went on at this chunk");
+            frame.next = *found;
+            return;
+        }
+        Report(at, Severity::Warning, "container-bytes-spare",
+               ChunkName(frame.chunk) + " ends with " + Bytes(frame.end - at) +
+                   " that make no chunk");
+        frame.next = frame.end;
+    }
+
+    // The next plausible header after `from` and before `end`, within the scan window.
+    std::optional<std::uint64_t> ScanForHeader(std::uint64_t from, std::uint64_t end) {
+        if (end < ChunkHeaderSize || from > end - ChunkHeaderSize) return std::nullopt;
+        std::uint64_t last = std::min(end - ChunkHeaderSize, from + ResyncWindow);
+        std::vector<std::uint8_t> block;
+        for (std::uint64_t start = from; start <= last; start += ScanBlock) {
+            block = source_.Bytes(start, static_cast<std::size_t>(
+                                             std::min<std::uint64_t>(ScanBlock + ChunkHeaderSize - 1, end - start)));
+            for (std::size_t i = 0; i + ChunkHeaderSize <= block.size() && start + i <= last; ++i) {
+                if (LooksLikeId(&block[i]) && LittleU32(&block[i + 4]) <= end - (start + i) - ChunkHeaderSize) {
+                    return start + i;
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    // A header at `at` that fits before `end`, with an ID that looks like one.
+    bool PlausibleHeader(std::uint64_t at, std::uint64_t end) {
+        if (at >= end || end - at < ChunkHeaderSize) return false;
+        std::array<std::uint8_t, ChunkHeaderSize> head{};
+        if (source_.ReadAt(at, head) < head.size()) return false;
+        return LooksLikeId(head.data()) && LittleU32(head.data() + 4) <= end - at - ChunkHeaderSize;
+    }
+
+    // Bytes after the form: an ID3 tag, chunks the form's size leaves out, or other bytes.
+    void ReportTrailing(std::uint64_t at, std::uint64_t length, bool sizeFromHeader) {
+        std::uint64_t count = length - at;
+        std::array<std::uint8_t, ChunkHeaderSize> head{};
+        std::size_t got = source_.ReadAt(at, head);
+        std::string_view start(reinterpret_cast<const char*>(head.data()), got);
+        if (start.starts_with("ID3") || start.starts_with("TAG")) {
+            Report(at, Severity::Note, "trailing-id3-tag",
+                   Bytes(count) + " after the RIFF chunk: an ID3 tag, which RIFF readers skip");
+        } else if (sizeFromHeader && PlausibleHeader(at, length)) {
+            Report(at, Severity::Error, "riff-size-too-small",
+                   "the form ends " + Bytes(count) + " before the file, and chunks follow it ('" +
+                       IdText(IdAt(head.data())) + "' first): readers miss them");
+        } else {
+            Report(at, Severity::Warning, "trailing-bytes", Bytes(count) + " after the end of the RIFF chunk");
+        }
     }
 
     ByteSource& source_;
