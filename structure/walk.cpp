@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/little_endian.h"
 #include "structure/chunk_size.h"
+#include "structure/fields/ds64.h"
 #include "structure/form_decoder.h"
 #include "structure/text.h"
 
@@ -17,8 +19,8 @@ namespace marlith::structure {
 namespace {
 
 constexpr std::uint64_t TypeSize = 4;
-constexpr std::uint64_t Ds64FixedSize = 28; // riffSize, dataSize, sampleCount, tableLength
-constexpr std::uint64_t Ds64EntrySize = 12; // chunk ID, 64-bit size
+// ds64 follows the form type.
+constexpr std::uint64_t Ds64Offset = ChunkHeaderSize + TypeSize;
 constexpr std::uint64_t NoSize32 = 0xFFFFFFFF;
 // A resynchronising scan looks this far for the next chunk header, then gives up on the
 // rest of the container: damage in a huge file costs a bounded read.
@@ -59,15 +61,6 @@ std::string ChunkName(const Chunk& chunk) {
 std::string Bytes(std::uint64_t count) {
     return GroupedNumber(count) + (count == 1 ? " byte" : " bytes");
 }
-
-struct Ds64 {
-    bool present = false;
-    std::uint64_t riffSize = 0;
-    std::uint64_t dataSize = 0;
-    std::uint64_t sampleCount = 0;
-    std::uint32_t tableLength = 0;
-    std::vector<std::pair<FourCC, std::uint64_t>> table;
-};
 
 // An open container: its chunk, where its children end and where the next one starts.
 struct Frame {
@@ -132,50 +125,19 @@ private:
         header.chunk.id = id;
         header.chunk.type = IdAt(head.data() + ChunkHeaderSize);
         std::uint64_t size32 = LittleU32(head.data() + 4);
-        if (rf64_) ReadDs64(header.chunk);
-        header.sizeFromDs64 = rf64_ && ds64_.present && size32 == NoSize32;
-        header.chunk.storedSize = header.sizeFromDs64 ? ds64_.riffSize : size32;
+        if (rf64_) ReadDs64(id);
+        header.sizeFromDs64 = ds64_ && size32 == NoSize32;
+        header.chunk.storedSize = header.sizeFromDs64 ? ds64_->riffSize : size32;
         return header;
     }
 
-    // ds64 follows the form type: the 64-bit sizes of the form, of "data" and of any
-    // chunk listed in its table.
-    void ReadDs64(const Chunk& form) {
-        std::array<std::uint8_t, ChunkHeaderSize + Ds64FixedSize> bytes{};
-        std::size_t got = source_.ReadAt(ChunkHeaderSize + TypeSize, bytes);
-        std::uint64_t size = LittleU32(bytes.data() + 4);
-        if (got < bytes.size() || IdAt(bytes.data()) != FourCC("ds64") || size < Ds64FixedSize) {
-            Report(0, Severity::Error, "ds64-missing",
-                   IdText(form.id) + " without a ds64 chunk of at least 28 bytes after its form type: its sizes are "
-                   "taken from the file");
-            return;
-        }
-        const std::uint8_t* body = bytes.data() + ChunkHeaderSize;
-        ds64_.present = true;
-        ds64_.riffSize = LittleU64(body);
-        ds64_.dataSize = LittleU64(body + 8);
-        ds64_.sampleCount = LittleU64(body + 16);
-        ds64_.tableLength = LittleU32(body + 24);
-        std::uint64_t room = (size - Ds64FixedSize) / Ds64EntrySize;
-        std::uint64_t entries = std::min<std::uint64_t>(ds64_.tableLength, room);
-        std::vector<std::uint8_t> table =
-            source_.Bytes(ChunkHeaderSize + TypeSize + ChunkHeaderSize + Ds64FixedSize,
-                          static_cast<std::size_t>(entries * Ds64EntrySize));
-        for (std::size_t at = 0; at + Ds64EntrySize <= table.size(); at += Ds64EntrySize) {
-            ds64_.table.emplace_back(IdAt(&table[at]), LittleU64(&table[at + 4]));
-        }
-    }
-
-    Fields Ds64Fields() const {
-        Value::List table;
-        for (const auto& [id, size] : ds64_.table) {
-            table.push_back(Value{Value::Record{{"chunkId", Value{IdText(id)}}, {"chunkSize", Value{size}}}});
-        }
-        return {{"riffSize", Value{ds64_.riffSize}},
-                {"dataSize", Value{ds64_.dataSize}},
-                {"sampleCount", Value{ds64_.sampleCount}},
-                {"tableLength", Value{std::uint64_t{ds64_.tableLength}}},
-                {"table", Value{std::move(table)}}};
+    // Without ds64, the sizes that do not fit 32 bits are taken from the file.
+    void ReadDs64(FourCC formId) {
+        ds64_ = ParseDs64(source_, Ds64Offset);
+        if (ds64_) return;
+        Report(0, Severity::Error, "ds64-missing",
+               IdText(formId) + " without a ds64 chunk of at least 28 bytes after its form type: its sizes are "
+               "taken from the file");
     }
 
     // Sets the form's true size, with its finding. True when the form ends where its
@@ -186,7 +148,7 @@ private:
                                              .stored = form.storedSize,
                                              .available = source_.Length() - ChunkHeaderSize,
                                              .fromDs64 = sizeFromDs64,
-                                             .ds64Missing = rf64_ && !ds64_.present});
+                                             .ds64Missing = rf64_ && !ds64_});
         form.size = resolved.size;
         ReportFormSize(form, resolved.kind);
         return resolved.kind == SizeKind::Stored || resolved.kind == SizeKind::Truncated ||
@@ -271,7 +233,10 @@ private:
         chunk.id = IdAt(head.data());
         chunk.offset = at;
         chunk.depth = parent.chunk.depth + 1;
-        chunk.storedSize = StoredSize(chunk.id, LittleU32(head.data() + 4), header.sizeFromDs64);
+        std::uint64_t size32 = LittleU32(head.data() + 4);
+        std::optional<std::uint64_t> size64 = Ds64Size(chunk.id, size32);
+        header.sizeFromDs64 = size64.has_value();
+        chunk.storedSize = size64.value_or(size32);
         bool printable = IsPrintableId(chunk.id);
         if (IsZeroId(chunk.id) || (!printable && chunk.storedSize > left - ChunkHeaderSize)) {
             Resync(parent, at);
@@ -284,20 +249,10 @@ private:
         return header;
     }
 
-    std::uint64_t StoredSize(FourCC id, std::uint64_t size32, bool& fromDs64) const {
-        fromDs64 = false;
-        if (!rf64_ || !ds64_.present || size32 != NoSize32) return size32;
-        if (id == FourCC("data")) {
-            fromDs64 = true;
-            return ds64_.dataSize;
-        }
-        for (const auto& [tableId, size] : ds64_.table) {
-            if (tableId == id) {
-                fromDs64 = true;
-                return size;
-            }
-        }
-        return size32;
+    // ds64's size for a chunk whose 32-bit size is 0xFFFFFFFF, when it gives one.
+    std::optional<std::uint64_t> Ds64Size(FourCC id, std::uint64_t size32) const {
+        if (!ds64_ || size32 != NoSize32) return std::nullopt;
+        return ds64_->SizeOf(id);
     }
 
     // Sets the chunk's true size, with its finding; true when the chunk was cut short.
@@ -380,7 +335,8 @@ private:
     }
 
     void DecodeLeaf(Chunk& chunk, FourCC parentType) {
-        if (rf64_ && ds64_.present && chunk.offset == ChunkHeaderSize + TypeSize) chunk.fields = Ds64Fields();
+        // The form's ds64 was parsed before the walk; its fields come from that.
+        if (ds64_ && chunk.offset == Ds64Offset) chunk.fields = Ds64Fields(*ds64_);
         decoder_->Leaf(chunk, parentType);
         visitor_.Leaf(chunk);
     }
@@ -492,7 +448,7 @@ private:
     ByteSource& source_;
     Visitor& visitor_;
     bool rf64_ = false;
-    Ds64 ds64_;
+    std::optional<Ds64> ds64_; // RF64 and BW64
     std::unique_ptr<FormDecoder> decoder_;
     std::vector<Frame> stack_;
 };
