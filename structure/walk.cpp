@@ -10,6 +10,7 @@
 
 #include "core/little_endian.h"
 #include "structure/chunk_size.h"
+#include "structure/fields/decoders.h"
 #include "structure/fields/ds64.h"
 #include "structure/form_decoder.h"
 #include "structure/text.h"
@@ -26,6 +27,9 @@ constexpr std::uint64_t NoSize32 = 0xFFFFFFFF;
 // rest of the container: damage in a huge file costs a bounded read.
 constexpr std::uint64_t ResyncWindow = 1 << 20;
 constexpr std::size_t ScanBlock = 64 * 1024;
+// How many headers a look-ahead reads: enough for any writer's chunk order, and a
+// bounded read in a hostile file.
+constexpr int LookAheadChunks = 16;
 
 bool IsPrintable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 
@@ -89,8 +93,9 @@ public:
         std::uint64_t bodyEnd = ChunkHeaderSize + form.size;
         std::uint64_t formEnd = SetPadding(form, bodyEnd, length, false);
 
-        decoder_ = std::make_unique<FormDecoder>(source_, *form.type,
-                                                 [this](Finding finding) { visitor_.Report(finding); });
+        decoder_ = std::make_unique<FormDecoder>(
+            source_, *form.type, [this](Finding finding) { visitor_.Report(finding); },
+            [this](const Chunk& chunk) { return SampleRateAfter(chunk); });
         visitor_.Enter(form);
         stack_.push_back({std::move(form), bodyEnd, ChunkHeaderSize + TypeSize});
         WalkChildren();
@@ -350,6 +355,25 @@ private:
             decoder_->Leave(chunk);
         }
         visitor_.Leave(chunk);
+    }
+
+    // For a decoder that needs fmt's sample rate before the walk gets there: the first
+    // "fmt " among the LookAheadChunks headers after `chunk`, chained by their sizes as
+    // stored, whatever container they stand in; the walk checks them when it gets there.
+    std::optional<std::uint32_t> SampleRateAfter(const Chunk& chunk) {
+        std::uint64_t length = source_.Length();
+        std::uint64_t at = chunk.offset + ChunkHeaderSize + chunk.size + chunk.size % 2;
+        for (int i = 0; i < LookAheadChunks && at <= length && length - at >= ChunkHeaderSize; ++i) {
+            std::array<std::uint8_t, ChunkHeaderSize> head{};
+            source_.ReadAt(at, head);
+            Chunk next;
+            next.id = IdAt(head.data());
+            next.offset = at;
+            next.size = LittleU32(head.data() + 4);
+            if (next.id == FourCC("fmt ")) return SampleRateOfFormat(source_, next);
+            at += ChunkHeaderSize + next.size + next.size % 2;
+        }
+        return std::nullopt;
     }
 
     // Where the parent goes on after the chunk; sets its padding from the byte after an
