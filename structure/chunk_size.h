@@ -25,9 +25,9 @@ struct SizeClaim {
 // How the true size was found; every kind but Stored has its finding, except NoDs64,
 // whose finding the walk gave when ds64 was not there.
 enum class SizeKind {
-    Stored,          // the stored size fits
+    Stored,          // the stored size stands
     NoDs64,          // the form without ds64: the rest of the file
-    Wrapped,         // a 32-bit size that wrapped past 4 GiB: the rest of the file, but a pad byte
+    Wrapped,         // a 32-bit size that wrapped past 4 GiB: the rest of the file, less a last pad byte
     Placeholder,     // a size a streaming writer left: the rest of the file
     DataPlaceholder, // "data" of size 0 before the end of the file: the rest of it, unless the
                      // bytes after it make a chunk header (which only the walk can read)

@@ -186,7 +186,10 @@ private:
                    name + " claims " + Bytes(form.storedSize) + "; the file ends " + Bytes(available) +
                        " after the header");
             return;
-        default: // NoDs64 was reported as ds64-missing
+        case SizeKind::Stored:
+        case SizeKind::NoDs64: // reported as ds64-missing
+        case SizeKind::DataPlaceholder: // chunks' only
+        case SizeKind::PastParent:
             return;
         }
     }
@@ -312,7 +315,8 @@ private:
                    name + " claims " + Bytes(stored) + "; its parent " + ChunkName(parent.chunk) + " ends " +
                        Bytes(available) + " after its header");
             return;
-        default: // Stored; NoDs64 is the form's
+        case SizeKind::Stored:
+        case SizeKind::NoDs64: // the form's only
             return;
         }
     }
@@ -357,9 +361,10 @@ private:
         visitor_.Leave(chunk);
     }
 
-    // For a decoder that needs fmt's sample rate before the walk gets there: the first
-    // "fmt " among the LookAheadChunks headers after `chunk`, chained by their sizes as
-    // stored, whatever container they stand in; the walk checks them when it gets there.
+    // For a decoder that needs fmt's sample rate before the walk gets there (bext often
+    // precedes fmt): the first "fmt " among the LookAheadChunks headers after `chunk`,
+    // each found from the one before by its size as stored. The walk checks those
+    // chunks only when it reaches them.
     std::optional<std::uint32_t> SampleRateAfter(const Chunk& chunk) {
         std::uint64_t length = source_.Length();
         std::uint64_t at = chunk.offset + ChunkHeaderSize + chunk.size + chunk.size % 2;
