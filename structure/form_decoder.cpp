@@ -99,35 +99,39 @@ ChunkDecoder FindDecoder(const FormDecoders& decoders, FourCC parent, FourCC id)
 struct FormDecoder::State {
     ByteSource& source;
     FindingSink findings;
+    SampleRateAhead sampleRateAhead;
     FormState form;
     FormDecoders decoders; // those of the form's type
+
+    DecodeContext Context(FourCC parentType) { return {source, form, findings, sampleRateAhead, parentType}; }
 };
 
-FormDecoder::FormDecoder(ByteSource& source, FourCC formType, FindingSink findings)
-    : state_(std::make_unique<State>(State{source, std::move(findings), FormState{}, DecodersOfForm(formType)})) {
+FormDecoder::FormDecoder(ByteSource& source, FourCC formType, FindingSink findings, SampleRateAhead sampleRateAhead)
+    : state_(std::make_unique<State>(State{source, std::move(findings), std::move(sampleRateAhead), FormState{},
+                                           DecodersOfForm(formType)})) {
     state_->form.formType = formType;
 }
 
 FormDecoder::~FormDecoder() = default;
 
 void FormDecoder::Enter(const Chunk& container, FourCC parentType) {
-    DecodeContext ctx{state_->source, state_->form, state_->findings, parentType};
+    DecodeContext ctx = state_->Context(parentType);
     EnterContainer(ctx, container);
 }
 
 void FormDecoder::Leaf(Chunk& chunk, FourCC parentType) {
-    DecodeContext ctx{state_->source, state_->form, state_->findings, parentType};
+    DecodeContext ctx = state_->Context(parentType);
     NoteOnceOnly(ctx, chunk);
     if (ChunkDecoder decode = FindDecoder(state_->decoders, parentType, chunk.id)) decode(ctx, chunk);
 }
 
 void FormDecoder::Leave(Chunk& container) {
-    DecodeContext ctx{state_->source, state_->form, state_->findings, Any};
+    DecodeContext ctx = state_->Context(Any);
     LeaveContainer(ctx, container);
 }
 
 void FormDecoder::Finish(Chunk& form) {
-    DecodeContext ctx{state_->source, state_->form, state_->findings, Any};
+    DecodeContext ctx = state_->Context(Any);
     FinishForm(ctx, form);
 }
 

@@ -3,8 +3,10 @@
 // chunk in file order; the decoder reads what it shows, through the source.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "structure/byte_source.h"
 #include "structure/model.h"
@@ -13,9 +15,14 @@ namespace marlith::structure {
 
 using FindingSink = std::function<void(Finding)>;
 
+// The sample rate of the first "fmt " among the few chunks after `chunk`, which the walk
+// looks ahead for: a decoder needing it before fmt (bext often precedes fmt) asks the
+// walk rather than read past its own chunk.
+using SampleRateAhead = std::function<std::optional<std::uint32_t>(const Chunk& chunk)>;
+
 class FormDecoder {
 public:
-    FormDecoder(ByteSource& source, FourCC formType, FindingSink findings);
+    FormDecoder(ByteSource& source, FourCC formType, FindingSink findings, SampleRateAhead sampleRateAhead);
     ~FormDecoder();
     FormDecoder(const FormDecoder&) = delete;
     FormDecoder& operator=(const FormDecoder&) = delete;

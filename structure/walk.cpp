@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/little_endian.h"
+#include "structure/chunk_size.h"
+#include "structure/fields/decoders.h"
+#include "structure/fields/ds64.h"
 #include "structure/form_decoder.h"
 #include "structure/text.h"
 
@@ -15,24 +19,17 @@ namespace marlith::structure {
 
 namespace {
 
-constexpr std::uint64_t HeaderSize = 8;
 constexpr std::uint64_t TypeSize = 4;
-constexpr std::uint64_t Ds64FixedSize = 28; // riffSize, dataSize, sampleCount, tableLength
-constexpr std::uint64_t Ds64EntrySize = 12; // chunk ID, 64-bit size
+// ds64 follows the form type.
+constexpr std::uint64_t Ds64Offset = ChunkHeaderSize + TypeSize;
 constexpr std::uint64_t NoSize32 = 0xFFFFFFFF;
-constexpr std::uint64_t Wrap = std::uint64_t{1} << 32;
 // A resynchronising scan looks this far for the next chunk header, then gives up on the
 // rest of the container: damage in a huge file costs a bounded read.
 constexpr std::uint64_t ResyncWindow = 1 << 20;
 constexpr std::size_t ScanBlock = 64 * 1024;
-
-// Sizes that streaming writers leave in a header they never come back to.
-constexpr std::array<std::uint64_t, 5> Placeholders = {0, 0xFFFFFFFF, 0xFFFFFFFE, 0x7FFFF000,
-                                                       0x7FFFFFFF};
-
-bool IsPlaceholder(std::uint64_t size) {
-    return std::find(Placeholders.begin(), Placeholders.end(), size) != Placeholders.end();
-}
+// How many headers a look-ahead reads: enough for any writer's chunk order, and a
+// bounded read in a hostile file.
+constexpr int LookAheadChunks = 16;
 
 bool IsPrintable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 
@@ -69,15 +66,6 @@ std::string Bytes(std::uint64_t count) {
     return GroupedNumber(count) + (count == 1 ? " byte" : " bytes");
 }
 
-struct Ds64 {
-    bool present = false;
-    std::uint64_t riffSize = 0;
-    std::uint64_t dataSize = 0;
-    std::uint64_t sampleCount = 0;
-    std::uint32_t tableLength = 0;
-    std::vector<std::pair<FourCC, std::uint64_t>> table;
-};
-
 // An open container: its chunk, where its children end and where the next one starts.
 struct Frame {
     Chunk chunk;
@@ -85,44 +73,31 @@ struct Frame {
     std::uint64_t next = 0;
 };
 
+// A chunk as its header gives it, before its size is checked.
+struct ChunkHeader {
+    Chunk chunk;
+    bool sizeFromDs64 = false;
+};
+
 class Walker {
 public:
     Walker(ByteSource& source, Visitor& visitor) : source_(source), visitor_(visitor) {}
 
+    // The form, its children depth first, then whatever follows the form.
     void Run() {
+        std::optional<ChunkHeader> header = ReadFormHeader();
+        if (!header) return;
+        Chunk& form = header->chunk;
+        bool sizeFromHeader = ResolveFormSize(form, header->sizeFromDs64);
         std::uint64_t length = source_.Length();
-        std::array<std::uint8_t, 12> head{};
-        std::size_t got = source_.ReadAt(0, head);
-        FourCC id = IdAt(head.data());
-        bool riff = id == FourCC("RIFF");
-        rf64_ = id == FourCC("RF64") || id == FourCC("BW64");
-        if (!riff && !rf64_) {
-            Report(0, Severity::Error, "not-riff",
-                   got < 4 ? "the file is too short for a RIFF header (" + Bytes(length) + ")"
-                           : "the file starts with '" + IdText(id) + "', not RIFF, RF64 or BW64");
-            return;
-        }
-        if (got < head.size()) {
-            Report(0, Severity::Error, "not-riff",
-                   "the file ends inside the " + IdText(id) + " header (" + Bytes(length) + ")");
-            return;
-        }
-
-        Chunk form;
-        form.id = id;
-        form.type = IdAt(head.data() + 8);
-        std::uint64_t size32 = LittleU32(head.data() + 4);
-        if (rf64_) ReadDs64(form);
-        bool fromDs64 = rf64_ && ds64_.present && size32 == NoSize32;
-        form.storedSize = fromDs64 ? ds64_.riffSize : size32;
-        bool sizeFromHeader = ResolveFormSize(form, length - HeaderSize, fromDs64, rf64_ && !ds64_.present);
-        std::uint64_t bodyEnd = HeaderSize + form.size;
+        std::uint64_t bodyEnd = ChunkHeaderSize + form.size;
         std::uint64_t formEnd = SetPadding(form, bodyEnd, length, false);
 
-        decoder_ = std::make_unique<FormDecoder>(source_, *form.type,
-                                                 [this](Finding finding) { visitor_.Report(finding); });
+        decoder_ = std::make_unique<FormDecoder>(
+            source_, *form.type, [this](Finding finding) { visitor_.Report(finding); },
+            [this](const Chunk& chunk) { return SampleRateAfter(chunk); });
         visitor_.Enter(form);
-        stack_.push_back({std::move(form), bodyEnd, HeaderSize + TypeSize});
+        stack_.push_back({std::move(form), bodyEnd, ChunkHeaderSize + TypeSize});
         WalkChildren();
         if (formEnd < length) ReportTrailing(formEnd, length, sizeFromHeader);
     }
@@ -132,103 +107,278 @@ private:
         visitor_.Report(Finding{offset, severity, std::move(code), std::move(message)});
     }
 
-    // ds64 follows the form type: the 64-bit sizes of the form, of "data" and of any
-    // chunk listed in its table.
-    void ReadDs64(const Chunk& form) {
-        std::array<std::uint8_t, HeaderSize + Ds64FixedSize> bytes{};
-        std::size_t got = source_.ReadAt(HeaderSize + TypeSize, bytes);
-        std::uint64_t size = LittleU32(bytes.data() + 4);
-        if (got < bytes.size() || IdAt(bytes.data()) != FourCC("ds64") || size < Ds64FixedSize) {
-            Report(0, Severity::Error, "ds64-missing",
-                   IdText(form.id) + " without a ds64 chunk of at least 28 bytes after its form type: its sizes are "
-                   "taken from the file");
+    // The form's ID, size and type, and for RF64 and BW64 the ds64 after them; nothing,
+    // with a finding, when the file is no RIFF file.
+    std::optional<ChunkHeader> ReadFormHeader() {
+        std::array<std::uint8_t, ChunkHeaderSize + TypeSize> head{};
+        std::size_t got = source_.ReadAt(0, head);
+        FourCC id = IdAt(head.data());
+        bool riff = id == FourCC("RIFF");
+        rf64_ = id == FourCC("RF64") || id == FourCC("BW64");
+        if (!riff && !rf64_) {
+            Report(0, Severity::Error, "not-riff",
+                   got < 4 ? "the file is too short for a RIFF header (" + Bytes(source_.Length()) + ")"
+                           : "the file starts with '" + IdText(id) + "', not RIFF, RF64 or BW64");
+            return std::nullopt;
+        }
+        if (got < head.size()) {
+            Report(0, Severity::Error, "not-riff",
+                   "the file ends inside the " + IdText(id) + " header (" + Bytes(source_.Length()) + ")");
+            return std::nullopt;
+        }
+        ChunkHeader header;
+        header.chunk.id = id;
+        header.chunk.type = IdAt(head.data() + ChunkHeaderSize);
+        std::uint64_t size32 = LittleU32(head.data() + 4);
+        if (rf64_) ReadDs64(id);
+        header.sizeFromDs64 = ds64_ && size32 == NoSize32;
+        header.chunk.storedSize = header.sizeFromDs64 ? ds64_->riffSize : size32;
+        return header;
+    }
+
+    // Without ds64, the sizes that do not fit 32 bits are taken from the file.
+    void ReadDs64(FourCC formId) {
+        ds64_ = ParseDs64(source_, Ds64Offset);
+        if (ds64_) return;
+        Report(0, Severity::Error, "ds64-missing",
+               IdText(formId) + " without a ds64 chunk of at least 28 bytes after its form type: its sizes are "
+               "taken from the file");
+    }
+
+    // Sets the form's true size, with its finding. True when the form ends where its
+    // header says (or would, were the file whole): chunks after it are then ones its
+    // size leaves out.
+    bool ResolveFormSize(Chunk& form, bool sizeFromDs64) {
+        ResolvedSize resolved = ResolveSize({.what = Sized::Form,
+                                             .stored = form.storedSize,
+                                             .available = source_.Length() - ChunkHeaderSize,
+                                             .fromDs64 = sizeFromDs64,
+                                             .ds64Missing = rf64_ && !ds64_});
+        form.size = resolved.size;
+        ReportFormSize(form, resolved.kind);
+        return resolved.kind == SizeKind::Stored || resolved.kind == SizeKind::Truncated ||
+               resolved.kind == SizeKind::Ds64TooLarge;
+    }
+
+    // The finding on the form's size; the form is named by its ID alone.
+    void ReportFormSize(const Chunk& form, SizeKind kind) {
+        std::string name = IdText(form.id);
+        std::uint64_t available = form.size; // every kind with a finding takes the rest of the file
+        switch (kind) {
+        case SizeKind::Wrapped:
+            Report(0, Severity::Warning, "riff-size-wrapped",
+                   name + " size " + GroupedNumber(form.storedSize) + " is the file's " + GroupedNumber(form.size) +
+                       " bytes wrapped past 4 GiB");
+            return;
+        case SizeKind::Placeholder:
+            Report(0, Severity::Warning, "riff-size-placeholder",
+                   name + " size " + GroupedNumber(form.storedSize) +
+                       " is a placeholder a streaming writer left; the file holds " + Bytes(available) +
+                       " after the header");
+            return;
+        case SizeKind::Ds64TooLarge:
+            Report(0, Severity::Error, "ds64-size-mismatch",
+                   "ds64 gives the " + name + " size as " + Bytes(form.storedSize) + "; the file ends " +
+                       Bytes(available) + " after the header");
+            return;
+        case SizeKind::Truncated:
+            Report(0, Severity::Error, "riff-size-too-large",
+                   name + " claims " + Bytes(form.storedSize) + "; the file ends " + Bytes(available) +
+                       " after the header");
+            return;
+        case SizeKind::Stored:
+        case SizeKind::NoDs64: // reported as ds64-missing
+        case SizeKind::DataPlaceholder: // chunks' only
+        case SizeKind::PastParent:
             return;
         }
-        const std::uint8_t* body = bytes.data() + HeaderSize;
-        ds64_.present = true;
-        ds64_.riffSize = LittleU64(body);
-        ds64_.dataSize = LittleU64(body + 8);
-        ds64_.sampleCount = LittleU64(body + 16);
-        ds64_.tableLength = LittleU32(body + 24);
-        std::uint64_t room = (size - Ds64FixedSize) / Ds64EntrySize;
-        std::uint64_t entries = std::min<std::uint64_t>(ds64_.tableLength, room);
-        std::vector<std::uint8_t> table =
-            source_.Bytes(HeaderSize + TypeSize + HeaderSize + Ds64FixedSize,
-                          static_cast<std::size_t>(entries * Ds64EntrySize));
-        for (std::size_t at = 0; at + Ds64EntrySize <= table.size(); at += Ds64EntrySize) {
-            ds64_.table.emplace_back(IdAt(&table[at]), LittleU64(&table[at + 4]));
+    }
+
+    // Depth first over an explicit stack, so nesting costs no recursion. A push may move
+    // every frame, so it waits until WalkNextChild, which changes its parent through a
+    // reference, has returned.
+    void WalkChildren() {
+        while (!stack_.empty()) {
+            if (stack_.back().next >= stack_.back().end) {
+                Close();
+            } else if (std::optional<Frame> opened = WalkNextChild(stack_.back())) {
+                stack_.push_back(std::move(*opened));
+            }
         }
     }
 
-    Fields Ds64Fields() const {
-        Value::List table;
-        for (const auto& [id, size] : ds64_.table) {
-            table.push_back(Value{Value::Record{{"chunkId", Value{IdText(id)}}, {"chunkSize", Value{size}}}});
-        }
-        return {{"riffSize", Value{ds64_.riffSize}},
-                {"dataSize", Value{ds64_.dataSize}},
-                {"sampleCount", Value{ds64_.sampleCount}},
-                {"tableLength", Value{std::uint64_t{ds64_.tableLength}}},
-                {"table", Value{std::move(table)}}};
+    // The chunk at parent.next, after which parent.next moves on; a container comes back
+    // as the frame of its children.
+    std::optional<Frame> WalkNextChild(Frame& parent) {
+        std::optional<ChunkHeader> header = ReadChunkHeader(parent);
+        if (!header) return std::nullopt;
+        Chunk& chunk = header->chunk;
+        bool cut = ResolveChunkSize(chunk, parent, header->sizeFromDs64);
+        bool list = ReadListType(chunk);
+        std::uint64_t bodyEnd = chunk.offset + ChunkHeaderSize + chunk.size;
+        parent.next = SetPadding(chunk, bodyEnd, parent.end, cut);
+        FourCC parentType = parent.chunk.type.value_or(parent.chunk.id);
+        if (list) return OpenContainer(std::move(chunk), parentType, bodyEnd);
+        DecodeLeaf(chunk, parentType);
+        return std::nullopt;
     }
 
-    // The form's true size; true when it is the size its header gives.
-    bool ResolveFormSize(Chunk& form, std::uint64_t available, bool fromDs64, bool ds64Missing) {
-        std::uint64_t stored = form.storedSize;
-        std::string name = IdText(form.id);
-        form.size = stored;
-        if (stored == available || (stored % 2 == 1 && stored + 1 == available)) return true;
-        if (ds64Missing) {
-            form.size = available;
-            return false;
+    // The header at parent.next; nothing when there is no room for one or its bytes make
+    // no chunk, and parent.next then moves on to where the walk can go on.
+    std::optional<ChunkHeader> ReadChunkHeader(Frame& parent) {
+        std::uint64_t at = parent.next;
+        std::uint64_t left = parent.end - at;
+        if (left < ChunkHeaderSize) {
+            Report(at, Severity::Warning, "container-bytes-spare",
+                   ChunkName(parent.chunk) + " ends with " + Bytes(left) + ", too few for a chunk");
+            parent.next = parent.end;
+            return std::nullopt;
         }
-        if (!fromDs64 && available >= Wrap && (available % Wrap == stored || (available - 1) % Wrap == stored)) {
-            form.size = available % Wrap == stored ? available : available - 1;
-            Report(0, Severity::Warning, "riff-size-wrapped",
-                   name + " size " + GroupedNumber(stored) + " is the file's " + GroupedNumber(form.size) +
+        std::array<std::uint8_t, ChunkHeaderSize> head{};
+        source_.ReadAt(at, head);
+        ChunkHeader header;
+        Chunk& chunk = header.chunk;
+        chunk.id = IdAt(head.data());
+        chunk.offset = at;
+        chunk.depth = parent.chunk.depth + 1;
+        std::uint64_t size32 = LittleU32(head.data() + 4);
+        std::optional<std::uint64_t> size64 = Ds64Size(chunk.id, size32);
+        header.sizeFromDs64 = size64.has_value();
+        chunk.storedSize = size64.value_or(size32);
+        bool printable = IsPrintableId(chunk.id);
+        if (IsZeroId(chunk.id) || (!printable && chunk.storedSize > left - ChunkHeaderSize)) {
+            Resync(parent, at);
+            return std::nullopt;
+        }
+        if (!printable) {
+            Report(at, Severity::Warning, "chunk-id-not-printable",
+                   "the chunk ID '" + IdText(chunk.id) + "' is not four printable ASCII characters");
+        }
+        return header;
+    }
+
+    // ds64's size for a chunk whose 32-bit size is 0xFFFFFFFF, when it gives one.
+    std::optional<std::uint64_t> Ds64Size(FourCC id, std::uint64_t size32) const {
+        if (!ds64_ || size32 != NoSize32) return std::nullopt;
+        return ds64_->SizeOf(id);
+    }
+
+    // Sets the chunk's true size, with its finding; true when the chunk was cut short.
+    bool ResolveChunkSize(Chunk& chunk, const Frame& parent, bool sizeFromDs64) {
+        std::uint64_t bodyStart = chunk.offset + ChunkHeaderSize;
+        ResolvedSize resolved = ResolveSize({.stored = chunk.storedSize,
+                                             .available = parent.end - bodyStart,
+                                             .fromDs64 = sizeFromDs64,
+                                             .parentEndsFile = parent.end == source_.Length(),
+                                             .isData = chunk.id == FourCC("data")});
+        // Only the bytes tell an empty data chunk from a placeholder: a header after it.
+        if (resolved.kind == SizeKind::DataPlaceholder && PlausibleHeader(bodyStart, parent.end)) {
+            resolved = {chunk.storedSize, SizeKind::Stored};
+        }
+        chunk.size = resolved.size;
+        ReportChunkSize(chunk, resolved.kind, parent);
+        return resolved.kind == SizeKind::Ds64TooLarge || resolved.kind == SizeKind::Truncated ||
+               resolved.kind == SizeKind::PastParent;
+    }
+
+    // The finding on a chunk's size, from the kind of size it was found to have.
+    void ReportChunkSize(const Chunk& chunk, SizeKind kind, const Frame& parent) {
+        std::string name = ChunkName(chunk);
+        std::uint64_t stored = chunk.storedSize;
+        std::uint64_t available = chunk.size; // every kind but Wrapped takes what the parent holds
+        bool atFileEnd = parent.end == source_.Length();
+        switch (kind) {
+        case SizeKind::Wrapped:
+            Report(chunk.offset, Severity::Warning, "size-wrapped",
+                   name + " size " + GroupedNumber(stored) + " is its true " + GroupedNumber(chunk.size) +
                        " bytes wrapped past 4 GiB");
+            return;
+        case SizeKind::Ds64TooLarge:
+            Report(chunk.offset, Severity::Error, "ds64-size-mismatch",
+                   "ds64 gives " + name + " " + Bytes(stored) + "; " +
+                       (atFileEnd ? std::string("the file") : "its parent " + ChunkName(parent.chunk)) + " ends " +
+                       Bytes(available) + " after its header");
+            return;
+        case SizeKind::Placeholder:
+        case SizeKind::DataPlaceholder:
+            Report(chunk.offset, Severity::Warning, "size-placeholder",
+                   name + " size " + GroupedNumber(stored) +
+                       " is a placeholder a streaming writer left; it takes the rest of the file, " +
+                       Bytes(available));
+            return;
+        case SizeKind::Truncated:
+            Report(chunk.offset, Severity::Error, "chunk-truncated",
+                   name + " claims " + Bytes(stored) + "; the file ends " + Bytes(available) + " after its header");
+            return;
+        case SizeKind::PastParent:
+            Report(chunk.offset, Severity::Error, "chunk-past-parent",
+                   name + " claims " + Bytes(stored) + "; its parent " + ChunkName(parent.chunk) + " ends " +
+                       Bytes(available) + " after its header");
+            return;
+        case SizeKind::Stored:
+        case SizeKind::NoDs64: // the form's only
+            return;
+        }
+    }
+
+    // LIST is the one container inside a form. True, with its list type read, for a LIST
+    // with room for that type; one without is walked as a leaf.
+    bool ReadListType(Chunk& chunk) {
+        if (chunk.id != FourCC("LIST")) return false;
+        if (chunk.size < TypeSize) {
+            Report(chunk.offset, Severity::Error, "list-too-small",
+                   "LIST of " + Bytes(chunk.size) + " has no room for its list type");
             return false;
         }
-        if (IsPlaceholder(stored)) {
-            form.size = available;
-            Report(0, Severity::Warning, "riff-size-placeholder",
-                   name + " size " + GroupedNumber(stored) + " is a placeholder a streaming writer left; the file holds " +
-                       Bytes(available) + " after the header");
-            return false;
-        }
-        if (stored > available) {
-            form.size = available;
-            Report(0, Severity::Error, fromDs64 ? "ds64-size-mismatch" : "riff-size-too-large",
-                   (fromDs64 ? "ds64 gives the " + name + " size as " : name + " claims ") + Bytes(stored) +
-                       "; the file ends " + Bytes(available) + " after the header");
-        }
+        std::array<std::uint8_t, TypeSize> type{};
+        source_.ReadAt(chunk.offset + ChunkHeaderSize, type);
+        chunk.type = IdAt(type.data());
         return true;
     }
 
-    // Bytes after the form: an ID3 tag, chunks the form's size leaves out, or other bytes.
-    void ReportTrailing(std::uint64_t at, std::uint64_t length, bool sizeFromHeader) {
-        std::uint64_t count = length - at;
-        std::array<std::uint8_t, HeaderSize> head{};
-        std::size_t got = source_.ReadAt(at, head);
-        std::string_view start(reinterpret_cast<const char*>(head.data()), got);
-        if (start.starts_with("ID3") || start.starts_with("TAG")) {
-            Report(at, Severity::Note, "trailing-id3-tag",
-                   Bytes(count) + " after the RIFF chunk: an ID3 tag, which RIFF readers skip");
-        } else if (sizeFromHeader && PlausibleHeader(at, length)) {
-            Report(at, Severity::Error, "riff-size-too-small",
-                   "the form ends " + Bytes(count) + " before the file, and chunks follow it ('" +
-                       IdText(IdAt(head.data())) + "' first): readers miss them");
-        } else {
-            Report(at, Severity::Warning, "trailing-bytes", Bytes(count) + " after the end of the RIFF chunk");
-        }
+    Frame OpenContainer(Chunk chunk, FourCC parentType, std::uint64_t bodyEnd) {
+        decoder_->Enter(chunk, parentType);
+        visitor_.Enter(chunk);
+        std::uint64_t firstChild = chunk.offset + ChunkHeaderSize + TypeSize;
+        return {std::move(chunk), bodyEnd, firstChild};
     }
 
-    // A header at `at` that fits before `end`, with an ID that looks like one.
-    bool PlausibleHeader(std::uint64_t at, std::uint64_t end) {
-        if (at >= end || end - at < HeaderSize) return false;
-        std::array<std::uint8_t, HeaderSize> head{};
-        if (source_.ReadAt(at, head) < head.size()) return false;
-        return LooksLikeId(head.data()) && LittleU32(head.data() + 4) <= end - at - HeaderSize;
+    void DecodeLeaf(Chunk& chunk, FourCC parentType) {
+        // The form's ds64 was parsed before the walk; its fields come from that.
+        if (ds64_ && chunk.offset == Ds64Offset) chunk.fields = Ds64Fields(*ds64_);
+        decoder_->Leaf(chunk, parentType);
+        visitor_.Leaf(chunk);
+    }
+
+    void Close() {
+        Chunk chunk = std::move(stack_.back().chunk);
+        stack_.pop_back();
+        if (stack_.empty()) {
+            decoder_->Finish(chunk);
+        } else {
+            decoder_->Leave(chunk);
+        }
+        visitor_.Leave(chunk);
+    }
+
+    // For a decoder that needs fmt's sample rate before the walk gets there (bext often
+    // precedes fmt): the first "fmt " among the LookAheadChunks headers after `chunk`,
+    // each found from the one before by its size as stored. The walk checks those
+    // chunks only when it reaches them.
+    std::optional<std::uint32_t> SampleRateAfter(const Chunk& chunk) {
+        std::uint64_t length = source_.Length();
+        std::uint64_t at = chunk.offset + ChunkHeaderSize + chunk.size + chunk.size % 2;
+        for (int i = 0; i < LookAheadChunks && at <= length && length - at >= ChunkHeaderSize; ++i) {
+            std::array<std::uint8_t, ChunkHeaderSize> head{};
+            source_.ReadAt(at, head);
+            Chunk next;
+            next.id = IdAt(head.data());
+            next.offset = at;
+            next.size = LittleU32(head.data() + 4);
+            if (next.id == FourCC("fmt ")) return SampleRateOfFormat(source_, next);
+            at += ChunkHeaderSize + next.size + next.size % 2;
+        }
+        return std::nullopt;
     }
 
     // Where the parent goes on after the chunk; sets its padding from the byte after an
@@ -264,23 +414,6 @@ private:
         return bodyEnd + 1;
     }
 
-    // The next plausible header after `from` and before `end`, within the scan window.
-    std::optional<std::uint64_t> ScanForHeader(std::uint64_t from, std::uint64_t end) {
-        if (end < HeaderSize || from > end - HeaderSize) return std::nullopt;
-        std::uint64_t last = std::min(end - HeaderSize, from + ResyncWindow);
-        std::vector<std::uint8_t> block;
-        for (std::uint64_t start = from; start <= last; start += ScanBlock) {
-            block = source_.Bytes(start, static_cast<std::size_t>(
-                                             std::min<std::uint64_t>(ScanBlock + HeaderSize - 1, end - start)));
-            for (std::size_t i = 0; i + HeaderSize <= block.size() && start + i <= last; ++i) {
-                if (LooksLikeId(&block[i]) && LittleU32(&block[i + 4]) <= end - (start + i) - HeaderSize) {
-                    return start + i;
-                }
-            }
-        }
-        return std::nullopt;
-    }
-
     // The bytes at `at` make no chunk: go on at the next header that does, or give up
     // on the rest of the container.
     void Resync(Frame& frame, std::uint64_t at) {
@@ -298,153 +431,53 @@ private:
         frame.next = frame.end;
     }
 
-    std::uint64_t StoredSize(FourCC id, std::uint64_t size32, bool& fromDs64) const {
-        fromDs64 = false;
-        if (!rf64_ || !ds64_.present || size32 != NoSize32) return size32;
-        if (id == FourCC("data")) {
-            fromDs64 = true;
-            return ds64_.dataSize;
-        }
-        for (const auto& [tableId, size] : ds64_.table) {
-            if (tableId == id) {
-                fromDs64 = true;
-                return size;
+    // The next plausible header after `from` and before `end`, within the scan window.
+    std::optional<std::uint64_t> ScanForHeader(std::uint64_t from, std::uint64_t end) {
+        if (end < ChunkHeaderSize || from > end - ChunkHeaderSize) return std::nullopt;
+        std::uint64_t last = std::min(end - ChunkHeaderSize, from + ResyncWindow);
+        std::vector<std::uint8_t> block;
+        for (std::uint64_t start = from; start <= last; start += ScanBlock) {
+            block = source_.Bytes(start, static_cast<std::size_t>(
+                                             std::min<std::uint64_t>(ScanBlock + ChunkHeaderSize - 1, end - start)));
+            for (std::size_t i = 0; i + ChunkHeaderSize <= block.size() && start + i <= last; ++i) {
+                if (LooksLikeId(&block[i]) && LittleU32(&block[i + 4]) <= end - (start + i) - ChunkHeaderSize) {
+                    return start + i;
+                }
             }
         }
-        return size32;
+        return std::nullopt;
     }
 
-    // The true size of a chunk whose stored size runs past its parent, with the finding
-    // that says why; `cut` when the file holds less than the chunk should.
-    void ResolveOverrun(Chunk& chunk, std::uint64_t available, std::uint64_t parentEnd, const Chunk& parent,
-                        bool fromDs64, bool& cut) {
-        std::uint64_t stored = chunk.storedSize;
-        std::string name = ChunkName(chunk);
-        chunk.size = available;
-        bool atFileEnd = parentEnd == source_.Length();
-        if (fromDs64) {
-            cut = true;
-            Report(chunk.offset, Severity::Error, "ds64-size-mismatch",
-                   "ds64 gives " + name + " " + Bytes(stored) + "; " +
-                       (atFileEnd ? std::string("the file") : "its parent " + ChunkName(parent)) + " ends " +
-                       Bytes(available) + " after its header");
-        } else if (IsPlaceholder(stored) && atFileEnd) {
-            Report(chunk.offset, Severity::Warning, "size-placeholder",
-                   name + " size " + GroupedNumber(stored) +
-                       " is a placeholder a streaming writer left; it takes the rest of the file, " +
-                       Bytes(available));
-        } else if (atFileEnd) {
-            cut = true;
-            Report(chunk.offset, Severity::Error, "chunk-truncated",
-                   name + " claims " + Bytes(stored) + "; the file ends " + Bytes(available) + " after its header");
+    // A header at `at` that fits before `end`, with an ID that looks like one.
+    bool PlausibleHeader(std::uint64_t at, std::uint64_t end) {
+        if (at >= end || end - at < ChunkHeaderSize) return false;
+        std::array<std::uint8_t, ChunkHeaderSize> head{};
+        if (source_.ReadAt(at, head) < head.size()) return false;
+        return LooksLikeId(head.data()) && LittleU32(head.data() + 4) <= end - at - ChunkHeaderSize;
+    }
+
+    // Bytes after the form: an ID3 tag, chunks the form's size leaves out, or other bytes.
+    void ReportTrailing(std::uint64_t at, std::uint64_t length, bool sizeFromHeader) {
+        std::uint64_t count = length - at;
+        std::array<std::uint8_t, ChunkHeaderSize> head{};
+        std::size_t got = source_.ReadAt(at, head);
+        std::string_view start(reinterpret_cast<const char*>(head.data()), got);
+        if (start.starts_with("ID3") || start.starts_with("TAG")) {
+            Report(at, Severity::Note, "trailing-id3-tag",
+                   Bytes(count) + " after the RIFF chunk: an ID3 tag, which RIFF readers skip");
+        } else if (sizeFromHeader && PlausibleHeader(at, length)) {
+            Report(at, Severity::Error, "riff-size-too-small",
+                   "the form ends " + Bytes(count) + " before the file, and chunks follow it ('" +
+                       IdText(IdAt(head.data())) + "' first): readers miss them");
         } else {
-            cut = true;
-            Report(chunk.offset, Severity::Error, "chunk-past-parent",
-                   name + " claims " + Bytes(stored) + "; its parent " + ChunkName(parent) + " ends " +
-                       Bytes(available) + " after its header");
+            Report(at, Severity::Warning, "trailing-bytes", Bytes(count) + " after the end of the RIFF chunk");
         }
-    }
-
-    void WalkChildren() {
-        while (!stack_.empty()) {
-            Frame& frame = stack_.back();
-            if (frame.next >= frame.end) {
-                Close();
-                continue;
-            }
-            std::uint64_t at = frame.next;
-            std::uint64_t left = frame.end - at;
-            if (left < HeaderSize) {
-                Report(at, Severity::Warning, "container-bytes-spare",
-                       ChunkName(frame.chunk) + " ends with " + Bytes(left) + ", too few for a chunk");
-                frame.next = frame.end;
-                continue;
-            }
-            std::array<std::uint8_t, HeaderSize> head{};
-            source_.ReadAt(at, head);
-            Chunk chunk;
-            chunk.id = IdAt(head.data());
-            chunk.offset = at;
-            chunk.depth = static_cast<int>(stack_.size());
-            std::uint64_t size32 = LittleU32(head.data() + 4);
-            bool fromDs64 = false;
-            chunk.storedSize = StoredSize(chunk.id, size32, fromDs64);
-            std::uint64_t bodyStart = at + HeaderSize;
-            std::uint64_t available = frame.end - bodyStart;
-            bool printable = IsPrintableId(chunk.id);
-            if (IsZeroId(chunk.id) || (!printable && chunk.storedSize > available)) {
-                Resync(frame, at);
-                continue;
-            }
-            if (!printable) {
-                Report(at, Severity::Warning, "chunk-id-not-printable",
-                       "the chunk ID '" + IdText(chunk.id) + "' is not four printable ASCII characters");
-            }
-
-            bool cut = false;
-            chunk.size = chunk.storedSize;
-            if (!fromDs64 && available >= Wrap &&
-                (available % Wrap == chunk.storedSize || (available - 1) % Wrap == chunk.storedSize) &&
-                frame.end == source_.Length()) {
-                chunk.size = available % Wrap == chunk.storedSize ? available : available - 1;
-                Report(at, Severity::Warning, "size-wrapped",
-                       ChunkName(chunk) + " size " + GroupedNumber(chunk.storedSize) + " is its true " +
-                           GroupedNumber(chunk.size) + " bytes wrapped past 4 GiB");
-            } else if (chunk.storedSize > available) {
-                ResolveOverrun(chunk, available, frame.end, frame.chunk, fromDs64, cut);
-            } else if (chunk.storedSize == 0 && chunk.id == FourCC("data") && available >= HeaderSize &&
-                       frame.end == source_.Length() && !PlausibleHeader(bodyStart, frame.end)) {
-                chunk.size = available;
-                Report(at, Severity::Warning, "size-placeholder",
-                       ChunkName(chunk) + " size 0 is a placeholder a streaming writer left; it takes the rest of the file, " +
-                           Bytes(available));
-            }
-
-            bool container = chunk.id == FourCC("LIST");
-            if (container && chunk.size < TypeSize) {
-                container = false;
-                Report(at, Severity::Error, "list-too-small",
-                       "LIST of " + Bytes(chunk.size) + " has no room for its list type");
-            }
-            if (container) {
-                std::array<std::uint8_t, TypeSize> type{};
-                source_.ReadAt(bodyStart, type);
-                chunk.type = IdAt(type.data());
-            }
-            std::uint64_t bodyEnd = bodyStart + chunk.size;
-            frame.next = SetPadding(chunk, bodyEnd, frame.end, cut);
-            FourCC parentType = frame.chunk.type.value_or(frame.chunk.id);
-
-            if (container) {
-                decoder_->Enter(chunk, parentType);
-                visitor_.Enter(chunk);
-                // `frame` is not used past this point: the push may move it.
-                stack_.push_back({std::move(chunk), bodyEnd, bodyStart + TypeSize});
-                continue;
-            }
-            if (rf64_ && ds64_.present && stack_.size() == 1 && at == HeaderSize + TypeSize) {
-                chunk.fields = Ds64Fields();
-            }
-            decoder_->Leaf(chunk, parentType);
-            visitor_.Leaf(chunk);
-        }
-    }
-
-    void Close() {
-        Chunk chunk = std::move(stack_.back().chunk);
-        stack_.pop_back();
-        if (stack_.empty()) {
-            decoder_->Finish(chunk);
-        } else {
-            decoder_->Leave(chunk);
-        }
-        visitor_.Leave(chunk);
     }
 
     ByteSource& source_;
     Visitor& visitor_;
     bool rf64_ = false;
-    Ds64 ds64_;
+    std::optional<Ds64> ds64_; // RF64 and BW64
     std::unique_ptr<FormDecoder> decoder_;
     std::vector<Frame> stack_;
 };

@@ -24,9 +24,12 @@ bool ReportTooShort(DecodeContext& ctx, const Chunk& chunk, std::uint64_t needed
 void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk); // "fmt "
 void DecodeFact(DecodeContext& ctx, Chunk& chunk);       // "fact"
 void DecodeData(DecodeContext& ctx, Chunk& chunk);       // "data"
-// The form's sample rate: from fmt when it came, else from a fmt among the next few
-// chunks after `chunk` (bext often precedes fmt).
+// The form's sample rate: from fmt when it came, else from the fmt the walk finds
+// among the next few chunks after `chunk` (bext often precedes fmt).
 std::optional<std::uint32_t> SampleRateOfForm(DecodeContext& ctx, const Chunk& chunk);
+// nSamplesPerSec of a fmt chunk, when its size holds it: what the walk reads of a fmt
+// it finds ahead.
+std::optional<std::uint32_t> SampleRateOfFormat(ByteSource& source, const Chunk& format);
 
 // broadcast.cpp
 void DecodeBroadcast(DecodeContext& ctx, Chunk& chunk); // "bext"

@@ -119,12 +119,13 @@ struct FormState {
     DlsFacts dls;
 };
 
-// What a decoder is given: the bytes, the form's state, where findings go, and the
-// type of the list the chunk stands in.
+// What a decoder is given: the bytes, the form's state, where findings go, what the
+// walk sees ahead, and the type of the list the chunk stands in.
 struct DecodeContext {
     ByteSource& source;
     FormState& form;
     const FindingSink& findings;
+    const SampleRateAhead& sampleRateAhead;
     FourCC parentType;
 
     void Report(const Chunk& chunk, Severity severity, std::string code, std::string message) const {

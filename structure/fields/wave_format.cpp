@@ -139,9 +139,6 @@ void DecodeExtensible(DecodeContext& ctx, Chunk& chunk, BodyReader& body, std::u
     }
 }
 
-// How many chunks after bext are searched for fmt: far enough for any writer's order.
-constexpr int FormatSearchChunks = 16;
-
 } // namespace
 
 bool WaveFormat::Uncompressed() const { return formatTag == FormatPcm || formatTag == FormatIeeeFloat; }
@@ -224,20 +221,14 @@ void DecodeData(DecodeContext& ctx, Chunk& chunk) {
 
 std::optional<std::uint32_t> SampleRateOfForm(DecodeContext& ctx, const Chunk& chunk) {
     if (ctx.form.wave.format) return ctx.form.wave.format->sampleRate;
-    std::uint64_t offset = chunk.offset + 8 + chunk.size + chunk.size % 2;
-    for (int i = 0; i < FormatSearchChunks && ctx.source.Length() - std::min(offset, ctx.source.Length()) >= 8; ++i) {
-        BodyReader header(ctx.source, offset, 8);
-        FourCC id = header.Id();
-        std::uint64_t size = header.U32();
-        if (id == FourCC("fmt ")) {
-            BodyReader body(ctx.source, offset + 8, std::min<std::uint64_t>(size, 16));
-            body.Skip(4);
-            if (body.Has(4)) return body.U32();
-            return std::nullopt;
-        }
-        offset += 8 + size + size % 2;
-    }
-    return std::nullopt;
+    return ctx.sampleRateAhead(chunk);
+}
+
+std::optional<std::uint32_t> SampleRateOfFormat(ByteSource& source, const Chunk& format) {
+    BodyReader body = BodyReader::Of(source, format);
+    body.Skip(4); // wFormatTag, nChannels
+    if (!body.Has(4)) return std::nullopt;
+    return body.U32();
 }
 
 } // namespace marlith::structure

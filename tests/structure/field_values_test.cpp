@@ -62,6 +62,14 @@ TEST(FieldValues, WaveFormatAndData) {
     for (const FieldCase& c : cases) ExpectFields(c);
 }
 
+// bext at 12,000 frames, `between` other chunks, then fmt at 8 kHz.
+Bytes BroadcastBeforeFormat(int between) {
+    std::vector<Bytes> chunks = {Chunk("bext", BroadcastBody(1, Zeros(64), 12000, ""))};
+    for (int i = 0; i < between; ++i) chunks.push_back(Chunk("junk", Zeros(2)));
+    chunks.push_back(Chunk("fmt ", PcmFormat(1, 8000, 16)));
+    return Riff("WAVE", chunks);
+}
+
 TEST(FieldValues, BroadcastExtension) {
     Bytes umid;
     for (int i = 1; i <= 64; ++i) umid.push_back(static_cast<std::uint8_t>(i));
@@ -88,6 +96,13 @@ TEST(FieldValues, BroadcastExtension) {
          "bext",
          "Description=\"0123456789\" Originator=\"\" OriginatorReference=\"\" OriginationDate=\"\" OriginationTime=\"\" "
          "TimeReference=0 TimeReferenceTime=\"00:00:00.000\" Version=0 CodingHistory=\"\""},
+        {"fmt the 16th chunk after bext: the look-ahead reaches it", BroadcastBeforeFormat(15), "bext",
+         "Description=\"Desc\" Originator=\"Orig\" OriginatorReference=\"Ref\" OriginationDate=\"2026-01-02\" "
+         "OriginationTime=\"10:20:30\" TimeReference=12000 TimeReferenceTime=\"00:00:01.500\" Version=1 "
+         "CodingHistory=\"\""},
+        {"fmt the 17th chunk after bext: too far to look, no time", BroadcastBeforeFormat(16), "bext",
+         "Description=\"Desc\" Originator=\"Orig\" OriginatorReference=\"Ref\" OriginationDate=\"2026-01-02\" "
+         "OriginationTime=\"10:20:30\" TimeReference=12000 Version=1 CodingHistory=\"\""},
     };
     for (const FieldCase& c : cases) ExpectFields(c);
 }

@@ -1,0 +1,35 @@
+// "ds64" of RF64 and BW64: the 64-bit sizes of the form, of "data" and of the chunks
+// in its table. The walk needs them before it walks the form's chunks, so it parses
+// ds64 as soon as it has read the form type.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/four_cc.h"
+#include "structure/byte_source.h"
+#include "structure/model.h"
+
+namespace marlith::structure {
+
+struct Ds64 {
+    std::uint64_t riffSize = 0;
+    std::uint64_t dataSize = 0;
+    std::uint64_t sampleCount = 0;
+    std::uint32_t tableLength = 0; // as stored; `table` holds the entries the chunk has room for
+    std::vector<std::pair<FourCC, std::uint64_t>> table; // chunk ID, 64-bit size
+
+    // The size ds64 gives the chunk `id`: data's, or the first table entry's for it.
+    std::optional<std::uint64_t> SizeOf(FourCC id) const;
+};
+
+// The ds64 chunk whose header is at `offset`; nothing when the chunk there is not ds64
+// or is too short for its fixed fields.
+std::optional<Ds64> ParseDs64(ByteSource& source, std::uint64_t offset);
+
+// ds64's fields as the structure view shows them.
+Fields Ds64Fields(const Ds64& ds64);
+
+} // namespace marlith::structure
