@@ -7,6 +7,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "core/layouts/riff.h"
 #include "structure/text.h"
 #include "structure/walk.h"
 
@@ -15,7 +16,7 @@ namespace marlith::structure {
 namespace {
 
 constexpr std::size_t CompareBlock = 64 * 1024;
-constexpr std::uint64_t HeaderSize = 8;
+using layouts::riff::HeaderSize;
 
 std::string ChunkName(const Chunk& chunk) {
     if (chunk.type) return IdText(chunk.id) + " '" + IdText(*chunk.type) + "'";

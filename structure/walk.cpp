@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/layouts/riff.h"
 #include "core/little_endian.h"
 #include "structure/form_decoder.h"
 #include "structure/text.h"
@@ -15,10 +16,10 @@ namespace marlith::structure {
 
 namespace {
 
-constexpr std::uint64_t HeaderSize = 8;
-constexpr std::uint64_t TypeSize = 4;
-constexpr std::uint64_t Ds64FixedSize = 28; // riffSize, dataSize, sampleCount, tableLength
-constexpr std::uint64_t Ds64EntrySize = 12; // chunk ID, 64-bit size
+using layouts::riff::Ds64EntrySize;
+using layouts::riff::Ds64FixedSize;
+using layouts::riff::HeaderSize;
+using layouts::riff::TypeSize;
 constexpr std::uint64_t NoSize32 = 0xFFFFFFFF;
 constexpr std::uint64_t Wrap = std::uint64_t{1} << 32;
 // A resynchronising scan looks this far for the next chunk header, then gives up on the

@@ -3,6 +3,7 @@
 #include <bit>
 #include <string_view>
 
+#include "core/layouts/riff.h"
 #include "core/layouts/wave.h"
 #include "core/text/guid.h"
 #include "structure/fields/body_reader.h"
@@ -15,6 +16,7 @@ namespace marlith::structure {
 
 namespace {
 
+using layouts::riff::HeaderSize;
 using layouts::wave::ExtensibleExtraSize;
 using layouts::wave::FactSize;
 using layouts::wave::SampleRateOffset;
@@ -231,18 +233,19 @@ void DecodeData(DecodeContext& ctx, Chunk& chunk) {
 
 std::optional<std::uint32_t> SampleRateOfForm(DecodeContext& ctx, const Chunk& chunk) {
     if (ctx.form.wave.format) return ctx.form.wave.format->sampleRate;
-    std::uint64_t offset = chunk.offset + 8 + chunk.size + chunk.size % 2;
-    for (int i = 0; i < FormatSearchChunks && ctx.source.Length() - std::min(offset, ctx.source.Length()) >= 8; ++i) {
-        BodyReader header(ctx.source, offset, 8);
+    std::uint64_t offset = chunk.offset + HeaderSize + chunk.size + chunk.size % 2;
+    for (int i = 0; i < FormatSearchChunks && ctx.source.Length() - std::min(offset, ctx.source.Length()) >= HeaderSize;
+         ++i) {
+        BodyReader header(ctx.source, offset, HeaderSize);
         FourCC id = header.Id();
         std::uint64_t size = header.U32();
         if (id == FourCC("fmt ")) {
-            BodyReader body(ctx.source, offset + 8, std::min<std::uint64_t>(size, WaveFormatSize));
+            BodyReader body(ctx.source, offset + HeaderSize, std::min<std::uint64_t>(size, WaveFormatSize));
             body.Skip(SampleRateOffset);
             if (body.Has(4)) return body.U32();
             return std::nullopt;
         }
-        offset += 8 + size + size % 2;
+        offset += HeaderSize + size + size % 2;
     }
     return std::nullopt;
 }
