@@ -4,10 +4,11 @@
 
 #include <cstdint>
 
+#include "core/layouts/riff.h"
+
 namespace marlith::structure {
 
-// An ID and a 32-bit size.
-constexpr std::uint64_t ChunkHeaderSize = 8;
+using layouts::riff::ChunkHeaderSize;
 
 // The form is sized against the file; a chunk against its parent.
 enum class Sized { Form, Chunk };

@@ -7,6 +7,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "core/layouts/riff.h"
 #include "structure/text.h"
 #include "structure/walk.h"
 
@@ -15,7 +16,7 @@ namespace marlith::structure {
 namespace {
 
 constexpr std::size_t CompareBlock = 64 * 1024;
-constexpr std::uint64_t HeaderSize = 8;
+using layouts::riff::ChunkHeaderSize;
 
 std::string ChunkName(const Chunk& chunk) {
     if (chunk.type) return IdText(chunk.id) + " '" + IdText(*chunk.type) + "'";
@@ -187,7 +188,7 @@ void CompareChunk(ByteSource& a, const TreeChunk& before, ByteSource& b, const T
     if (before.container || x.size != y.size) return;
     bool audio = IsAudio(before);
     if (fields.Changed() && !audio) return;
-    std::optional<std::uint64_t> first = FirstDifference(a, x.offset + HeaderSize, b, y.offset + HeaderSize, x.size);
+    std::optional<std::uint64_t> first = FirstDifference(a, x.offset + ChunkHeaderSize, b, y.offset + ChunkHeaderSize, x.size);
     if (audio) result.audio.push_back({before.path, first});
     if (first) {
         result.differences.push_back(BytesDiffer{.path = before.path, .firstDifference = *first, .audio = audio});

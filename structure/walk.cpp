@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/layouts/riff.h"
 #include "core/little_endian.h"
 #include "structure/chunk_size.h"
 #include "structure/fields/decoders.h"
@@ -19,7 +20,7 @@ namespace marlith::structure {
 
 namespace {
 
-constexpr std::uint64_t TypeSize = 4;
+using layouts::riff::TypeSize;
 // ds64 follows the form type.
 constexpr std::uint64_t Ds64Offset = ChunkHeaderSize + TypeSize;
 constexpr std::uint64_t NoSize32 = 0xFFFFFFFF;

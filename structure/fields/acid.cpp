@@ -1,6 +1,7 @@
 // "acid": the loop and tempo data that ACID-style loop editors keep in a WAVE form.
 #include <array>
 
+#include "core/layouts/wave.h"
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
@@ -9,7 +10,7 @@ namespace marlith::structure {
 
 namespace {
 
-constexpr std::uint64_t AcidSize = 24;
+using layouts::wave::AcidSize;
 
 struct FlagName {
     std::uint32_t bit;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/four_cc.h"
+#include "core/layouts/riff.h"
 #include "structure/byte_source.h"
 #include "structure/model.h"
 
@@ -20,7 +21,7 @@ public:
 
     // The body of a leaf chunk: its bytes after the 8-byte header.
     static BodyReader Of(ByteSource& source, const Chunk& chunk) {
-        return BodyReader(source, chunk.offset + 8, chunk.size);
+        return BodyReader(source, chunk.offset + layouts::riff::ChunkHeaderSize, chunk.size);
     }
 
     std::uint64_t Size() const { return size_; }

@@ -1,6 +1,7 @@
 // "bext": the broadcast audio extension of EBU Tech 3285, versions 0 to 2.
 #include <algorithm>
 
+#include "core/layouts/wave.h"
 #include "core/text/hex.h"
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
@@ -12,9 +13,11 @@ namespace marlith::structure {
 
 namespace {
 
-constexpr std::uint64_t BroadcastFixedSize = 602; // every field before CodingHistory
-constexpr std::uint64_t UmidSize = 64;
-constexpr std::uint64_t ReservedSize = 180;
+using layouts::wave::BroadcastFixedSize;
+using layouts::wave::BroadcastReservedSize;
+using layouts::wave::LoudnessSize;
+using layouts::wave::UmidSize;
+
 constexpr std::uint16_t LoudnessVersion = 2;
 
 Field Loudness(BodyReader& body, const char* name) {
@@ -50,9 +53,9 @@ void DecodeBroadcast(DecodeContext& ctx, Chunk& chunk) {
         chunk.fields.push_back(Loudness(body, "MaxMomentaryLoudness"));
         chunk.fields.push_back(Loudness(body, "MaxShortTermLoudness"));
     } else {
-        body.Skip(10);
+        body.Skip(LoudnessSize);
     }
-    body.Skip(ReservedSize);
+    body.Skip(BroadcastReservedSize);
     chunk.fields.push_back(Text("CodingHistory", Utf8Text(body.FixedText(std::min(body.Remaining(), MaxTextBytes)))));
 }
 

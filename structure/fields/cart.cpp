@@ -1,6 +1,7 @@
 // "cart": the broadcast cart chunk of AES46 (CartChunk), its text fields and post timers.
 #include <algorithm>
 
+#include "core/layouts/wave.h"
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
@@ -10,11 +11,11 @@ namespace marlith::structure {
 
 namespace {
 
-constexpr std::uint64_t CartFixedSize = 2048; // every field before TagText
-constexpr std::uint64_t TextSize = 64;
-constexpr int PostTimers = 8;
-constexpr std::uint64_t ReservedSize = 276;
-constexpr std::uint64_t UrlSize = 1024;
+using layouts::wave::CartFixedSize;
+using layouts::wave::CartPostTimerCount;
+using layouts::wave::CartReservedSize;
+using layouts::wave::CartTextSize;
+using layouts::wave::CartUrlSize;
 
 } // namespace
 
@@ -23,18 +24,18 @@ void DecodeCart(DecodeContext& ctx, Chunk& chunk) {
     ReportTooShort(ctx, chunk, CartFixedSize, "cart-too-short", "its fixed fields");
     chunk.fields.push_back(FixedTextField(body, "Version", 4));
     for (const char* name : {"Title", "Artist", "CutID", "ClientID", "Category", "Classification", "OutCue"}) {
-        chunk.fields.push_back(FixedTextField(body, name, TextSize));
+        chunk.fields.push_back(FixedTextField(body, name, CartTextSize));
     }
     chunk.fields.push_back(FixedTextField(body, "StartDate", 10));
     chunk.fields.push_back(FixedTextField(body, "StartTime", 8));
     chunk.fields.push_back(FixedTextField(body, "EndDate", 10));
     chunk.fields.push_back(FixedTextField(body, "EndTime", 8));
     for (const char* name : {"ProducerAppID", "ProducerAppVersion", "UserDef"}) {
-        chunk.fields.push_back(FixedTextField(body, name, TextSize));
+        chunk.fields.push_back(FixedTextField(body, name, CartTextSize));
     }
     chunk.fields.push_back(Signed("LevelReference", body.I32()));
     Value::List timers;
-    for (int i = 0; i < PostTimers; ++i) {
+    for (std::size_t i = 0; i < CartPostTimerCount; ++i) {
         std::vector<std::uint8_t> usage = body.FixedText(4);
         std::uint32_t value = body.U32();
         // Unused timers are all zero.
@@ -42,8 +43,8 @@ void DecodeCart(DecodeContext& ctx, Chunk& chunk) {
         timers.push_back(Value{Fields{Text("dwUsage", Utf8Text(usage)), Unsigned("dwValue", value)}});
     }
     chunk.fields.push_back(Items("PostTimer", std::move(timers)));
-    body.Skip(ReservedSize);
-    chunk.fields.push_back(FixedTextField(body, "URL", UrlSize));
+    body.Skip(CartReservedSize);
+    chunk.fields.push_back(FixedTextField(body, "URL", CartUrlSize));
     chunk.fields.push_back(FixedTextField(body, "TagText", std::min(body.Remaining(), MaxTextBytes)));
 }
 

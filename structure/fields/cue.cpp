@@ -1,6 +1,7 @@
 // "cue " points, and the labels, notes and labelled texts of LIST 'adtl' that name them.
 #include <algorithm>
 
+#include "core/layouts/wave.h"
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
@@ -12,8 +13,8 @@ namespace marlith::structure {
 
 namespace {
 
-constexpr std::uint64_t CuePointSize = 24;
-constexpr std::uint64_t LabelTextFixedSize = 20;
+using layouts::wave::CuePointSize;
+using layouts::wave::LabeledTextFixedSize;
 
 // The position of the cue point a label names, when the cue chunk came first.
 void AddCuePosition(DecodeContext& ctx, Chunk& chunk, std::uint32_t cueId) {
@@ -78,7 +79,7 @@ void DecodeLabel(DecodeContext& ctx, Chunk& chunk) {
 
 void DecodeLabelText(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    ReportTooShort(ctx, chunk, LabelTextFixedSize, "ltxt-too-short", "its fixed fields");
+    ReportTooShort(ctx, chunk, LabeledTextFixedSize, "ltxt-too-short", "its fixed fields");
     std::uint32_t cueId = body.U32();
     std::uint32_t sampleLength = body.U32();
     FourCC purpose = body.Id();

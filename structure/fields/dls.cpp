@@ -3,6 +3,7 @@
 // (dls_checks.cpp).
 #include <algorithm>
 
+#include "core/layouts/dls.h"
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
@@ -13,14 +14,19 @@ namespace marlith::structure {
 
 namespace {
 
-constexpr std::uint64_t PoolTableHeaderSize = 8;
-constexpr std::uint64_t PoolCueSize = 4;
+using layouts::dls::CollectionHeaderSize;
+using layouts::dls::InstrumentHeaderSize;
+using layouts::dls::PoolCueSize;
+using layouts::dls::PoolTableHeaderSize;
+using layouts::dls::VersionSize;
+using layouts::dls::WaveLinkSize;
+
 constexpr std::uint32_t DrumBank = 0x80000000u;
 
 } // namespace
 
 void DecodeCollectionHeader(DecodeContext& ctx, Chunk& chunk) {
-    if (ReportTooShort(ctx, chunk, 4, "dls-chunk-too-short", "its fields")) return;
+    if (ReportTooShort(ctx, chunk, CollectionHeaderSize, "dls-chunk-too-short", "its fields")) return;
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::uint32_t instruments = body.U32();
     chunk.fields.push_back(Unsigned("cInstruments", instruments));
@@ -31,7 +37,7 @@ void DecodeCollectionHeader(DecodeContext& ctx, Chunk& chunk) {
 }
 
 void DecodeDlsVersion(DecodeContext& ctx, Chunk& chunk) {
-    if (ReportTooShort(ctx, chunk, 8, "dls-chunk-too-short", "its fields")) return;
+    if (ReportTooShort(ctx, chunk, VersionSize, "dls-chunk-too-short", "its fields")) return;
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::uint32_t high = body.U32();
     std::uint32_t low = body.U32();
@@ -44,7 +50,7 @@ void DecodeDlsVersion(DecodeContext& ctx, Chunk& chunk) {
 }
 
 void DecodeInstrumentHeader(DecodeContext& ctx, Chunk& chunk) {
-    if (ReportTooShort(ctx, chunk, 12, "dls-chunk-too-short", "its fields")) return;
+    if (ReportTooShort(ctx, chunk, InstrumentHeaderSize, "dls-chunk-too-short", "its fields")) return;
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::uint32_t regions = body.U32();
     std::uint32_t bank = body.U32();
@@ -92,7 +98,7 @@ void DecodePoolTable(DecodeContext& ctx, Chunk& chunk) {
 }
 
 void DecodeWaveLink(DecodeContext& ctx, Chunk& chunk) {
-    if (ReportTooShort(ctx, chunk, 12, "dls-chunk-too-short", "its fields")) return;
+    if (ReportTooShort(ctx, chunk, WaveLinkSize, "dls-chunk-too-short", "its fields")) return;
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::uint16_t options = body.U16();
     std::uint16_t phaseGroup = body.U16();

@@ -2,6 +2,7 @@
 // regions in each instrument, waves in the pool, and the links between them.
 #include <algorithm>
 
+#include "core/layouts/riff.h"
 #include "structure/fields/checks.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
@@ -10,6 +11,9 @@
 namespace marlith::structure {
 
 namespace {
+
+using layouts::riff::ChunkHeaderSize;
+using layouts::riff::TypeSize;
 
 bool IsRegion(FourCC type) { return type == FourCC("rgn ") || type == FourCC("rgn2"); }
 
@@ -54,7 +58,7 @@ void EnterDls(DecodeContext& ctx, const Chunk& container) {
         ++dls.regionsInCollection;
     } else if (type == FourCC("wvpl") && !dls.wavePoolOffset) {
         dls.wavePoolOffset = container.offset;
-        dls.wavePoolDataStart = container.offset + 12; // past the list's ID, size and type
+        dls.wavePoolDataStart = container.offset + ChunkHeaderSize + TypeSize; // past the list's ID, size and type
     } else if (type == FourCC("wave") && ctx.parentType == FourCC("wvpl") && dls.wavePoolOffset) {
         dls.waveOffsets.push_back(container.offset - dls.wavePoolDataStart);
     }

@@ -3,19 +3,16 @@
 #include <algorithm>
 #include <array>
 
+#include "core/layouts/riff.h"
 #include "core/little_endian.h"
 #include "structure/fields/field_values.h"
 #include "structure/text.h"
 
 namespace marlith::structure {
 
-namespace {
-
-constexpr std::uint64_t HeaderSize = 8;
-constexpr std::uint64_t FixedSize = 28; // riffSize, dataSize, sampleCount, tableLength
-constexpr std::uint64_t EntrySize = 12; // chunk ID, 64-bit size
-
-} // namespace
+using layouts::riff::ChunkHeaderSize;
+using layouts::riff::Ds64EntrySize;
+using layouts::riff::Ds64FixedSize;
 
 std::optional<std::uint64_t> Ds64::SizeOf(FourCC id) const {
     if (id == FourCC("data")) return dataSize;
@@ -26,20 +23,20 @@ std::optional<std::uint64_t> Ds64::SizeOf(FourCC id) const {
 }
 
 std::optional<Ds64> ParseDs64(ByteSource& source, std::uint64_t offset) {
-    std::array<std::uint8_t, HeaderSize + FixedSize> bytes{};
+    std::array<std::uint8_t, ChunkHeaderSize + Ds64FixedSize> bytes{};
     std::size_t got = source.ReadAt(offset, bytes);
     std::uint64_t size = LittleU32(bytes.data() + 4);
-    if (got < bytes.size() || IdAt(bytes.data()) != FourCC("ds64") || size < FixedSize) return std::nullopt;
-    const std::uint8_t* body = bytes.data() + HeaderSize;
+    if (got < bytes.size() || IdAt(bytes.data()) != FourCC("ds64") || size < Ds64FixedSize) return std::nullopt;
+    const std::uint8_t* body = bytes.data() + ChunkHeaderSize;
     Ds64 ds64;
     ds64.riffSize = LittleU64(body);
     ds64.dataSize = LittleU64(body + 8);
     ds64.sampleCount = LittleU64(body + 16);
     ds64.tableLength = LittleU32(body + 24);
-    std::uint64_t entries = std::min<std::uint64_t>(ds64.tableLength, (size - FixedSize) / EntrySize);
+    std::uint64_t entries = std::min<std::uint64_t>(ds64.tableLength, (size - Ds64FixedSize) / Ds64EntrySize);
     std::vector<std::uint8_t> table =
-        source.Bytes(offset + HeaderSize + FixedSize, static_cast<std::size_t>(entries * EntrySize));
-    for (std::size_t at = 0; at + EntrySize <= table.size(); at += EntrySize) {
+        source.Bytes(offset + ChunkHeaderSize + Ds64FixedSize, static_cast<std::size_t>(entries * Ds64EntrySize));
+    for (std::size_t at = 0; at + Ds64EntrySize <= table.size(); at += Ds64EntrySize) {
         ds64.table.emplace_back(IdAt(&table[at]), LittleU64(&table[at + 4]));
     }
     return ds64;

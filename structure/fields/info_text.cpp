@@ -1,6 +1,7 @@
 // The texts of LIST 'INFO' (INAM, IART, ICMT...) and "CSET", which names their code page.
 #include <algorithm>
 
+#include "core/layouts/riff.h"
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
@@ -17,7 +18,7 @@ void DecodeInfoText(DecodeContext& ctx, Chunk& chunk) {
 
 void DecodeCharacterSet(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    ReportTooShort(ctx, chunk, 8, "cset-too-short", "its fields", Severity::Warning);
+    ReportTooShort(ctx, chunk, layouts::riff::CharacterSetSize, "cset-too-short", "its fields", Severity::Warning);
     std::uint16_t codePage = body.U16();
     chunk.fields = {
         Unsigned("wCodePage", codePage),

@@ -1,6 +1,7 @@
 // "PEAK": the peak envelope summary some editors write, one peak per channel.
 #include <algorithm>
 
+#include "core/layouts/wave.h"
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
@@ -10,8 +11,8 @@ namespace marlith::structure {
 
 namespace {
 
-constexpr std::uint64_t PeakHeaderSize = 8;
-constexpr std::uint64_t PeakPositionSize = 8;
+using layouts::wave::PeakHeaderSize;
+using layouts::wave::PeakPositionSize;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/layouts/wave.h"
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
@@ -11,9 +12,9 @@ namespace marlith::structure {
 
 namespace {
 
-constexpr std::uint64_t SamplerFixedSize = 36;
-constexpr std::uint64_t SampleLoopSize = 24;
-constexpr std::uint64_t InstrumentSize = 7;
+using layouts::wave::InstrumentSize;
+using layouts::wave::SampleLoopSize;
+using layouts::wave::SamplerFixedSize;
 
 // dwSMPTEOffset: hours (signed), minutes, seconds and frames, one byte each from the top.
 std::string SmpteText(std::uint32_t offset) {

@@ -2,6 +2,7 @@
 // nine pdta tables of fixed-size records, each ending in a terminal record.
 #include <algorithm>
 
+#include "core/layouts/soundfont.h"
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
@@ -13,13 +14,16 @@ namespace marlith::structure {
 
 namespace {
 
-constexpr std::uint64_t NameSize = 20;
-constexpr std::uint64_t PresetHeaderSize = 38;
-constexpr std::uint64_t BagSize = 4;
-constexpr std::uint64_t ModulatorSize = 10;
-constexpr std::uint64_t GeneratorSize = 4;
-constexpr std::uint64_t InstrumentHeaderSize = 22;
-constexpr std::uint64_t SampleHeaderSize = 46;
+using layouts::soundfont::BagSize;
+using layouts::soundfont::GeneratorSize;
+using layouts::soundfont::InstrumentHeaderSize;
+using layouts::soundfont::ModulatorSize;
+using layouts::soundfont::NameSize;
+using layouts::soundfont::PresetHeaderSize;
+using layouts::soundfont::SampleHeaderSize;
+using layouts::soundfont::SamplePointSize;
+using layouts::soundfont::VersionSize;
+
 constexpr std::uint16_t SampleTypeCompressed = 0x10;
 constexpr std::uint16_t SampleTypeRom = 0x8000;
 
@@ -72,7 +76,7 @@ void CheckSamplePoints(DecodeContext& ctx, const Chunk& chunk, const std::string
                        std::uint32_t end, std::uint32_t startLoop, std::uint32_t endLoop) {
     const SoundFontFacts& sf = ctx.form.soundFont;
     if (sf.sampleBytes) {
-        std::uint64_t points = *sf.sampleBytes / 2;
+        std::uint64_t points = *sf.sampleBytes / SamplePointSize;
         if (start > points || end > points || startLoop > points || endLoop > points) {
             ctx.Report(chunk, Severity::Error, "sf-sample-beyond-smpl",
                        "sample \"" + name + "\" (start " + GroupedNumber(start) + ", end " +
@@ -98,7 +102,7 @@ void CheckSamplePoints(DecodeContext& ctx, const Chunk& chunk, const std::string
 
 void DecodeSoundFontVersion(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    if (ReportTooShort(ctx, chunk, 4, "sf-version-too-short", "a version")) return;
+    if (ReportTooShort(ctx, chunk, VersionSize, "sf-version-too-short", "a version")) return;
     std::uint16_t major = body.U16();
     std::uint16_t minor = body.U16();
     chunk.fields = {Unsigned("wMajor", major), Unsigned("wMinor", minor)};
@@ -111,7 +115,7 @@ void DecodeSoundFontVersion(DecodeContext& ctx, Chunk& chunk) {
 void DecodeSoundFontSamples(DecodeContext& ctx, Chunk& chunk) {
     if (chunk.id == FourCC("smpl")) {
         ctx.form.soundFont.sampleBytes = chunk.size;
-        chunk.fields.push_back(Unsigned("samplePoints", chunk.size / 2));
+        chunk.fields.push_back(Unsigned("samplePoints", chunk.size / SamplePointSize));
     } else {
         ctx.form.soundFont.sm24Offset = chunk.offset;
     }

@@ -3,6 +3,8 @@
 #include <bit>
 #include <string_view>
 
+#include "core/layouts/riff.h"
+#include "core/layouts/wave.h"
 #include "core/text/guid.h"
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
@@ -14,11 +16,15 @@ namespace marlith::structure {
 
 namespace {
 
+using layouts::wave::ExtensibleExtraSize;
+using layouts::wave::FactSize;
+using layouts::wave::SampleRateOffset;
+using layouts::wave::WaveFormatExtensibleSize;
+using layouts::wave::WaveFormatSize;
+
 constexpr std::uint16_t FormatPcm = 0x0001;
 constexpr std::uint16_t FormatIeeeFloat = 0x0003;
 constexpr std::uint16_t FormatExtensible = 0xFFFE;
-constexpr std::uint64_t FormatMinimumSize = 16;
-constexpr std::uint16_t ExtensibleExtraSize = 22;
 
 constexpr std::array<std::string_view, 18> SpeakerNames = {
     "SPEAKER_FRONT_LEFT",       "SPEAKER_FRONT_RIGHT",       "SPEAKER_FRONT_CENTER",
@@ -108,11 +114,13 @@ void DecodeExtensible(DecodeContext& ctx, Chunk& chunk, BodyReader& body, std::u
                       WaveFormat& format) {
     if (extraSize != ExtensibleExtraSize) {
         ctx.Report(chunk, Severity::Error, "fmt-extensible-size",
-                   "WAVE_FORMAT_EXTENSIBLE needs cbSize 22, this one has " + GroupedNumber(extraSize));
+                   "WAVE_FORMAT_EXTENSIBLE needs cbSize " + GroupedNumber(ExtensibleExtraSize) + ", this one has " +
+                       GroupedNumber(extraSize));
     }
     if (!body.Has(ExtensibleExtraSize)) {
         ctx.Report(chunk, Severity::Error, "fmt-extensible-size",
-                   "WAVE_FORMAT_EXTENSIBLE needs a 40-byte fmt, this one has " + GroupedNumber(chunk.size) + " bytes");
+                   "WAVE_FORMAT_EXTENSIBLE needs a " + GroupedNumber(WaveFormatExtensibleSize) +
+                       "-byte fmt, this one has " + GroupedNumber(chunk.size) + " bytes");
         return;
     }
     std::uint16_t validBits = body.U16();
@@ -145,7 +153,7 @@ bool WaveFormat::Uncompressed() const { return formatTag == FormatPcm || formatT
 
 void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    if (ReportTooShort(ctx, chunk, FormatMinimumSize, "fmt-too-short", "its fixed fields")) return;
+    if (ReportTooShort(ctx, chunk, WaveFormatSize, "fmt-too-short", "its fixed fields")) return;
     WaveFormat format;
     std::uint16_t tag = body.U16();
     format.formatTag = tag;
@@ -187,7 +195,7 @@ void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk) {
 
 void DecodeFact(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    if (ReportTooShort(ctx, chunk, 4, "fact-too-short", "dwSampleLength")) return;
+    if (ReportTooShort(ctx, chunk, FactSize, "fact-too-short", "dwSampleLength")) return;
     std::uint32_t frames = body.U32();
     chunk.fields.push_back(Unsigned("dwSampleLength", frames));
     if (!ctx.form.wave.factFrames) {
@@ -226,7 +234,7 @@ std::optional<std::uint32_t> SampleRateOfForm(DecodeContext& ctx, const Chunk& c
 
 std::optional<std::uint32_t> SampleRateOfFormat(ByteSource& source, const Chunk& format) {
     BodyReader body = BodyReader::Of(source, format);
-    body.Skip(4); // wFormatTag, nChannels
+    body.Skip(SampleRateOffset);
     if (!body.Has(4)) return std::nullopt;
     return body.U32();
 }

@@ -4,11 +4,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/layouts/dls.h"
+
 namespace marlith {
 
 namespace {
 
-constexpr std::int64_t WaveSampleHeaderSize = 20;
+using layouts::dls::WaveSampleHeaderSize;
+
 constexpr std::uint32_t NoTruncationFlag = 1;
 constexpr std::uint32_t NoCompressionFlag = 2;
 constexpr std::int32_t ForwardLoop = 0;
@@ -51,7 +54,7 @@ void ShowWaveSample(WalkContext& ctx) {
     if (options & NoTruncationFlag) AppendLine(ctx.report, "No bit truncation");
     if (options & NoCompressionFlag) AppendLine(ctx.report, "No data compression");
     std::int32_t loopCount = ctx.file.ReadInt32();
-    ctx.file.Skip(headerSize - WaveSampleHeaderSize);
+    ctx.file.Skip(headerSize - static_cast<std::int64_t>(WaveSampleHeaderSize));
     // A damaged count can promise billions of loops: the list ends with the file.
     for (std::int64_t number = 1; number <= loopCount && !ctx.file.AtEnd(); ++number) {
         ShowLoop(ctx, number);

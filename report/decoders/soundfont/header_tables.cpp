@@ -5,27 +5,32 @@
 #include <array>
 #include <string_view>
 
+#include "core/layouts/soundfont.h"
+
 namespace marlith {
 
 namespace {
 
-constexpr std::int64_t PresetRecordSize = 38;
-constexpr std::int64_t SampleRecordSize = 46;
-constexpr std::size_t NameLength = 20;
-// What follows the name in a preset record: bank, program and bag index, not shown.
-constexpr std::int64_t PresetFieldsAfterName = PresetRecordSize - NameLength;
-// Sample link and sample type, the two 16-bit fields that end a sample record.
-constexpr std::int64_t SampleFieldsAfterTuning = 4;
+using layouts::soundfont::NameSize;
+using layouts::soundfont::PresetHeaderSize;
+using layouts::soundfont::SampleHeaderSize;
+using layouts::soundfont::SampleLinkOffset;
 
-using NameBytes = std::array<char, NameLength>;
+// What follows the name in a preset record, not shown: preset, bank, bag index,
+// library, genre and morphology.
+constexpr std::int64_t PresetFieldsAfterName = PresetHeaderSize - NameSize;
+// Sample link and sample type, the two 16-bit fields that end a sample record.
+constexpr std::int64_t SampleFieldsAfterTuning = SampleHeaderSize - SampleLinkOffset;
+
+using NameBytes = std::array<char, NameSize>;
 
 // Reads a 20-byte name. Control bytes (a zero among them) become spaces rather than
 // ending the name, so text behind a zero byte still shows; trailing spaces go.
 std::string_view ReadName(WalkContext& ctx, NameBytes& name) {
-    std::array<std::uint8_t, NameLength> bytes;
+    std::array<std::uint8_t, NameSize> bytes;
     ctx.file.ReadBytes(bytes);
     std::size_t length = 0;
-    for (std::size_t i = 0; i < NameLength; ++i) {
+    for (std::size_t i = 0; i < NameSize; ++i) {
         name[i] = bytes[i] < 32 ? ' ' : static_cast<char>(bytes[i]);
         if (name[i] != ' ') length = i + 1;
     }
@@ -56,7 +61,7 @@ void ShowSampleHeader(WalkContext& ctx, std::int64_t number) {
 // The record loops stop at the end of the file: a damaged size can promise tens of
 // millions of records that would all read as zeros.
 void ShowPresetHeaders(WalkContext& ctx, std::int32_t size) {
-    std::int64_t records = ListedRecords(size, PresetRecordSize);
+    std::int64_t records = ListedRecords(size, PresetHeaderSize);
     for (std::int64_t number = 1; number <= records && !ctx.file.AtEnd(); ++number) {
         NameBytes nameBytes;
         std::string_view name = ReadName(ctx, nameBytes);
@@ -66,7 +71,7 @@ void ShowPresetHeaders(WalkContext& ctx, std::int32_t size) {
 }
 
 void ShowSampleHeaders(WalkContext& ctx, std::int32_t size) {
-    std::int64_t records = ListedRecords(size, SampleRecordSize);
+    std::int64_t records = ListedRecords(size, SampleHeaderSize);
     for (std::int64_t number = 1; number <= records && !ctx.file.AtEnd(); ++number) {
         ShowSampleHeader(ctx, number);
     }

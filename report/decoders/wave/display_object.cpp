@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "core/layouts/wave.h"
 #include "report/preview.h"
 
 namespace marlith {
 
 namespace {
 
-constexpr std::int64_t FormatNumberSize = 4;
+using layouts::wave::DisplayFixedSize;
 
 } // namespace
 
@@ -37,7 +38,7 @@ void ShowDisplayObject(WalkContext& ctx, std::int32_t size) {
     std::int32_t format = ctx.file.ReadInt32();
     Indent(ctx.report);
     Append(ctx.report, ClipboardFormatName(format), ": ");
-    PreviewBytes(ctx, BytesAfterHeader(size, FormatNumberSize));
+    PreviewBytes(ctx, BytesAfterHeader(size, DisplayFixedSize));
 }
 
 } // namespace marlith

@@ -4,6 +4,7 @@
 #include <limits>
 #include <string_view>
 
+#include "core/layouts/wave.h"
 #include "core/text/hex.h"
 #include "report/guid_line.h"
 
@@ -11,13 +12,13 @@ namespace marlith {
 
 namespace {
 
+using layouts::wave::WaveFormatExSize;
+using layouts::wave::WaveFormatSize;
+
 constexpr std::int16_t ExtensibleTag = -2;
 
 // The extension's own size field, which says nothing its fixed layout doesn't.
-constexpr std::int64_t ExtensionSizeField = 2;
-
-// Chunks up to this size hold the common part and an empty extension size.
-constexpr std::int32_t PlainFormatSize = 18;
+constexpr std::int64_t ExtensionSizeField = WaveFormatExSize - WaveFormatSize;
 
 // A declared parameter count above this is not trusted; the chunk size decides.
 constexpr unsigned MaxDeclaredParameters = 100;
@@ -70,7 +71,7 @@ void ShowParameters(WalkContext& ctx, std::int32_t size) {
     std::int16_t declared = ctx.file.ReadInt16();
     std::int64_t count = declared;
     if (static_cast<std::uint16_t>(declared) > MaxDeclaredParameters) {
-        count = static_cast<std::int64_t>(size) - PlainFormatSize;
+        count = static_cast<std::int64_t>(size) - static_cast<std::int64_t>(WaveFormatExSize);
         if (count > std::numeric_limits<std::int16_t>::max()) throw WalkFault{};
     }
     std::string values;
@@ -126,7 +127,8 @@ void ShowFormat(WalkContext& ctx, std::int32_t size) {
 
     if (tag == ExtensibleTag) {
         ShowExtensible(ctx, bitsPerSample);
-    } else if (size > PlainFormatSize) {
+    } else if (size > static_cast<std::int64_t>(WaveFormatExSize)) {
+        // Chunks up to WAVEFORMATEX's size hold the common part and an empty extension size.
         ShowParameters(ctx, size);
     }
 }

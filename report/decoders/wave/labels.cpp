@@ -3,17 +3,19 @@
 #include <algorithm>
 #include <string_view>
 
+#include "core/layouts/wave.h"
 #include "report/preview.h"
 
 namespace marlith {
 
 namespace {
 
-constexpr std::int64_t LabelHeaderSize = 4;
-constexpr std::int64_t LabeledTextHeaderSize = 20;
+using layouts::wave::LabelFixedSize;
+using layouts::wave::LabeledTextCountryOffset;
+using layouts::wave::LabeledTextFixedSize;
 
 // Country, language, dialect and code page of a labeled text: read past, not shown.
-constexpr std::int64_t LanguageFieldsWidth = 8;
+constexpr std::int64_t LanguageFieldsWidth = LabeledTextFixedSize - LabeledTextCountryOffset;
 
 // The four purpose characters without their leading spaces; other characters,
 // trailing spaces included, stay as read.
@@ -29,7 +31,7 @@ void ShowLabel(WalkContext& ctx, std::int32_t size) {
     std::int32_t cuePointId = ctx.file.ReadInt32();
     Indent(ctx.report);
     Append(ctx.report, IdText(cuePointId), ": ");
-    PreviewBytes(ctx, BytesAfterHeader(size, LabelHeaderSize));
+    PreviewBytes(ctx, BytesAfterHeader(size, LabelFixedSize));
 }
 
 void ShowLabeledText(WalkContext& ctx, std::int32_t size) {
@@ -43,8 +45,8 @@ void ShowLabeledText(WalkContext& ctx, std::int32_t size) {
     Indent(report);
     Append(report, IdText(cuePointId), ": ", sampleLength, " samples as ", PurposeText(purpose),
            " ");
-    if (size > LabeledTextHeaderSize) {
-        PreviewBytes(ctx, BytesAfterHeader(size, LabeledTextHeaderSize));
+    if (size > static_cast<std::int64_t>(LabeledTextFixedSize)) {
+        PreviewBytes(ctx, BytesAfterHeader(size, LabeledTextFixedSize));
     } else {
         Append(report, NewLine);
     }

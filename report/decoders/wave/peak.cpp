@@ -3,14 +3,18 @@
 #include <cmath>
 #include <string>
 
+#include "core/layouts/wave.h"
+
 namespace marlith {
 
 namespace {
 
+using layouts::wave::PeakHeaderSize;
+using layouts::wave::PeakPositionSize;
+
 // The header (version, timestamp) counts towards the size, so an entry is only
 // shown while more than this is left.
-constexpr std::int64_t LastIncompleteRemaining = 15;
-constexpr std::int64_t EntrySize = 8;
+constexpr std::int64_t LastIncompleteRemaining = PeakHeaderSize + PeakPositionSize - 1;
 
 // Decibels relative to full scale, worked out in this order so that values that
 // round to a tie at two decimals round the same way everywhere.
@@ -34,7 +38,7 @@ void ShowPeak(WalkContext& ctx, std::int32_t size) {
         std::int32_t frame = ctx.file.ReadInt32();
         std::string level = LevelText(peak);
         AppendLine(ctx.report, "Channel ", channel, ": ", level, "dB at frame ", frame);
-        remaining -= EntrySize;
+        remaining -= static_cast<std::int64_t>(PeakPositionSize);
         ++channel;
     }
 }

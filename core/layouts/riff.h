@@ -1,0 +1,24 @@
+// Record sizes of RIFF itself, under every form, written once for both views. Sizes
+// are in bytes; a record's fields are listed in file order.
+#pragma once
+
+#include <cstddef>
+
+namespace marlith::layouts::riff {
+
+// Chunk header: the four-character ID, then the 32-bit size of the body.
+inline constexpr std::size_t ChunkHeaderSize = 8;
+
+// The four-character type that starts the body of a RIFF form or a LIST.
+inline constexpr std::size_t TypeSize = 4;
+
+// ds64, first in an RF64 or BW64 form: riffSize, dataSize and sampleCount (64 bits
+// each) and tableLength, then the table of other chunks' sizes, each a chunk ID and
+// a 64-bit size.
+inline constexpr std::size_t Ds64FixedSize = 28;
+inline constexpr std::size_t Ds64EntrySize = 12;
+
+// Character set (CSET) of LIST 'INFO': wCodePage, wCountryCode, wLanguage, wDialect.
+inline constexpr std::size_t CharacterSetSize = 8;
+
+} // namespace marlith::layouts::riff
