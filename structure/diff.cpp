@@ -18,9 +18,9 @@ namespace {
 constexpr std::size_t CompareBlock = 64 * 1024;
 using layouts::riff::ChunkHeaderSize;
 
-std::string ChunkName(const Chunk& chunk) {
-    if (chunk.type) return IdText(chunk.id) + " '" + IdText(*chunk.type) + "'";
-    return IdText(chunk.id);
+std::string PathStep(const Chunk& chunk) {
+    if (chunk.type) return ChunkIdText(chunk.id) + " '" + ChunkIdText(*chunk.type) + "'";
+    return ChunkIdText(chunk.id);
 }
 
 // Builds the paths as the walk goes: a stack of open containers, each counting the
@@ -49,7 +49,7 @@ private:
     };
 
     void Add(const Chunk& chunk, bool container) {
-        std::string name = ChunkName(chunk);
+        std::string name = PathStep(chunk);
         std::string path;
         if (open_.empty()) {
             path = name;

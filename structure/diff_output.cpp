@@ -12,11 +12,9 @@ namespace marlith::structure {
 
 namespace {
 
-std::string Bytes(std::uint64_t count) { return GroupedNumber(count) + (count == 1 ? " byte" : " bytes"); }
-
 // A value on a line: texts quoted and made safe, numbers as they are (not grouped: a
 // field's number is a value, not a count), lists and records by their length.
-std::string ValueText(const Value& value) {
+std::string DiffValueText(const Value& value) {
     return std::visit(
         [](const auto& data) -> std::string {
             using T = std::decay_t<decltype(data)>;
@@ -40,21 +38,21 @@ std::string ValueText(const Value& value) {
 }
 
 // What changed, written after the path on a difference's line.
-std::string Change(const ChunkAdded& d) { return "added at offset " + GroupedNumber(d.offset) + ", " + Bytes(d.size); }
+std::string Change(const ChunkAdded& d) { return "added at offset " + GroupedNumber(d.offset) + ", " + ByteCount(d.size); }
 std::string Change(const ChunkRemoved& d) {
-    return "removed from offset " + GroupedNumber(d.offset) + ", " + Bytes(d.size);
+    return "removed from offset " + GroupedNumber(d.offset) + ", " + ByteCount(d.size);
 }
 std::string Change(const ChunkMoved& d) {
     return "moved from offset " + GroupedNumber(d.fromOffset) + " to " + GroupedNumber(d.toOffset);
 }
 std::string Change(const ChunkResized& d) {
-    return "resized from " + GroupedNumber(d.fromSize) + " to " + Bytes(d.toSize);
+    return "resized from " + GroupedNumber(d.fromSize) + " to " + ByteCount(d.toSize);
 }
 std::string Change(const FieldChanged& d) {
-    return SafeText(d.field) + " " + ValueText(d.before) + " -> " + ValueText(d.after);
+    return SafeText(d.field) + " " + DiffValueText(d.before) + " -> " + DiffValueText(d.after);
 }
-std::string Change(const FieldAdded& d) { return SafeText(d.field) + " added: " + ValueText(d.value); }
-std::string Change(const FieldRemoved& d) { return SafeText(d.field) + " removed: " + ValueText(d.value); }
+std::string Change(const FieldAdded& d) { return SafeText(d.field) + " added: " + DiffValueText(d.value); }
+std::string Change(const FieldRemoved& d) { return SafeText(d.field) + " removed: " + DiffValueText(d.value); }
 std::string Change(const MoreFieldDifferences& d) { return GroupedNumber(d.count) + " more field differences"; }
 std::string Change(const BytesDiffer& d) {
     return std::string(d.audio ? "audio bytes differ" : "bytes differ") + ", first at byte " +

@@ -60,7 +60,7 @@ void WriteId(Writer& writer, FourCC id) {
         writer.WholeValue(std::string_view(quoted, sizeof quoted), rapidjson::kStringType);
         return;
     }
-    std::string text = IdText(id);
+    std::string text = ChunkIdText(id);
     writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
 }
 

@@ -33,7 +33,9 @@ std::string GroupedNumber(std::uint64_t value) {
     return grouped;
 }
 
-std::string IdText(FourCC id) {
+std::string ByteCount(std::uint64_t count) { return GroupedNumber(count) + (count == 1 ? " byte" : " bytes"); }
+
+std::string ChunkIdText(FourCC id) {
     std::string text;
     for (std::size_t i = 0; i < 4; ++i) {
         std::uint8_t byte = id.Byte(i);

@@ -43,7 +43,7 @@ std::string ShortText(const std::string& text) {
     return "\"" + safe + "\"";
 }
 
-std::string ValueText(const Value& value) {
+std::string TreeValueText(const Value& value) {
     return std::visit(
         [](const auto& data) -> std::string {
             using T = std::decay_t<decltype(data)>;
@@ -72,7 +72,7 @@ std::string ValueText(const Value& value) {
 std::string FieldsText(const Fields& fields) {
     std::string text;
     for (std::size_t i = 0; i < fields.size() && i < MainFields; ++i) {
-        text += (i == 0 ? " - " : ", ") + SafeText(fields[i].name) + " " + ValueText(fields[i].value);
+        text += (i == 0 ? " - " : ", ") + SafeText(fields[i].name) + " " + TreeValueText(fields[i].value);
     }
     if (fields.size() > MainFields) text += ", ...";
     return text;
@@ -99,8 +99,8 @@ public:
     void Leave(const Chunk& container) override {
         if (container.fields.empty()) return;
         for (int i = 0; i <= container.depth; ++i) text_ += Indent;
-        text_ += "summary of " + IdText(container.id);
-        if (container.type) text_ += " '" + IdText(*container.type) + "'";
+        text_ += "summary of " + ChunkIdText(container.id);
+        if (container.type) text_ += " '" + ChunkIdText(*container.type) + "'";
         text_ += FieldsText(container.fields) + '\n';
     }
     void Report(const Finding&) override {}
@@ -119,10 +119,10 @@ private:
             FindingLine(findings_[next_++], chunk.depth);
         }
         for (int i = 0; i < chunk.depth; ++i) text_ += Indent;
-        text_ += IdText(chunk.id);
-        if (chunk.type) text_ += " '" + IdText(*chunk.type) + "'";
+        text_ += ChunkIdText(chunk.id);
+        if (chunk.type) text_ += " '" + ChunkIdText(*chunk.type) + "'";
         text_ += " at " + Hex(chunk.offset) + " (" + GroupedNumber(chunk.offset) + "): " +
-                 GroupedNumber(chunk.size) + (chunk.size == 1 ? " byte" : " bytes");
+                 ByteCount(chunk.size);
         if (chunk.storedSize != chunk.size) text_ += " (stored " + GroupedNumber(chunk.storedSize) + ")";
         text_ += PaddingText(chunk.padding);
         text_ += FieldsText(chunk.fields);

@@ -59,12 +59,8 @@ bool IsZeroId(FourCC id) { return id.Key() == 0; }
 
 // "LIST 'INFO'" or "'fmt '": how messages name a chunk.
 std::string ChunkName(const Chunk& chunk) {
-    if (chunk.type) return IdText(chunk.id) + " '" + IdText(*chunk.type) + "'";
-    return "'" + IdText(chunk.id) + "'";
-}
-
-std::string Bytes(std::uint64_t count) {
-    return GroupedNumber(count) + (count == 1 ? " byte" : " bytes");
+    if (chunk.type) return ChunkIdText(chunk.id) + " '" + ChunkIdText(*chunk.type) + "'";
+    return "'" + ChunkIdText(chunk.id) + "'";
 }
 
 // An open container: its chunk, where its children end and where the next one starts.
@@ -118,13 +114,13 @@ private:
         rf64_ = id == FourCC("RF64") || id == FourCC("BW64");
         if (!riff && !rf64_) {
             Report(0, Severity::Error, "not-riff",
-                   got < 4 ? "the file is too short for a RIFF header (" + Bytes(source_.Length()) + ")"
-                           : "the file starts with '" + IdText(id) + "', not RIFF, RF64 or BW64");
+                   got < 4 ? "the file is too short for a RIFF header (" + ByteCount(source_.Length()) + ")"
+                           : "the file starts with '" + ChunkIdText(id) + "', not RIFF, RF64 or BW64");
             return std::nullopt;
         }
         if (got < head.size()) {
             Report(0, Severity::Error, "not-riff",
-                   "the file ends inside the " + IdText(id) + " header (" + Bytes(source_.Length()) + ")");
+                   "the file ends inside the " + ChunkIdText(id) + " header (" + ByteCount(source_.Length()) + ")");
             return std::nullopt;
         }
         ChunkHeader header;
@@ -142,7 +138,7 @@ private:
         ds64_ = ParseDs64(source_, Ds64Offset);
         if (ds64_) return;
         Report(0, Severity::Error, "ds64-missing",
-               IdText(formId) + " without a ds64 chunk of at least 28 bytes after its form type: its sizes are "
+               ChunkIdText(formId) + " without a ds64 chunk of at least 28 bytes after its form type: its sizes are "
                "taken from the file");
     }
 
@@ -163,7 +159,7 @@ private:
 
     // The finding on the form's size; the form is named by its ID alone.
     void ReportFormSize(const Chunk& form, SizeKind kind) {
-        std::string name = IdText(form.id);
+        std::string name = ChunkIdText(form.id);
         std::uint64_t available = form.size; // every kind with a finding takes the rest of the file
         switch (kind) {
         case SizeKind::Wrapped:
@@ -174,17 +170,17 @@ private:
         case SizeKind::Placeholder:
             Report(0, Severity::Warning, "riff-size-placeholder",
                    name + " size " + GroupedNumber(form.storedSize) +
-                       " is a placeholder a streaming writer left; the file holds " + Bytes(available) +
+                       " is a placeholder a streaming writer left; the file holds " + ByteCount(available) +
                        " after the header");
             return;
         case SizeKind::Ds64TooLarge:
             Report(0, Severity::Error, "ds64-size-mismatch",
-                   "ds64 gives the " + name + " size as " + Bytes(form.storedSize) + "; the file ends " +
-                       Bytes(available) + " after the header");
+                   "ds64 gives the " + name + " size as " + ByteCount(form.storedSize) + "; the file ends " +
+                       ByteCount(available) + " after the header");
             return;
         case SizeKind::Truncated:
             Report(0, Severity::Error, "riff-size-too-large",
-                   name + " claims " + Bytes(form.storedSize) + "; the file ends " + Bytes(available) +
+                   name + " claims " + ByteCount(form.storedSize) + "; the file ends " + ByteCount(available) +
                        " after the header");
             return;
         case SizeKind::Stored:
@@ -231,7 +227,7 @@ private:
         std::uint64_t left = parent.end - at;
         if (left < ChunkHeaderSize) {
             Report(at, Severity::Warning, "container-bytes-spare",
-                   ChunkName(parent.chunk) + " ends with " + Bytes(left) + ", too few for a chunk");
+                   ChunkName(parent.chunk) + " ends with " + ByteCount(left) + ", too few for a chunk");
             parent.next = parent.end;
             return std::nullopt;
         }
@@ -253,7 +249,7 @@ private:
         }
         if (!printable) {
             Report(at, Severity::Warning, "chunk-id-not-printable",
-                   "the chunk ID '" + IdText(chunk.id) + "' is not four printable ASCII characters");
+                   "the chunk ID '" + ChunkIdText(chunk.id) + "' is not four printable ASCII characters");
         }
         return header;
     }
@@ -296,25 +292,25 @@ private:
             return;
         case SizeKind::Ds64TooLarge:
             Report(chunk.offset, Severity::Error, "ds64-size-mismatch",
-                   "ds64 gives " + name + " " + Bytes(stored) + "; " +
+                   "ds64 gives " + name + " " + ByteCount(stored) + "; " +
                        (atFileEnd ? std::string("the file") : "its parent " + ChunkName(parent.chunk)) + " ends " +
-                       Bytes(available) + " after its header");
+                       ByteCount(available) + " after its header");
             return;
         case SizeKind::Placeholder:
         case SizeKind::DataPlaceholder:
             Report(chunk.offset, Severity::Warning, "size-placeholder",
                    name + " size " + GroupedNumber(stored) +
                        " is a placeholder a streaming writer left; it takes the rest of the file, " +
-                       Bytes(available));
+                       ByteCount(available));
             return;
         case SizeKind::Truncated:
             Report(chunk.offset, Severity::Error, "chunk-truncated",
-                   name + " claims " + Bytes(stored) + "; the file ends " + Bytes(available) + " after its header");
+                   name + " claims " + ByteCount(stored) + "; the file ends " + ByteCount(available) + " after its header");
             return;
         case SizeKind::PastParent:
             Report(chunk.offset, Severity::Error, "chunk-past-parent",
-                   name + " claims " + Bytes(stored) + "; its parent " + ChunkName(parent.chunk) + " ends " +
-                       Bytes(available) + " after its header");
+                   name + " claims " + ByteCount(stored) + "; its parent " + ChunkName(parent.chunk) + " ends " +
+                       ByteCount(available) + " after its header");
             return;
         case SizeKind::Stored:
         case SizeKind::NoDs64: // the form's only
@@ -328,7 +324,7 @@ private:
         if (chunk.id != FourCC("LIST")) return false;
         if (chunk.size < TypeSize) {
             Report(chunk.offset, Severity::Error, "list-too-small",
-                   "LIST of " + Bytes(chunk.size) + " has no room for its list type");
+                   "LIST of " + ByteCount(chunk.size) + " has no room for its list type");
             return false;
         }
         std::array<std::uint8_t, TypeSize> type{};
@@ -421,13 +417,13 @@ private:
         std::optional<std::uint64_t> found = ScanForHeader(at + 1, frame.end);
         if (found) {
             Report(*found, Severity::Warning, "resynchronised",
-                   "the walk skipped " + Bytes(*found - at) + " that make no chunk, from offset " +
+                   "the walk skipped " + ByteCount(*found - at) + " that make no chunk, from offset " +
                        GroupedNumber(at) + ", and went on at this chunk");
             frame.next = *found;
             return;
         }
         Report(at, Severity::Warning, "container-bytes-spare",
-               ChunkName(frame.chunk) + " ends with " + Bytes(frame.end - at) +
+               ChunkName(frame.chunk) + " ends with " + ByteCount(frame.end - at) +
                    " that make no chunk");
         frame.next = frame.end;
     }
@@ -465,13 +461,13 @@ private:
         std::string_view start(reinterpret_cast<const char*>(head.data()), got);
         if (start.starts_with("ID3") || start.starts_with("TAG")) {
             Report(at, Severity::Note, "trailing-id3-tag",
-                   Bytes(count) + " after the RIFF chunk: an ID3 tag, which RIFF readers skip");
+                   ByteCount(count) + " after the RIFF chunk: an ID3 tag, which RIFF readers skip");
         } else if (sizeFromHeader && PlausibleHeader(at, length)) {
             Report(at, Severity::Error, "riff-size-too-small",
-                   "the form ends " + Bytes(count) + " before the file, and chunks follow it ('" +
-                       IdText(IdAt(head.data())) + "' first): readers miss them");
+                   "the form ends " + ByteCount(count) + " before the file, and chunks follow it ('" +
+                       ChunkIdText(IdAt(head.data())) + "' first): readers miss them");
         } else {
-            Report(at, Severity::Warning, "trailing-bytes", Bytes(count) + " after the end of the RIFF chunk");
+            Report(at, Severity::Warning, "trailing-bytes", ByteCount(count) + " after the end of the RIFF chunk");
         }
     }
 

@@ -50,7 +50,7 @@ void DecodeCue(DecodeContext& ctx, Chunk& chunk) {
             points.push_back(Value{Fields{
                 Unsigned("dwName", id),
                 Unsigned("dwPosition", position),
-                Text("fccChunk", IdText(fccChunk)),
+                Text("fccChunk", ChunkIdText(fccChunk)),
                 Unsigned("dwChunkStart", chunkStart),
                 Unsigned("dwBlockStart", blockStart),
                 Unsigned("dwSampleOffset", sampleOffset),
@@ -90,7 +90,7 @@ void DecodeLabelText(DecodeContext& ctx, Chunk& chunk) {
     chunk.fields.push_back(Unsigned("dwName", cueId));
     AddCuePosition(ctx, chunk, cueId);
     chunk.fields.push_back(Unsigned("dwSampleLength", sampleLength));
-    chunk.fields.push_back(Text("dwPurpose", IdText(purpose)));
+    chunk.fields.push_back(Text("dwPurpose", ChunkIdText(purpose)));
     chunk.fields.push_back(Unsigned("wCountry", country));
     chunk.fields.push_back(Unsigned("wLanguage", language));
     chunk.fields.push_back(Unsigned("wDialect", dialect));

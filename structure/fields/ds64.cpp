@@ -45,7 +45,7 @@ std::optional<Ds64> ParseDs64(ByteSource& source, std::uint64_t offset) {
 Fields Ds64Fields(const Ds64& ds64) {
     Value::List table;
     for (const auto& [id, size] : ds64.table) {
-        table.push_back(Value{Fields{Text("chunkId", IdText(id)), Unsigned("chunkSize", size)}});
+        table.push_back(Value{Fields{Text("chunkId", ChunkIdText(id)), Unsigned("chunkSize", size)}});
     }
     return {Unsigned("riffSize", ds64.riffSize), Unsigned("dataSize", ds64.dataSize),
             Unsigned("sampleCount", ds64.sampleCount), Unsigned("tableLength", ds64.tableLength),

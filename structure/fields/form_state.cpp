@@ -13,7 +13,7 @@ const WaveFacts::CuePoint* WaveFacts::FindCue(std::uint32_t id) const {
 void ReportUnlisted(DecodeContext& ctx, const Chunk& chunk, const char* what, std::uint64_t total) {
     if (total <= MaxListedRecords) return;
     ctx.Report(chunk, Severity::Note, "records-not-listed",
-               IdText(chunk.id) + " lists the first " + GroupedNumber(MaxListedRecords) + " of its " +
+               ChunkIdText(chunk.id) + " lists the first " + GroupedNumber(MaxListedRecords) + " of its " +
                    GroupedNumber(total) + " " + what);
 }
 
@@ -21,7 +21,7 @@ bool ReportTooShort(DecodeContext& ctx, const Chunk& chunk, std::uint64_t needed
                     Severity severity) {
     if (chunk.size >= needed) return false;
     // Messages name "fmt " as fmt.
-    std::string name = IdText(chunk.id);
+    std::string name = ChunkIdText(chunk.id);
     while (name.ends_with(' ')) name.pop_back();
     ctx.Report(chunk, severity, code,
                name + " holds " + GroupedNumber(chunk.size) + " bytes, less than the " + GroupedNumber(needed) + " of " +

@@ -24,7 +24,7 @@ bool Parse(DecodeContext& ctx, const Chunk& chunk, const std::string& text, pugi
     pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
     if (!result) {
         ctx.Report(chunk, Severity::Warning, "xml-malformed",
-                   IdText(chunk.id) + " holds XML that does not parse: " + result.description() +
+                   ChunkIdText(chunk.id) + " holds XML that does not parse: " + result.description() +
                        " at byte " + GroupedNumber(static_cast<std::uint64_t>(result.offset)));
         return false;
     }

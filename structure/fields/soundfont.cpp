@@ -37,7 +37,7 @@ std::uint64_t CountRecords(DecodeContext& ctx, const Chunk& chunk, SoundFontTabl
     table.records = chunk.size / recordSize;
     if (chunk.size % recordSize != 0) {
         ctx.Report(chunk, Severity::Error, "sf-record-size",
-                   IdText(chunk.id) + " holds " + GroupedNumber(chunk.size) + " bytes, not a whole number of " +
+                   ChunkIdText(chunk.id) + " holds " + GroupedNumber(chunk.size) + " bytes, not a whole number of " +
                        GroupedNumber(recordSize) + "-byte records");
     }
     return table.records;
@@ -49,10 +49,10 @@ void EndHeaderList(DecodeContext& ctx, Chunk& chunk, std::uint64_t records, cons
                    const char* terminal, const char* what, Value::List listed) {
     if (records == 0) {
         ctx.Report(chunk, Severity::Error, "sf-terminal-record-missing",
-                   IdText(chunk.id) + " holds no records, not even the terminal " + terminal);
+                   ChunkIdText(chunk.id) + " holds no records, not even the terminal " + terminal);
     } else if (lastName != terminal) {
         ctx.Report(chunk, Severity::Warning, "sf-terminal-record-missing",
-                   IdText(chunk.id) + "'s last record is \"" + lastName + "\", not the terminal " +
+                   ChunkIdText(chunk.id) + "'s last record is \"" + lastName + "\", not the terminal " +
                        terminal);
     }
     std::uint64_t headers = records > 0 ? records - 1 : 0;
@@ -66,7 +66,7 @@ void CheckAscending(DecodeContext& ctx, const Chunk& chunk, const char* field, s
                     std::uint16_t index, std::uint16_t previous) {
     if (record > 0 && index < previous) {
         ctx.Report(chunk, Severity::Error, "sf-index-descending",
-                   IdText(chunk.id) + " record " + GroupedNumber(record) + " has " + field + " " +
+                   ChunkIdText(chunk.id) + " record " + GroupedNumber(record) + " has " + field + " " +
                        GroupedNumber(index) + ", below the " + GroupedNumber(previous) +
                        " of the record before");
     }

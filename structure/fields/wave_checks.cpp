@@ -75,7 +75,7 @@ void CheckPositions(DecodeContext& ctx) {
         const WaveFacts::CuePoint* point = wave.FindCue(label.cueId);
         if (!point) {
             ctx.ReportAt(label.chunkOffset, Severity::Warning, "label-without-cue",
-                         IdText(label.id) + " names cue point " + GroupedNumber(label.cueId) +
+                         ChunkIdText(label.id) + " names cue point " + GroupedNumber(label.cueId) +
                              ", which the cue chunk does not hold");
         } else if (frames && label.sampleLength > 0 && label.sampleLength > *frames - std::min(*frames, point->position)) {
             ctx.ReportAt(label.chunkOffset, Severity::Warning, "ltxt-beyond-end",
@@ -94,7 +94,7 @@ void NoteWaveOnceOnly(DecodeContext& ctx, const Chunk& chunk) {
     for (const auto& [id, offset] : ctx.form.wave.seenOnce) {
         if (id == chunk.id) {
             ctx.Report(chunk, *severity, "chunk-repeated",
-                       IdText(chunk.id) + " appears again; the first is at offset " + GroupedNumber(offset));
+                       ChunkIdText(chunk.id) + " appears again; the first is at offset " + GroupedNumber(offset));
             return;
         }
     }

@@ -50,7 +50,7 @@ Value::List SpeakerList(std::uint32_t mask) {
     return speakers;
 }
 
-std::string_view FormatTagName(std::uint16_t tag) {
+std::string_view KnownFormatName(std::uint16_t tag) {
     switch (tag) {
     case FormatPcm: return "PCM";
     case 0x0002: return "Microsoft ADPCM";
@@ -77,7 +77,7 @@ NamedSubFormat NameSubFormat(const std::vector<std::uint8_t>& guid) {
     SubFormat subFormat = ClassifySubFormat(guid.data());
     std::uint16_t tag = subFormat.tag;
     bool standard = subFormat.family == SubFormatFamily::Standard;
-    if (standard && !FormatTagName(tag).empty()) return {std::string(FormatTagName(tag)), tag};
+    if (standard && !KnownFormatName(tag).empty()) return {std::string(KnownFormatName(tag)), tag};
     if (subFormat.family == SubFormatFamily::AmbisonicB) {
         if (tag == FormatPcm) return {"Ambisonic B-format PCM", tag};
         if (tag == FormatIeeeFloat) return {"Ambisonic B-format IEEE float", tag};
@@ -170,7 +170,7 @@ void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk) {
         Unsigned("nBlockAlign", format.blockAlign),
         Unsigned("wBitsPerSample", format.bitsPerSample),
     };
-    if (std::string_view name = FormatTagName(tag); !name.empty()) {
+    if (std::string_view name = KnownFormatName(tag); !name.empty()) {
         chunk.fields.insert(chunk.fields.begin() + 1, Text("formatName", std::string(name)));
     }
     if (body.Has(2)) {

@@ -68,7 +68,7 @@ public:
 
 private:
     void Add(const structure::Chunk& chunk) {
-        chunks.push_back({structure::IdText(chunk.id), chunk.type ? structure::IdText(*chunk.type) : "", chunk.offset,
+        chunks.push_back({structure::ChunkIdText(chunk.id), chunk.type ? structure::ChunkIdText(*chunk.type) : "", chunk.offset,
                           chunk.fields});
     }
     std::vector<std::size_t> open_;

@@ -76,8 +76,8 @@ public:
 
 private:
     void Add(const structure::Chunk& chunk) {
-        chunks.push_back({structure::IdText(chunk.id), chunk.offset, chunk.size, chunk.storedSize, chunk.depth,
-                          chunk.type ? structure::IdText(*chunk.type) : "", chunk.padding});
+        chunks.push_back({structure::ChunkIdText(chunk.id), chunk.offset, chunk.size, chunk.storedSize, chunk.depth,
+                          chunk.type ? structure::ChunkIdText(*chunk.type) : "", chunk.padding});
     }
 };
 

@@ -14,9 +14,9 @@ TEST(StructureText, GroupedNumbers) {
 }
 
 TEST(StructureText, IdsEscapeWhatIsNotPrintable) {
-    EXPECT_EQ(structure::IdText(FourCC("fmt ")), "fmt ");
-    EXPECT_EQ(structure::IdText(FourCC::FromBytes(0, 1, 'a', '\\')), "\\x00\\x01a\\x5C");
-    EXPECT_EQ(structure::IdText(FourCC::FromBytes(0x7F, 0xFF, 'Z', 0x1B)), "\\x7F\\xFFZ\\x1B");
+    EXPECT_EQ(structure::ChunkIdText(FourCC("fmt ")), "fmt ");
+    EXPECT_EQ(structure::ChunkIdText(FourCC::FromBytes(0, 1, 'a', '\\')), "\\x00\\x01a\\x5C");
+    EXPECT_EQ(structure::ChunkIdText(FourCC::FromBytes(0x7F, 0xFF, 'Z', 0x1B)), "\\x7F\\xFFZ\\x1B");
 }
 
 TEST(StructureText, SafeTextKeepsValidUtf8AndEscapesControls) {
