@@ -23,7 +23,7 @@ struct Expected {
 };
 
 void ExpectValues(const FieldWalk& walk, const std::vector<Expected>& values) {
-    EXPECT_FALSE(walk.HasError()) << walk.Codes();
+    EXPECT_FALSE(HasError(walk.findings)) << Codes(walk.findings);
     for (const Expected& e : values) {
         EXPECT_EQ(FieldOf(walk, e.chunk, e.field, e.index), e.value) << e.chunk << " " << e.field;
     }

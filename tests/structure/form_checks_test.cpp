@@ -25,7 +25,7 @@ void ExpectFinding(const CheckCase& c) {
     for (const structure::Finding& finding : walk.findings) {
         if (finding.code == c.code && finding.offset == chunk->offset && finding.severity == c.severity) found = true;
     }
-    EXPECT_TRUE(found) << "at " << chunk->offset << ", got:\n" << walk.Codes();
+    EXPECT_TRUE(found) << "at " << chunk->offset << ", got:\n" << Codes(walk.findings);
 }
 
 Bytes Adtl(const std::vector<Bytes>& children) { return List("adtl", children); }
@@ -39,7 +39,7 @@ TEST(FormChecks, WellFormedFormsHaveNoFindings) {
     for (const auto& [what, file] : files) {
         SCOPED_TRACE(what);
         FieldWalk walk = WalkFields(file);
-        EXPECT_TRUE(walk.findings.empty()) << walk.Codes();
+        EXPECT_TRUE(walk.findings.empty()) << Codes(walk.findings);
     }
 }
 

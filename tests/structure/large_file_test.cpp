@@ -52,7 +52,7 @@ TEST(StructureLargeFiles, Rf64SizesComeFromDs64) {
         {"INAM", 80 + dataSize + 12, 6, 6, 2},
     };
     EXPECT_EQ(walk.chunks, expected);
-    EXPECT_FALSE(walk.HasError()) << walk.Codes();
+    EXPECT_FALSE(HasError(walk.findings)) << Codes(walk.findings);
 }
 
 TEST(StructureLargeFiles, Bw64TableGivesTheSizeOfAnotherChunk) {
@@ -77,7 +77,7 @@ TEST(StructureLargeFiles, Bw64TableGivesTheSizeOfAnotherChunk) {
         {"data", dataOffset, dataSize, dataSize, 1},
     };
     EXPECT_EQ(walk.chunks, expected);
-    EXPECT_FALSE(walk.HasError()) << walk.Codes();
+    EXPECT_FALSE(HasError(walk.findings)) << Codes(walk.findings);
 }
 
 TEST(StructureLargeFiles, PlainRiffWhoseSizesWrappedPast4GiB) {
@@ -93,14 +93,14 @@ TEST(StructureLargeFiles, PlainRiffWhoseSizesWrappedPast4GiB) {
         {"data", 36, dataSize, dataSize % Wrap, 1},
     };
     EXPECT_EQ(walk.chunks, expected);
-    const structure::Finding* riff = walk.Find("riff-size-wrapped");
-    const structure::Finding* data = walk.Find("size-wrapped");
-    ASSERT_NE(riff, nullptr) << walk.Codes();
-    ASSERT_NE(data, nullptr) << walk.Codes();
+    const structure::Finding* riff = Find(walk.findings, "riff-size-wrapped");
+    const structure::Finding* data = Find(walk.findings, "size-wrapped");
+    ASSERT_NE(riff, nullptr) << Codes(walk.findings);
+    ASSERT_NE(data, nullptr) << Codes(walk.findings);
     EXPECT_EQ(riff->offset, 0u);
     EXPECT_EQ(data->offset, 36u);
     EXPECT_EQ(data->message, "'data' size 1,073,742,824 is its true 5,368,710,120 bytes wrapped past 4 GiB");
-    EXPECT_FALSE(walk.HasError()) << walk.Codes();
+    EXPECT_FALSE(HasError(walk.findings)) << Codes(walk.findings);
 }
 
 TEST(StructureLargeFiles, TruncatedRf64NamesTheMissingBytes) {
@@ -118,7 +118,7 @@ TEST(StructureLargeFiles, TruncatedRf64NamesTheMissingBytes) {
     for (const structure::Finding& f : walk.findings) {
         if (f.code == "ds64-size-mismatch" && f.offset == 72) data = &f;
     }
-    ASSERT_NE(data, nullptr) << walk.Codes();
+    ASSERT_NE(data, nullptr) << Codes(walk.findings);
     EXPECT_EQ(data->message, "ds64 gives 'data' 9,800,000,000 bytes; the file ends 4,200,000,000 bytes after its header");
 }
 

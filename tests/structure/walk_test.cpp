@@ -58,7 +58,7 @@ TEST(StructureWalk, SoundFilesGiveEveryChunkWithItsOffsetAndSize) {
         SCOPED_TRACE(c.what);
         Recorder walk = WalkBytes(c.file);
         EXPECT_EQ(walk.chunks, c.chunks);
-        EXPECT_EQ(walk.findings.size(), 0u) << walk.Codes();
+        EXPECT_EQ(walk.findings.size(), 0u) << Codes(walk.findings);
         EXPECT_EQ(walk.open, 0);
     }
 }
@@ -140,7 +140,7 @@ TEST(StructureWalk, EachFindingCodeIsRaisedWhereTheFileIsWrong) {
         bool found = std::any_of(walk.findings.begin(), walk.findings.end(), [&](const structure::Finding& f) {
             return f.code == c.code && f.offset == c.offset && f.severity == c.severity;
         });
-        EXPECT_TRUE(found) << walk.Codes();
+        EXPECT_TRUE(found) << Codes(walk.findings);
         if (c.alsoSeen) {
             EXPECT_TRUE(std::any_of(walk.chunks.begin(), walk.chunks.end(),
                                     [&](const SeenChunk& chunk) { return chunk.id == c.alsoSeen; }));
@@ -174,7 +174,7 @@ TEST(StructureWalk, SizesAreTakenFromTheFileWhereTheHeaderCannotBeTrusted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Recorder walk = WalkBytes(c.file);
-        ASSERT_GT(walk.chunks.size(), c.index) << walk.Codes();
+        ASSERT_GT(walk.chunks.size(), c.index) << Codes(walk.findings);
         EXPECT_EQ(walk.chunks[c.index].size, c.size);
         EXPECT_EQ(walk.chunks[c.index].storedSize, c.storedSize);
         EXPECT_EQ(walk.chunks[c.index].padding, c.padding);
@@ -192,7 +192,7 @@ TEST(StructureWalk, GoesOnAfterDamageInsideAList) {
                                        {"INAM", 24, 2, 2, 2},           {"ICMT", 42, 2, 2, 2},
                                        {"data", 52, 2, 2, 1}};
     EXPECT_EQ(walk.chunks, expected);
-    const structure::Finding* resync = walk.Find("resynchronised");
+    const structure::Finding* resync = Find(walk.findings, "resynchronised");
     ASSERT_NE(resync, nullptr);
     EXPECT_EQ(resync->offset, 42u);
     EXPECT_NE(resync->message.find("8 bytes"), std::string::npos) << resync->message;
@@ -201,7 +201,7 @@ TEST(StructureWalk, GoesOnAfterDamageInsideAList) {
 TEST(StructureWalk, MessagesGroupTheirNumbers) {
     Bytes file = Text("RIFF") + Le32(12345678) + Text("WAVE") + Chunk("fmt ", Zeros(16));
     Recorder walk = WalkBytes(file);
-    const structure::Finding* finding = walk.Find("riff-size-too-large");
+    const structure::Finding* finding = Find(walk.findings, "riff-size-too-large");
     ASSERT_NE(finding, nullptr);
     EXPECT_EQ(finding->message, "RIFF claims 12,345,678 bytes; the file ends 28 bytes after the header");
 }
@@ -218,7 +218,7 @@ TEST(StructureWalk, DeepNestingNeedsNoRecursion) {
     EXPECT_EQ(walk.chunks.back().depth, Depth);
     EXPECT_EQ(walk.chunks.back().offset, 12u * Depth);
     EXPECT_EQ(walk.open, 0);
-    EXPECT_EQ(walk.findings.size(), 0u) << walk.Codes();
+    EXPECT_EQ(walk.findings.size(), 0u) << Codes(walk.findings);
 }
 
 } // namespace
