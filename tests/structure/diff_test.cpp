@@ -29,15 +29,9 @@ struct WaveParts {
     }
 };
 
-WaveParts Changed(void (*change)(WaveParts&)) {
-    WaveParts parts;
-    change(parts);
-    return parts;
-}
-
 TEST(Diff, LinesAndExitStatusOfEachKindOfChange) {
     const Bytes base = WaveParts{}.Build();
-    const Bytes withExtra = Changed([](WaveParts& p) { p.beforeData = {Chunk("xtra", Zeros(4))}; }).Build();
+    const Bytes withExtra = With<WaveParts>([](auto& p) { p.beforeData = {Chunk("xtra", Zeros(4))}; }).Build();
     struct Case {
         const char* what;
         Bytes before;
@@ -47,7 +41,7 @@ TEST(Diff, LinesAndExitStatusOfEachKindOfChange) {
     };
     const Case cases[] = {
         {"an unchanged copy", base, base, 0, ""},
-        {"a changed field", base, Changed([](WaveParts& p) { p.title = "Take 2"; }).Build(), 1,
+        {"a changed field", base, With<WaveParts>([](auto& p) { p.title = "Take 2"; }).Build(), 1,
          "RIFF 'WAVE'/LIST 'INFO'/INAM: text \"Take 1\" -> \"Take 2\"\n"
          "RIFF 'WAVE'/data: audio bytes identical\n"},
         {"an added chunk, moving the ones after it", base, withExtra, 1,
@@ -69,15 +63,15 @@ TEST(Diff, LinesAndExitStatusOfEachKindOfChange) {
          "RIFF 'WAVE'/data: moved from offset 64 to 36\n"
          "RIFF 'WAVE'/junk: moved from offset 272 to 244\n"
          "RIFF 'WAVE'/data: audio bytes identical\n"},
-        {"a resized chunk", base, Changed([](WaveParts& p) { p.afterData = {Chunk("junk", Zeros(8))}; }).Build(), 1,
+        {"a resized chunk", base, With<WaveParts>([](auto& p) { p.afterData = {Chunk("junk", Zeros(8))}; }).Build(), 1,
          "RIFF 'WAVE': resized from 276 to 280 bytes\n"
          "RIFF 'WAVE'/junk: resized from 4 to 8 bytes\n"
          "RIFF 'WAVE'/data: audio bytes identical\n"},
-        {"changed audio bytes", base, Changed([](WaveParts& p) { p.audio[10] = 1; }).Build(), 1,
+        {"changed audio bytes", base, With<WaveParts>([](auto& p) { p.audio[10] = 1; }).Build(), 1,
          "RIFF 'WAVE'/data: audio bytes differ, first at byte 10 of the body\n"},
         {"changed bytes of the second of two chunks of one ID",
-         Changed([](WaveParts& p) { p.afterData = {Chunk("junk", Zeros(4)), Chunk("junk", Zeros(4))}; }).Build(),
-         Changed([](WaveParts& p) { p.afterData = {Chunk("junk", Zeros(4)), Chunk("junk", Bytes{1, 0, 0, 0})}; }).Build(),
+         With<WaveParts>([](auto& p) { p.afterData = {Chunk("junk", Zeros(4)), Chunk("junk", Zeros(4))}; }).Build(),
+         With<WaveParts>([](auto& p) { p.afterData = {Chunk("junk", Zeros(4)), Chunk("junk", Bytes{1, 0, 0, 0})}; }).Build(),
          1,
          "RIFF 'WAVE'/junk[2]: bytes differ, first at byte 0 of the body\n"
          "RIFF 'WAVE'/data: audio bytes identical\n"},
@@ -98,8 +92,8 @@ std::string DiffOf(const Bytes& before, const Bytes& after) {
 }
 
 TEST(Diff, FieldsInsideListsAndRecordsByTheirPath) {
-    EXPECT_EQ(DiffOf(Changed([](WaveParts& p) { p.afterData = {SamplerChunk({{10, 90}})}; }).Build(),
-                     Changed([](WaveParts& p) { p.afterData = {SamplerChunk({{10, 80}, {0, 5}})}; }).Build()),
+    EXPECT_EQ(DiffOf(With<WaveParts>([](auto& p) { p.afterData = {SamplerChunk({{10, 90}})}; }).Build(),
+                     With<WaveParts>([](auto& p) { p.afterData = {SamplerChunk({{10, 80}, {0, 5}})}; }).Build()),
               "RIFF 'WAVE': resized from 332 to 356 bytes\n"
               "RIFF 'WAVE'/smpl: resized from 60 to 84 bytes\n"
               "RIFF 'WAVE'/smpl: cSampleLoops 1 -> 2\n"
@@ -130,7 +124,7 @@ TEST(Diff, JsonIsOneObjectOfTheDifferences) {
     TempDir dir;
     std::string before = dir.Write("before.wav", WaveParts{}.Build());
     std::string after =
-        dir.Write("after.wav", Changed([](WaveParts& p) { p.title = "Take 2"; p.audio[3] = 7; }).Build());
+        dir.Write("after.wav", With<WaveParts>([](auto& p) { p.title = "Take 2"; p.audio[3] = 7; }).Build());
     ProgramResult run = RunReport({"--json", "--diff", before, after});
     EXPECT_EQ(run.exitStatus, 1);
     rapidjson::Document json;
@@ -160,7 +154,7 @@ TEST(Diff, ReadsOneFileFromStandardInput) {
     TempDir dir;
     const Bytes before = WaveParts{}.Build();
     std::string beforePath = dir.Write("before.wav", before);
-    std::string after = dir.Write("after.wav", Changed([](WaveParts& p) { p.title = "Take 2"; }).Build());
+    std::string after = dir.Write("after.wav", With<WaveParts>([](auto& p) { p.title = "Take 2"; }).Build());
     const std::string input(before.begin(), before.end());
     struct Case {
         std::vector<std::string> operands;

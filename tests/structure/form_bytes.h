@@ -7,6 +7,15 @@
 
 namespace marlith::test {
 
+// The default `Parts` with `change` made to them, so that a case spells out only
+// what it changes: With<DlsParts>([](auto& p) { p.colh = ...; }).Build().
+template <typename Parts>
+Parts With(void (*change)(Parts&)) {
+    Parts parts;
+    change(parts);
+    return parts;
+}
+
 // "fmt " bodies whose fields are spelled out, consistent or not.
 inline Bytes FormatBody(int tag, int channels, std::int64_t rate, std::int64_t byteRate, int blockAlign, int bits) {
     return Le16(tag) + Le16(channels) + Le32(rate) + Le32(byteRate) + Le16(blockAlign) + Le16(bits);
