@@ -61,6 +61,9 @@ inline Bytes SamplerChunk(const std::vector<std::pair<std::int64_t, std::int64_t
     return Chunk("smpl", body);
 }
 
+// The associated data list that holds labels and texts for cue points.
+inline Bytes Adtl(const std::vector<Bytes>& children) { return List("adtl", children); }
+
 inline Bytes LabelText(std::int64_t cueId, std::int64_t length, std::string_view text) {
     return Chunk("ltxt", Le32(cueId) + Le32(length) + Text("rgn ") + Le16(0) + Le16(0) + Le16(0) + Le16(0) + Text(text) +
                              Zeros(1));

@@ -28,8 +28,6 @@ void ExpectFinding(const CheckCase& c) {
     EXPECT_TRUE(found) << "at " << chunk->offset << ", got:\n" << Codes(walk.findings);
 }
 
-Bytes Adtl(const std::vector<Bytes>& children) { return List("adtl", children); }
-
 TEST(FormChecks, WellFormedFormsHaveNoFindings) {
     const std::pair<const char*, Bytes> files[] = {
         {"WAVE", Wave({}, {CueChunk({0, 100}), Adtl({LabelText(1, 100, "all")}), SamplerChunk({{0, 99}})})},

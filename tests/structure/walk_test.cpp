@@ -8,17 +8,12 @@ namespace {
 using structure::Padding;
 using structure::Severity;
 
-// A PCM format: mono, 8,000 frames per second, `bits` (8 or 16) per sample.
-Bytes PcmFmt(int bits = 16) {
-    return Le16(1) + Le16(1) + Le32(8000) + Le32(8000 * bits / 8) + Le16(bits / 8) + Le16(bits);
-}
-
 // RF64 WAVE: ds64 (riffSize, dataSize, sampleCount, no table), fmt, then data with the
 // 32-bit size 0xFFFFFFFF and `dataBytes` of body. ds64 at 12, fmt at 48, data at 72.
 Bytes SmallRf64(std::uint64_t riffSize, std::uint64_t dataSize, std::size_t dataBytes) {
     return Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") +
            Chunk("ds64", Le64(riffSize) + Le64(dataSize) + Le64(dataSize / 2) + Le32(0)) +
-           Chunk("fmt ", PcmFmt()) + RawChunk("data", 0xFFFFFFFF, Zeros(dataBytes));
+           Chunk("fmt ", PcmFormat(1, 8000, 16)) + RawChunk("data", 0xFFFFFFFF, Zeros(dataBytes));
 }
 
 Bytes AsBw64(Bytes rf64) {
@@ -35,7 +30,7 @@ TEST(StructureWalk, SoundFilesGiveEveryChunkWithItsOffsetAndSize) {
     };
     const Case cases[] = {
         {"WAVE with an odd text in a list and an odd data body",
-         Riff("WAVE", {Chunk("fmt ", PcmFmt(8)), List("INFO", {Chunk("INAM", Text("abc"))}), Chunk("data", Zeros(5))}),
+         Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 8)), List("INFO", {Chunk("INAM", Text("abc"))}), Chunk("data", Zeros(5))}),
          {{"RIFF", 0, 66, 66, 0, "WAVE"},
           {"fmt ", 12, 16, 16, 1},
           {"LIST", 36, 16, 16, 1, "INFO"},
