@@ -32,6 +32,19 @@ struct WaveParts {
 TEST(Diff, LinesAndExitStatusOfEachKindOfChange) {
     const Bytes base = WaveParts{}.Build();
     const Bytes withExtra = With<WaveParts>([](auto& p) { p.beforeData = {Chunk("xtra", Zeros(4))}; }).Build();
+    // 25 cue points, each a frame later after the change: two fields of each differ.
+    std::vector<std::int64_t> early, late;
+    for (int i = 0; i < 25; ++i) {
+        early.push_back(i);
+        late.push_back(i + 1);
+    }
+    std::string manyDifferences;
+    for (int i = 0; i < 10; ++i) {
+        std::string point = "RIFF 'WAVE'/cue : points[" + std::to_string(i) + "].";
+        manyDifferences += point + "dwPosition " + std::to_string(i) + " -> " + std::to_string(i + 1) + "\n";
+        manyDifferences += point + "dwSampleOffset " + std::to_string(i) + " -> " + std::to_string(i + 1) + "\n";
+    }
+    manyDifferences += "RIFF 'WAVE'/cue : 30 more field differences\nRIFF 'WAVE'/data: audio bytes identical\n";
     struct Case {
         const char* what;
         Bytes before;
@@ -75,6 +88,19 @@ TEST(Diff, LinesAndExitStatusOfEachKindOfChange) {
          1,
          "RIFF 'WAVE'/junk[2]: bytes differ, first at byte 0 of the body\n"
          "RIFF 'WAVE'/data: audio bytes identical\n"},
+        {"fields inside lists and records, by their path",
+         With<WaveParts>([](auto& p) { p.afterData = {SamplerChunk({{10, 90}})}; }).Build(),
+         With<WaveParts>([](auto& p) { p.afterData = {SamplerChunk({{10, 80}, {0, 5}})}; }).Build(), 1,
+         "RIFF 'WAVE': resized from 332 to 356 bytes\n"
+         "RIFF 'WAVE'/smpl: resized from 60 to 84 bytes\n"
+         "RIFF 'WAVE'/smpl: cSampleLoops 1 -> 2\n"
+         "RIFF 'WAVE'/smpl: loops[0].dwEnd 90 -> 80\n"
+         "RIFF 'WAVE'/smpl: loops[1] added: {6 fields}\n"
+         "RIFF 'WAVE'/data: audio bytes identical\n"},
+        {"many field differences of one chunk end in a count",
+         Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(200)), CueChunk(early)}),
+         Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(200)), CueChunk(late)}), 1,
+         manyDifferences},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -84,40 +110,6 @@ TEST(Diff, LinesAndExitStatusOfEachKindOfChange) {
         EXPECT_EQ(run.out, c.out);
         EXPECT_EQ(run.err, "");
     }
-}
-
-std::string DiffOf(const Bytes& before, const Bytes& after) {
-    TempDir dir;
-    return RunReport({"--diff", dir.Write("before.wav", before), dir.Write("after.wav", after)}).out;
-}
-
-TEST(Diff, FieldsInsideListsAndRecordsByTheirPath) {
-    EXPECT_EQ(DiffOf(With<WaveParts>([](auto& p) { p.afterData = {SamplerChunk({{10, 90}})}; }).Build(),
-                     With<WaveParts>([](auto& p) { p.afterData = {SamplerChunk({{10, 80}, {0, 5}})}; }).Build()),
-              "RIFF 'WAVE': resized from 332 to 356 bytes\n"
-              "RIFF 'WAVE'/smpl: resized from 60 to 84 bytes\n"
-              "RIFF 'WAVE'/smpl: cSampleLoops 1 -> 2\n"
-              "RIFF 'WAVE'/smpl: loops[0].dwEnd 90 -> 80\n"
-              "RIFF 'WAVE'/smpl: loops[1] added: {6 fields}\n"
-              "RIFF 'WAVE'/data: audio bytes identical\n");
-}
-
-TEST(Diff, ManyFieldDifferencesOfOneChunkEndInACount) {
-    std::vector<std::int64_t> early, late;
-    for (int i = 0; i < 25; ++i) {
-        early.push_back(i);
-        late.push_back(i + 1);
-    }
-    std::string expected;
-    for (int i = 0; i < 10; ++i) {
-        std::string point = "RIFF 'WAVE'/cue : points[" + std::to_string(i) + "].";
-        expected += point + "dwPosition " + std::to_string(i) + " -> " + std::to_string(i + 1) + "\n";
-        expected += point + "dwSampleOffset " + std::to_string(i) + " -> " + std::to_string(i + 1) + "\n";
-    }
-    expected += "RIFF 'WAVE'/cue : 30 more field differences\nRIFF 'WAVE'/data: audio bytes identical\n";
-    EXPECT_EQ(DiffOf(Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(200)), CueChunk(early)}),
-                     Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(200)), CueChunk(late)})),
-              expected);
 }
 
 TEST(Diff, JsonIsOneObjectOfTheDifferences) {
