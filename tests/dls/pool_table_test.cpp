@@ -5,47 +5,29 @@
 namespace marlith::test {
 namespace {
 
-struct PoolTableCase {
-    const char* name;
-    Bytes body;
-    const char* lines;
-};
-
-void PrintTo(const PoolTableCase& c, std::ostream* out) { *out << c.name; }
-
-class PoolTable : public testing::TestWithParam<PoolTableCase> {};
-
-// The pool table is the last chunk of each file, so a listing that runs on past its
-// entries meets the end of the file.
-TEST_P(PoolTable, ListsOneLinePerEntry) {
-    const PoolTableCase& c = GetParam();
-    EXPECT_EQ(ReportOf(Riff("DLS ", {Chunk("ptbl", c.body)})),
-              OneChunkReport("<ptbl> (waveform pool table)", c.lines));
-}
+const char* const Ptbl = "<ptbl> (waveform pool table)";
 
 INSTANTIATE_TEST_SUITE_P(
-    Entries, PoolTable,
+    PoolTable, DlsChunk,
     testing::Values(
-        PoolTableCase{"EntriesRightAfterShortHeader", Le32(8) + Le32(2) + Le32(0) + Le32(272),
-                      "Waveform #0 --> 0\nWaveform #1 --> 272\n"},
-        PoolTableCase{"LongerHeaderIsSkipped", Le32(12) + Le32(1) + Le32(99) + Le32(-4),
-                      "Waveform #0 --> -4\n"},
-        PoolTableCase{"HeaderBelowEightSkipsNothing", Le32(4) + Le32(1) + Le32(50),
-                      "Waveform #0 --> 50\n"},
-        PoolTableCase{"NegativeHeaderSkipsNothing", Le32(-2147483647 - 1) + Le32(1) + Le32(50),
-                      "Waveform #0 --> 50\n"},
-        PoolTableCase{"NoEntries", Le32(8) + Le32(0) + Le32(1), ""},
-        PoolTableCase{"NegativeCount", Le32(8) + Le32(-1) + Le32(1), ""},
+        ChunkCase{"EntriesRightAfterShortHeader", Chunk("ptbl", Le32(8) + Le32(2) + Le32(0) + Le32(272)), Ptbl,
+                  "Waveform #0 --> 0\nWaveform #1 --> 272\n"},
+        ChunkCase{"LongerHeaderIsSkipped", Chunk("ptbl", Le32(12) + Le32(1) + Le32(99) + Le32(-4)), Ptbl,
+                  "Waveform #0 --> -4\n"},
+        ChunkCase{"HeaderBelowEightSkipsNothing", Chunk("ptbl", Le32(4) + Le32(1) + Le32(50)), Ptbl,
+                  "Waveform #0 --> 50\n"},
+        ChunkCase{"NegativeHeaderSkipsNothing", Chunk("ptbl", Le32(-2147483647 - 1) + Le32(1) + Le32(50)), Ptbl,
+                  "Waveform #0 --> 50\n"},
+        ChunkCase{"NoEntries", Chunk("ptbl", Le32(8) + Le32(0) + Le32(1)), Ptbl, ""},
+        ChunkCase{"NegativeCount", Chunk("ptbl", Le32(8) + Le32(-1) + Le32(1)), Ptbl, ""},
         // Damaged counts and sizes: the listing ends with the file; an entry cut
         // short by the end reads zeros for its missing bytes.
-        PoolTableCase{"HugeCountStopsAtEndOfFile",
-                      Le32(8) + Le32(2000000000) + Le32(10) + Le32(20) + Le16(0x1234),
-                      "Waveform #0 --> 10\nWaveform #1 --> 20\nWaveform #2 --> 4660\n"},
-        PoolTableCase{"HugeHeaderSkipsPastEndOfFile",
-                      Le32(2000000000) + Le32(2000000000) + Le32(10), ""}),
-    [](const testing::TestParamInfo<PoolTableCase>& param) {
-        return std::string(param.param.name);
-    });
+        ChunkCase{"HugeCountStopsAtEndOfFile",
+                  Chunk("ptbl", Le32(8) + Le32(2000000000) + Le32(10) + Le32(20) + Le16(0x1234)), Ptbl,
+                  "Waveform #0 --> 10\nWaveform #1 --> 20\nWaveform #2 --> 4660\n"},
+        ChunkCase{"HugeHeaderSkipsPastEndOfFile", Chunk("ptbl", Le32(2000000000) + Le32(2000000000) + Le32(10)),
+                  Ptbl, ""}),
+    CaseName);
 
 } // namespace
 } // namespace marlith::test

@@ -5,22 +5,6 @@
 namespace marlith::test {
 namespace {
 
-struct ChunkCase {
-    const char* name;
-    Bytes chunk;
-    const char* headerLine;
-    const char* bodyLines;
-};
-
-void PrintTo(const ChunkCase& c, std::ostream* out) { *out << c.name; }
-
-class DlsChunk : public testing::TestWithParam<ChunkCase> {};
-
-TEST_P(DlsChunk, ShowsItsRecord) {
-    const ChunkCase& c = GetParam();
-    EXPECT_EQ(ReportOf(Riff("DLS ", {c.chunk})), OneChunkReport(c.headerLine, c.bodyLines));
-}
-
 const char* const Colh = "<colh> (collection header)";
 const char* const Vers = "<vers> (version)";
 const char* const Insh = "<insh> (instrument header)";
@@ -67,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{"LinkPhaseGroupWithoutMaster", WaveLink(0xFFFE, 5, 0xFFFFFFFD, -1), Wlnk,
                   "--> waveform #-1 (phase group 5)\n"},
         ChunkCase{"LinkNegativePhaseGroup", WaveLink(0, -1, 0, 9), Wlnk, "--> waveform #9 ()\n"}),
-    [](const testing::TestParamInfo<ChunkCase>& param) { return std::string(param.param.name); });
+    CaseName);
 
 TEST(DlsChunks, ColhOutsideDlsFormIsDecoded) {
     EXPECT_EQ(ReportOf(Riff("WAVE", {Chunk("colh", Le32(12))})),

@@ -11,10 +11,11 @@ namespace {
 
 const std::string I = std::string(8, ' '); // the indentation of level 1
 const std::string Dot = "\xB7";             // how a control byte is shown
+const std::string FinishedLine = "x\r\n";   // a report whose last line is ended
 
 // Previews `count` bytes of `file` at level 1, after a report that ends with
 // `begun` (a finished line unless the case says otherwise).
-std::string Preview(const Bytes& file, std::int32_t count, const std::string& begun = "x\r\n") {
+std::string Preview(const Bytes& file, std::int32_t count, const std::string& begun = FinishedLine) {
     WalkContext ctx;
     ctx.report.ReportText = begun;
     ctx.report.IndentLevel = 1;
@@ -31,6 +32,7 @@ TEST(PreviewBytes, TextAndBinaryData) {
         Bytes bytes;
         std::int32_t count;
         std::string expected;
+        std::string begun = FinishedLine;
     };
     const Case cases[] = {
         {"count 0", Text("abc"), 0, I + "\"\"\r\n"},
@@ -49,8 +51,17 @@ TEST(PreviewBytes, TextAndBinaryData) {
         {"count 100", Bytes(100, 'x'), 100, I + "\"" + std::string(100, 'x') + "\"\r\n"},
         {"count 101", Bytes(101, 'x'), 101, I + "\"" + std::string(101, 'x') + "...\"\r\n"},
         {"count above 101", Bytes(300, 'x'), 500, I + "\"" + std::string(101, 'x') + "...\"\r\n"},
+        // Only the bytes that are there are shown: the NUL is then in the last two
+        // places of the preview, so the data counts as text.
+        {"count past the end of the file", Text("a") + Bytes{0} + Text("b"), 50, I + "\"a" + Dot + "b\"\r\n"},
+        {"nothing left in the file", {}, 50, I + "\"\"\r\n"},
+        // The ellipsis depends on the count alone.
+        {"count above 101 past the end of the file", Text("abc"), 150, I + "\"abc...\"\r\n"},
+        {"text after a line the caller has begun", Text("abc"), 3, "\"abc\"\r\n", I + "#1: "},
+        {"binary data after a line the caller has begun", {0x00, 0x41, 0x42}, 3,
+         "\"" + Dot + "AB\"\r\n" + I + "(0,65,66)\r\n", I + "#1: "},
     };
-    for (const Case& c : cases) EXPECT_EQ(Preview(c.bytes, c.count), c.expected) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(Preview(c.bytes, c.count, c.begun), c.expected) << c.what;
 }
 
 TEST(PreviewBytes, LongBinaryDataEndsBothFormsWithAnEllipsis) {
@@ -60,21 +71,6 @@ TEST(PreviewBytes, LongBinaryDataEndsBothFormsWithAnEllipsis) {
     for (int i = 0; i < 101; ++i) dots += Dot;
     EXPECT_EQ(Preview(Bytes(200, 1), 200),
               I + "\"" + dots + "...\"\r\n" + I + "(" + values + "...)\r\n");
-}
-
-TEST(PreviewBytes, StopsAtTheEndOfTheFile) {
-    // Only the bytes that are there are shown: the NUL is then in the last two
-    // places of the preview, so the data counts as text.
-    EXPECT_EQ(Preview(Text("a") + Bytes{0} + Text("b"), 50), I + "\"a" + Dot + "b\"\r\n");
-    EXPECT_EQ(Preview({}, 50), I + "\"\"\r\n");
-    // The ellipsis depends on the count alone.
-    EXPECT_EQ(Preview(Text("abc"), 150), I + "\"abc...\"\r\n");
-}
-
-TEST(PreviewBytes, ContinuesALineTheCallerHasBegun) {
-    EXPECT_EQ(Preview(Text("abc"), 3, I + "#1: "), "\"abc\"\r\n");
-    EXPECT_EQ(Preview({0x00, 0x41, 0x42}, 3, I + "#1: "),
-              "\"" + Dot + "AB\"\r\n" + I + "(0,65,66)\r\n");
 }
 
 TEST(PreviewBytes, HandsOutTheWholeLineAtAnyDepth) {

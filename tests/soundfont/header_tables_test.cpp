@@ -30,22 +30,38 @@ Bytes Sample(std::string_view name, std::int64_t start, std::int64_t end, std::i
 
 const Bytes ClosingSample = Sample("EOS", 0, 0, 0, 0, 0, 0, 0);
 
-// The closing record is never listed: size / 38 records, less one.
-TEST(PresetHeaders, CountFollowsTheDeclaredSize) {
-    struct CountCase {
-        Bytes body;
-        const char* lines;
-    };
-    const CountCase cases[] = {
-        {Presets(1), ""},
-        {Presets(1) + Zeros(37), ""},
-        {Presets(2), "1.  P1\n"},
-        {Presets(5), "1.  P1\n2.  P2\n3.  P3\n4.  P4\n"},
-    };
-    for (const CountCase& c : cases) {
-        EXPECT_EQ(ReportOf(Riff("sfbk", {Chunk("phdr", c.body)})), OneChunkReport(Phdr, c.lines))
-            << "size " << c.body.size();
+// The lines of the sample record Sample("S", 1, 2, 3, 4, 5, 6, 7).
+const char* const SampleSLines = "1.  S\n        start 1\n        end 2\n        loop start 3\n"
+                                 "        loop end 4\n        sample rate 5Hz\n"
+                                 "        MIDI root note 6\n        fine tune 7 cents\n";
+
+// One table chunk alone in a bank, and the lines the report gives it.
+struct ListingCase {
+    const char* what;
+    Bytes chunk;
+    const char* headerLine;
+    std::string lines;
+};
+
+void ExpectListings(const std::vector<ListingCase>& cases) {
+    for (const ListingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ReportOf(Riff("sfbk", {c.chunk})), OneChunkReport(c.headerLine, c.lines));
     }
+}
+
+// The closing record is never listed: size / 38 presets or size / 46 samples, less one.
+TEST(HeaderTables, CountFollowsTheDeclaredSize) {
+    const Bytes one = Sample("S", 1, 2, 3, 4, 5, 6, 7);
+    ExpectListings({
+        {"one preset", Chunk("phdr", Presets(1)), Phdr, ""},
+        {"one preset and 37 bytes", Chunk("phdr", Presets(1) + Zeros(37)), Phdr, ""},
+        {"two presets", Chunk("phdr", Presets(2)), Phdr, "1.  P1\n"},
+        {"five presets", Chunk("phdr", Presets(5)), Phdr, "1.  P1\n2.  P2\n3.  P3\n4.  P4\n"},
+        {"one sample", Chunk("shdr", one), Shdr, ""},
+        {"one sample and 45 bytes", Chunk("shdr", one + Zeros(45)), Shdr, ""},
+        {"a sample and the closing one", Chunk("shdr", one + ClosingSample), Shdr, SampleSLines},
+    });
 }
 
 TEST(HeaderTables, SizeZeroOrNegativeListsNothing) {
@@ -111,32 +127,18 @@ TEST(SampleHeaders, EightLinesPerRecord) {
 )"));
 }
 
-TEST(SampleHeaders, CountFollowsTheDeclaredSize) {
-    Bytes one = Sample("S", 1, 2, 3, 4, 5, 6, 7);
-    EXPECT_EQ(ReportOf(Riff("sfbk", {Chunk("shdr", one)})), OneChunkReport(Shdr, ""));
-    EXPECT_EQ(ReportOf(Riff("sfbk", {Chunk("shdr", one + Zeros(45))})), OneChunkReport(Shdr, ""));
-    EXPECT_EQ(ReportOf(Riff("sfbk", {Chunk("shdr", one + ClosingSample)})),
-              OneChunkReport(Shdr, "1.  S\n        start 1\n        end 2\n        loop start 3\n"
-                                   "        loop end 4\n        sample rate 5Hz\n"
-                                   "        MIDI root note 6\n        fine tune 7 cents\n"));
-}
-
 // A damaged size promises tens of millions of records: the listing ends with the
 // file, a record cut short by the end reading zeros for its missing bytes.
 TEST(HeaderTables, HugeSizeStopsAtEndOfFile) {
-    Bytes presets = Riff("sfbk", {RawChunk("phdr", 2000000000, Presets(2) + Text("Abc"))});
-    EXPECT_EQ(ReportOf(presets), OneChunkReport(Phdr, "1.  P1\n2.  P2\n3.  Abc\n"));
-
-    Bytes samples = Riff("sfbk", {RawChunk("shdr", 2147483647,
-                                           Sample("S", 1, 2, 3, 4, 5, 6, 7) + Text("Half"))});
-    EXPECT_EQ(ReportOf(samples),
-              OneChunkReport(Shdr, "1.  S\n        start 1\n        end 2\n        loop start 3\n"
-                                   "        loop end 4\n        sample rate 5Hz\n"
-                                   "        MIDI root note 6\n        fine tune 7 cents\n"
-                                   "2.  Half\n        start 0\n        end 0\n"
-                                   "        loop start 0\n        loop end 0\n"
-                                   "        sample rate 0Hz\n        MIDI root note 0\n"
-                                   "        fine tune 0 cents\n"));
+    ExpectListings({
+        {"presets", RawChunk("phdr", 2000000000, Presets(2) + Text("Abc")), Phdr, "1.  P1\n2.  P2\n3.  Abc\n"},
+        {"samples", RawChunk("shdr", 2147483647, Sample("S", 1, 2, 3, 4, 5, 6, 7) + Text("Half")), Shdr,
+         std::string(SampleSLines) +
+             "2.  Half\n        start 0\n        end 0\n"
+             "        loop start 0\n        loop end 0\n"
+             "        sample rate 0Hz\n        MIDI root note 0\n"
+             "        fine tune 0 cents\n"},
+    });
 }
 
 } // namespace

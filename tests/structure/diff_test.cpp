@@ -29,15 +29,22 @@ struct WaveParts {
     }
 };
 
-WaveParts Changed(void (*change)(WaveParts&)) {
-    WaveParts parts;
-    change(parts);
-    return parts;
-}
-
 TEST(Diff, LinesAndExitStatusOfEachKindOfChange) {
     const Bytes base = WaveParts{}.Build();
-    const Bytes withExtra = Changed([](WaveParts& p) { p.beforeData = {Chunk("xtra", Zeros(4))}; }).Build();
+    const Bytes withExtra = With<WaveParts>([](auto& p) { p.beforeData = {Chunk("xtra", Zeros(4))}; }).Build();
+    // 25 cue points, each a frame later after the change: two fields of each differ.
+    std::vector<std::int64_t> early, late;
+    for (int i = 0; i < 25; ++i) {
+        early.push_back(i);
+        late.push_back(i + 1);
+    }
+    std::string manyDifferences;
+    for (int i = 0; i < 10; ++i) {
+        std::string point = "RIFF 'WAVE'/cue : points[" + std::to_string(i) + "].";
+        manyDifferences += point + "dwPosition " + std::to_string(i) + " -> " + std::to_string(i + 1) + "\n";
+        manyDifferences += point + "dwSampleOffset " + std::to_string(i) + " -> " + std::to_string(i + 1) + "\n";
+    }
+    manyDifferences += "RIFF 'WAVE'/cue : 30 more field differences\nRIFF 'WAVE'/data: audio bytes identical\n";
     struct Case {
         const char* what;
         Bytes before;
@@ -47,7 +54,7 @@ TEST(Diff, LinesAndExitStatusOfEachKindOfChange) {
     };
     const Case cases[] = {
         {"an unchanged copy", base, base, 0, ""},
-        {"a changed field", base, Changed([](WaveParts& p) { p.title = "Take 2"; }).Build(), 1,
+        {"a changed field", base, With<WaveParts>([](auto& p) { p.title = "Take 2"; }).Build(), 1,
          "RIFF 'WAVE'/LIST 'INFO'/INAM: text \"Take 1\" -> \"Take 2\"\n"
          "RIFF 'WAVE'/data: audio bytes identical\n"},
         {"an added chunk, moving the ones after it", base, withExtra, 1,
@@ -69,18 +76,31 @@ TEST(Diff, LinesAndExitStatusOfEachKindOfChange) {
          "RIFF 'WAVE'/data: moved from offset 64 to 36\n"
          "RIFF 'WAVE'/junk: moved from offset 272 to 244\n"
          "RIFF 'WAVE'/data: audio bytes identical\n"},
-        {"a resized chunk", base, Changed([](WaveParts& p) { p.afterData = {Chunk("junk", Zeros(8))}; }).Build(), 1,
+        {"a resized chunk", base, With<WaveParts>([](auto& p) { p.afterData = {Chunk("junk", Zeros(8))}; }).Build(), 1,
          "RIFF 'WAVE': resized from 276 to 280 bytes\n"
          "RIFF 'WAVE'/junk: resized from 4 to 8 bytes\n"
          "RIFF 'WAVE'/data: audio bytes identical\n"},
-        {"changed audio bytes", base, Changed([](WaveParts& p) { p.audio[10] = 1; }).Build(), 1,
+        {"changed audio bytes", base, With<WaveParts>([](auto& p) { p.audio[10] = 1; }).Build(), 1,
          "RIFF 'WAVE'/data: audio bytes differ, first at byte 10 of the body\n"},
         {"changed bytes of the second of two chunks of one ID",
-         Changed([](WaveParts& p) { p.afterData = {Chunk("junk", Zeros(4)), Chunk("junk", Zeros(4))}; }).Build(),
-         Changed([](WaveParts& p) { p.afterData = {Chunk("junk", Zeros(4)), Chunk("junk", Bytes{1, 0, 0, 0})}; }).Build(),
+         With<WaveParts>([](auto& p) { p.afterData = {Chunk("junk", Zeros(4)), Chunk("junk", Zeros(4))}; }).Build(),
+         With<WaveParts>([](auto& p) { p.afterData = {Chunk("junk", Zeros(4)), Chunk("junk", Bytes{1, 0, 0, 0})}; }).Build(),
          1,
          "RIFF 'WAVE'/junk[2]: bytes differ, first at byte 0 of the body\n"
          "RIFF 'WAVE'/data: audio bytes identical\n"},
+        {"fields inside lists and records, by their path",
+         With<WaveParts>([](auto& p) { p.afterData = {SamplerChunk({{10, 90}})}; }).Build(),
+         With<WaveParts>([](auto& p) { p.afterData = {SamplerChunk({{10, 80}, {0, 5}})}; }).Build(), 1,
+         "RIFF 'WAVE': resized from 332 to 356 bytes\n"
+         "RIFF 'WAVE'/smpl: resized from 60 to 84 bytes\n"
+         "RIFF 'WAVE'/smpl: cSampleLoops 1 -> 2\n"
+         "RIFF 'WAVE'/smpl: loops[0].dwEnd 90 -> 80\n"
+         "RIFF 'WAVE'/smpl: loops[1] added: {6 fields}\n"
+         "RIFF 'WAVE'/data: audio bytes identical\n"},
+        {"many field differences of one chunk end in a count",
+         Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(200)), CueChunk(early)}),
+         Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(200)), CueChunk(late)}), 1,
+         manyDifferences},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,45 +112,11 @@ TEST(Diff, LinesAndExitStatusOfEachKindOfChange) {
     }
 }
 
-std::string DiffOf(const Bytes& before, const Bytes& after) {
-    TempDir dir;
-    return RunReport({"--diff", dir.Write("before.wav", before), dir.Write("after.wav", after)}).out;
-}
-
-TEST(Diff, FieldsInsideListsAndRecordsByTheirPath) {
-    EXPECT_EQ(DiffOf(Changed([](WaveParts& p) { p.afterData = {SamplerChunk({{10, 90}})}; }).Build(),
-                     Changed([](WaveParts& p) { p.afterData = {SamplerChunk({{10, 80}, {0, 5}})}; }).Build()),
-              "RIFF 'WAVE': resized from 332 to 356 bytes\n"
-              "RIFF 'WAVE'/smpl: resized from 60 to 84 bytes\n"
-              "RIFF 'WAVE'/smpl: cSampleLoops 1 -> 2\n"
-              "RIFF 'WAVE'/smpl: loops[0].dwEnd 90 -> 80\n"
-              "RIFF 'WAVE'/smpl: loops[1] added: {6 fields}\n"
-              "RIFF 'WAVE'/data: audio bytes identical\n");
-}
-
-TEST(Diff, ManyFieldDifferencesOfOneChunkEndInACount) {
-    std::vector<std::int64_t> early, late;
-    for (int i = 0; i < 25; ++i) {
-        early.push_back(i);
-        late.push_back(i + 1);
-    }
-    std::string expected;
-    for (int i = 0; i < 10; ++i) {
-        std::string point = "RIFF 'WAVE'/cue : points[" + std::to_string(i) + "].";
-        expected += point + "dwPosition " + std::to_string(i) + " -> " + std::to_string(i + 1) + "\n";
-        expected += point + "dwSampleOffset " + std::to_string(i) + " -> " + std::to_string(i + 1) + "\n";
-    }
-    expected += "RIFF 'WAVE'/cue : 30 more field differences\nRIFF 'WAVE'/data: audio bytes identical\n";
-    EXPECT_EQ(DiffOf(Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(200)), CueChunk(early)}),
-                     Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(200)), CueChunk(late)})),
-              expected);
-}
-
 TEST(Diff, JsonIsOneObjectOfTheDifferences) {
     TempDir dir;
     std::string before = dir.Write("before.wav", WaveParts{}.Build());
     std::string after =
-        dir.Write("after.wav", Changed([](WaveParts& p) { p.title = "Take 2"; p.audio[3] = 7; }).Build());
+        dir.Write("after.wav", With<WaveParts>([](auto& p) { p.title = "Take 2"; p.audio[3] = 7; }).Build());
     ProgramResult run = RunReport({"--json", "--diff", before, after});
     EXPECT_EQ(run.exitStatus, 1);
     rapidjson::Document json;
@@ -160,7 +146,7 @@ TEST(Diff, ReadsOneFileFromStandardInput) {
     TempDir dir;
     const Bytes before = WaveParts{}.Build();
     std::string beforePath = dir.Write("before.wav", before);
-    std::string after = dir.Write("after.wav", Changed([](WaveParts& p) { p.title = "Take 2"; }).Build());
+    std::string after = dir.Write("after.wav", With<WaveParts>([](auto& p) { p.title = "Take 2"; }).Build());
     const std::string input(before.begin(), before.end());
     struct Case {
         std::vector<std::string> operands;

@@ -23,7 +23,7 @@ struct Expected {
 };
 
 void ExpectValues(const FieldWalk& walk, const std::vector<Expected>& values) {
-    EXPECT_FALSE(walk.HasError()) << walk.Codes();
+    EXPECT_FALSE(HasError(walk.findings)) << Codes(walk.findings);
     for (const Expected& e : values) {
         EXPECT_EQ(FieldOf(walk, e.chunk, e.field, e.index), e.value) << e.chunk << " " << e.field;
     }
@@ -140,73 +140,76 @@ TEST(EncoderFields, Libsndfile) {
     }
 }
 
-TEST(EncoderFields, Ffmpeg) {
+// Files the encoders' own programs write, from command lines that ask for each value.
+TEST(EncoderFields, EncoderPrograms) {
     TempDir dir;
+    auto at = [&](const char* name) { return (dir.path() / name).string(); };
     auto ffmpeg = [](std::vector<std::string> rest) {
         rest.insert(rest.begin(), {MARLITH_FFMPEG, "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
                                    "sine=frequency=440:duration=0.5:sample_rate=48000"});
         return rest;
     };
-    std::filesystem::path bext = dir.path() / "bext.wav";
-    ASSERT_TRUE(Succeeds(ffmpeg({"-write_bext", "1", "-metadata", "description=Scene 4", "-metadata",
-                                 "originator=Marlith", "-metadata", "originator_reference=REF-1", "-metadata",
-                                 "time_reference=172800000", "-metadata", "title=Take 1", bext})));
-    ExpectValues(WalkFieldsOf(bext), {
-        {"bext", "Description", "\"Scene 4\""},
-        {"bext", "Originator", "\"Marlith\""},
-        {"bext", "OriginatorReference", "\"REF-1\""},
-        {"bext", "TimeReference", "172800000"},
-        {"bext", "TimeReferenceTime", "\"01:00:00.000\""},
-        {"INAM", "text", "\"Take 1\""},
-        {"data", "frames", "24000"},
-    });
-
-    std::filesystem::path rf64 = dir.path() / "rf64.wav";
-    ASSERT_TRUE(Succeeds(ffmpeg({"-rf64", "always", "-c:a", "pcm_s24le", rf64})));
-    ExpectValues(WalkFieldsOf(rf64), {
-        {"fmt ", "wBitsPerSample", "24"},
-        {"data", "frames", "24000"},
-        {"data", "duration", "0.5"},
-    });
-}
-
-TEST(EncoderFields, Sox) {
-    TempDir dir;
-    std::filesystem::path surround = dir.path() / "surround.wav";
-    ASSERT_TRUE(Succeeds({MARLITH_SOX, "-D", "-n", "-r", "48000", "-c", "6", "-b", "24", surround, "synth", "0.1",
-                          "sine", "440"}));
-    ExpectValues(WalkFieldsOf(surround), {
-        {"fmt ", "SubFormat", "\"PCM\""},
-        {"fmt ", "dwChannelMask",
-         "[\"SPEAKER_FRONT_LEFT\", \"SPEAKER_FRONT_RIGHT\", \"SPEAKER_FRONT_CENTER\", \"SPEAKER_LOW_FREQUENCY\", "
-         "\"SPEAKER_BACK_LEFT\", \"SPEAKER_BACK_RIGHT\"]"},
-        {"data", "frames", "4800"},
-    });
-    std::filesystem::path alaw = dir.path() / "alaw.wav";
-    ASSERT_TRUE(Succeeds({MARLITH_SOX, "-D", "-n", "-r", "8000", "-c", "1", "-e", "a-law", alaw, "synth", "0.25",
-                          "sine", "440"}));
-    ExpectValues(WalkFieldsOf(alaw), {
-        {"fmt ", "formatName", "\"A-law\""},
-        {"fact", "dwSampleLength", "2000"},
-        {"data", "frames", "2000"},
-    });
-}
-
-TEST(EncoderFields, LibgigCollection) {
-    TempDir dir;
-    std::filesystem::path path = dir.path() / "libgig.dls";
-    ASSERT_TRUE(Succeeds({MARLITH_WRITE_TEST_COLLECTION, path}));
-    // Two instruments of two and one regions, three waves (tests/dls/fixtures).
-    ExpectValues(WalkFieldsOf(path), {
-        {"RIFF 'DLS '", "instruments", "2"},
-        {"RIFF 'DLS '", "instrumentsDeclared", "2"},
-        {"RIFF 'DLS '", "regions", "3"},
-        {"RIFF 'DLS '", "waves", "3"},
-        {"insh", "cRegions", "2"},
-        {"insh", "cRegions", "1", 1},
-        {"ptbl", "cCues", "3"},
-        {"wlnk", "ulTableIndex", "2", 2},
-    });
+    struct Case {
+        const char* file;
+        std::vector<std::string> command; // writes `file`
+        std::vector<Expected> values;
+    };
+    const Case cases[] = {
+        {"bext.wav",
+         ffmpeg({"-write_bext", "1", "-metadata", "description=Scene 4", "-metadata", "originator=Marlith", "-metadata",
+                 "originator_reference=REF-1", "-metadata", "time_reference=172800000", "-metadata", "title=Take 1",
+                 at("bext.wav")}),
+         {
+             {"bext", "Description", "\"Scene 4\""},
+             {"bext", "Originator", "\"Marlith\""},
+             {"bext", "OriginatorReference", "\"REF-1\""},
+             {"bext", "TimeReference", "172800000"},
+             {"bext", "TimeReferenceTime", "\"01:00:00.000\""},
+             {"INAM", "text", "\"Take 1\""},
+             {"data", "frames", "24000"},
+         }},
+        {"rf64.wav", ffmpeg({"-rf64", "always", "-c:a", "pcm_s24le", at("rf64.wav")}),
+         {
+             {"fmt ", "wBitsPerSample", "24"},
+             {"data", "frames", "24000"},
+             {"data", "duration", "0.5"},
+         }},
+        {"surround.wav",
+         {MARLITH_SOX, "-D", "-n", "-r", "48000", "-c", "6", "-b", "24", at("surround.wav"), "synth", "0.1", "sine",
+          "440"},
+         {
+             {"fmt ", "SubFormat", "\"PCM\""},
+             {"fmt ", "dwChannelMask",
+              "[\"SPEAKER_FRONT_LEFT\", \"SPEAKER_FRONT_RIGHT\", \"SPEAKER_FRONT_CENTER\", \"SPEAKER_LOW_FREQUENCY\", "
+              "\"SPEAKER_BACK_LEFT\", \"SPEAKER_BACK_RIGHT\"]"},
+             {"data", "frames", "4800"},
+         }},
+        {"alaw.wav",
+         {MARLITH_SOX, "-D", "-n", "-r", "8000", "-c", "1", "-e", "a-law", at("alaw.wav"), "synth", "0.25", "sine",
+          "440"},
+         {
+             {"fmt ", "formatName", "\"A-law\""},
+             {"fact", "dwSampleLength", "2000"},
+             {"data", "frames", "2000"},
+         }},
+        // Two instruments of two and one regions, three waves (tests/dls/fixtures).
+        {"libgig.dls", {MARLITH_WRITE_TEST_COLLECTION, at("libgig.dls")},
+         {
+             {"RIFF 'DLS '", "instruments", "2"},
+             {"RIFF 'DLS '", "instrumentsDeclared", "2"},
+             {"RIFF 'DLS '", "regions", "3"},
+             {"RIFF 'DLS '", "waves", "3"},
+             {"insh", "cRegions", "2"},
+             {"insh", "cRegions", "1", 1},
+             {"ptbl", "cCues", "3"},
+             {"wlnk", "ulTableIndex", "2", 2},
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(Succeeds(c.command));
+        ExpectValues(WalkFieldsOf(at(c.file)), c.values);
+    }
 }
 
 TEST(EncoderFields, DebianGeneralMidiSoundFont) {

@@ -23,8 +23,6 @@ void ExpectFields(const FieldCase& c) {
 
 Bytes Float(float value) { return Le32(std::bit_cast<std::uint32_t>(value)); }
 
-Bytes Adtl(const std::vector<Bytes>& children) { return List("adtl", children); }
-
 Bytes BroadcastBody(int version, const Bytes& umid, std::int64_t timeReference, std::string_view history) {
     return Padded("Desc", 256) + Padded("Orig", 32) + Padded("Ref", 32) + Text("2026-01-02") + Text("10:20:30") +
            Le32(timeReference) + Le32(timeReference >> 32) + Le16(version) + umid + Le16(-2300) + Le16(500) +

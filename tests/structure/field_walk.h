@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "structure/finding_lookup.h"
 #include "structure/text.h"
 #include "structure/walk.h"
 #include "structure/walk_into.h"
@@ -44,23 +45,6 @@ public:
             if (name == id && index-- == 0) return &chunk;
         }
         return nullptr;
-    }
-    const structure::Finding* FindFinding(const std::string& code) const {
-        for (const structure::Finding& finding : findings) {
-            if (finding.code == code) return &finding;
-        }
-        return nullptr;
-    }
-    bool HasError() const {
-        for (const structure::Finding& finding : findings) {
-            if (finding.severity == structure::Severity::Error) return true;
-        }
-        return false;
-    }
-    std::string Codes() const {
-        std::string codes;
-        for (const structure::Finding& f : findings) codes += f.code + " @" + std::to_string(f.offset) + ": " + f.message + "\n";
-        return codes;
     }
 
     std::vector<FieldChunk> chunks;

@@ -7,6 +7,15 @@
 
 namespace marlith::test {
 
+// The default `Parts` with `change` made to them, so that a case spells out only
+// what it changes: With<DlsParts>([](auto& p) { p.colh = ...; }).Build().
+template <typename Parts>
+Parts With(void (*change)(Parts&)) {
+    Parts parts;
+    change(parts);
+    return parts;
+}
+
 // "fmt " bodies whose fields are spelled out, consistent or not.
 inline Bytes FormatBody(int tag, int channels, std::int64_t rate, std::int64_t byteRate, int blockAlign, int bits) {
     return Le16(tag) + Le16(channels) + Le32(rate) + Le32(byteRate) + Le16(blockAlign) + Le16(bits);
@@ -51,6 +60,9 @@ inline Bytes SamplerChunk(const std::vector<std::pair<std::int64_t, std::int64_t
     for (auto [start, end] : loops) body = body + Le32(id++) + Le32(0) + Le32(start) + Le32(end) + Le32(0) + Le32(0);
     return Chunk("smpl", body);
 }
+
+// The associated data list that holds labels and texts for cue points.
+inline Bytes Adtl(const std::vector<Bytes>& children) { return List("adtl", children); }
 
 inline Bytes LabelText(std::int64_t cueId, std::int64_t length, std::string_view text) {
     return Chunk("ltxt", Le32(cueId) + Le32(length) + Text("rgn ") + Le16(0) + Le16(0) + Le16(0) + Le16(0) + Text(text) +

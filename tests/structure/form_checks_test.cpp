@@ -25,10 +25,8 @@ void ExpectFinding(const CheckCase& c) {
     for (const structure::Finding& finding : walk.findings) {
         if (finding.code == c.code && finding.offset == chunk->offset && finding.severity == c.severity) found = true;
     }
-    EXPECT_TRUE(found) << "at " << chunk->offset << ", got:\n" << walk.Codes();
+    EXPECT_TRUE(found) << "at " << chunk->offset << ", got:\n" << Codes(walk.findings);
 }
-
-Bytes Adtl(const std::vector<Bytes>& children) { return List("adtl", children); }
 
 TEST(FormChecks, WellFormedFormsHaveNoFindings) {
     const std::pair<const char*, Bytes> files[] = {
@@ -39,7 +37,7 @@ TEST(FormChecks, WellFormedFormsHaveNoFindings) {
     for (const auto& [what, file] : files) {
         SCOPED_TRACE(what);
         FieldWalk walk = WalkFields(file);
-        EXPECT_TRUE(walk.findings.empty()) << walk.Codes();
+        EXPECT_TRUE(walk.findings.empty()) << Codes(walk.findings);
     }
 }
 
@@ -105,77 +103,65 @@ TEST(FormChecks, WaveFindings) {
     for (const CheckCase& c : cases) ExpectFinding(c);
 }
 
-SoundFontParts With(void (*change)(SoundFontParts&)) {
-    SoundFontParts parts;
-    change(parts);
-    return parts;
-}
-
 TEST(FormChecks, SoundFontFindings) {
     const CheckCase cases[] = {
-        {"sf-record-size", With([](SoundFontParts& p) { p.pbag = Chunk("pbag", BagRecord(0, 0) + BagRecord(1, 0) + Le16(0)); }).Build(),
+        {"sf-record-size", With<SoundFontParts>([](auto& p) { p.pbag = Chunk("pbag", BagRecord(0, 0) + BagRecord(1, 0) + Le16(0)); }).Build(),
          Severity::Error, "pbag"},
-        {"sf-record-size", With([](SoundFontParts& p) { p.shdr = Chunk("shdr", SampleRecord("EOS", 0, 0, 0, 0) + Zeros(45)); }).Build(),
+        {"sf-record-size", With<SoundFontParts>([](auto& p) { p.shdr = Chunk("shdr", SampleRecord("EOS", 0, 0, 0, 0) + Zeros(45)); }).Build(),
          Severity::Error, "shdr"},
         {"sf-terminal-record-missing",
-         With([](SoundFontParts& p) { p.phdr = Chunk("phdr", PresetRecord("Piano", 0, 0, 0) + PresetRecord("Organ", 1, 0, 1)); }).Build(),
+         With<SoundFontParts>([](auto& p) { p.phdr = Chunk("phdr", PresetRecord("Piano", 0, 0, 0) + PresetRecord("Organ", 1, 0, 1)); }).Build(),
          Severity::Warning, "phdr"},
-        {"sf-terminal-record-missing", With([](SoundFontParts& p) { p.shdr = Chunk("shdr", {}); }).Build(), Severity::Error, "shdr"},
+        {"sf-terminal-record-missing", With<SoundFontParts>([](auto& p) { p.shdr = Chunk("shdr", {}); }).Build(), Severity::Error, "shdr"},
         {"sf-index-descending",
-         With([](SoundFontParts& p) { p.phdr = Chunk("phdr", PresetRecord("Piano", 0, 0, 1) + PresetRecord("EOP", 0, 0, 0)); }).Build(),
+         With<SoundFontParts>([](auto& p) { p.phdr = Chunk("phdr", PresetRecord("Piano", 0, 0, 1) + PresetRecord("EOP", 0, 0, 0)); }).Build(),
          Severity::Error, "phdr"},
-        {"sf-index-descending", With([](SoundFontParts& p) { p.ibag = Chunk("ibag", BagRecord(1, 0) + BagRecord(0, 0)); }).Build(),
+        {"sf-index-descending", With<SoundFontParts>([](auto& p) { p.ibag = Chunk("ibag", BagRecord(1, 0) + BagRecord(0, 0)); }).Build(),
          Severity::Error, "ibag"},
         {"sf-index-past-table",
-         With([](SoundFontParts& p) { p.phdr = Chunk("phdr", PresetRecord("Piano", 0, 0, 0) + PresetRecord("EOP", 0, 0, 5)); }).Build(),
+         With<SoundFontParts>([](auto& p) { p.phdr = Chunk("phdr", PresetRecord("Piano", 0, 0, 0) + PresetRecord("EOP", 0, 0, 5)); }).Build(),
          Severity::Error, "phdr"},
-        {"sf-index-past-table", With([](SoundFontParts& p) { p.ibag = Chunk("ibag", BagRecord(0, 0) + BagRecord(9, 0)); }).Build(),
+        {"sf-index-past-table", With<SoundFontParts>([](auto& p) { p.ibag = Chunk("ibag", BagRecord(0, 0) + BagRecord(9, 0)); }).Build(),
          Severity::Error, "ibag"},
-        {"sf-index-past-table", With([](SoundFontParts& p) { p.pbag = Chunk("pbag", BagRecord(0, 0) + BagRecord(1, 3)); }).Build(),
+        {"sf-index-past-table", With<SoundFontParts>([](auto& p) { p.pbag = Chunk("pbag", BagRecord(0, 0) + BagRecord(1, 3)); }).Build(),
          Severity::Error, "pbag"},
         {"sf-sample-beyond-smpl",
-         With([](SoundFontParts& p) { p.shdr = Chunk("shdr", SampleRecord("S", 0, 150, 10, 70) + SampleRecord("EOS", 0, 0, 0, 0, 0)); }).Build(),
+         With<SoundFontParts>([](auto& p) { p.shdr = Chunk("shdr", SampleRecord("S", 0, 150, 10, 70) + SampleRecord("EOS", 0, 0, 0, 0, 0)); }).Build(),
          Severity::Error, "shdr"},
         {"sf-sample-order",
-         With([](SoundFontParts& p) { p.shdr = Chunk("shdr", SampleRecord("S", 60, 50, 10, 70) + SampleRecord("EOS", 0, 0, 0, 0, 0)); }).Build(),
+         With<SoundFontParts>([](auto& p) { p.shdr = Chunk("shdr", SampleRecord("S", 60, 50, 10, 70) + SampleRecord("EOS", 0, 0, 0, 0, 0)); }).Build(),
          Severity::Error, "shdr"},
         {"sf-sample-loop-order",
-         With([](SoundFontParts& p) { p.shdr = Chunk("shdr", SampleRecord("S", 0, 80, 70, 10) + SampleRecord("EOS", 0, 0, 0, 0, 0)); }).Build(),
+         With<SoundFontParts>([](auto& p) { p.shdr = Chunk("shdr", SampleRecord("S", 0, 80, 70, 10) + SampleRecord("EOS", 0, 0, 0, 0, 0)); }).Build(),
          Severity::Warning, "shdr"},
-        {"sf-version-sm24", With([](SoundFontParts& p) { p.sdta.push_back(Chunk("sm24", Zeros(100))); }).Build(),
+        {"sf-version-sm24", With<SoundFontParts>([](auto& p) { p.sdta.push_back(Chunk("sm24", Zeros(100))); }).Build(),
          Severity::Warning, "sm24"},
         {"sf-version-compressed",
-         With([](SoundFontParts& p) { p.shdr = Chunk("shdr", SampleRecord("S", 0, 80, 10, 70, 0x11) + SampleRecord("EOS", 0, 0, 0, 0, 0)); }).Build(),
+         With<SoundFontParts>([](auto& p) { p.shdr = Chunk("shdr", SampleRecord("S", 0, 80, 10, 70, 0x11) + SampleRecord("EOS", 0, 0, 0, 0, 0)); }).Build(),
          Severity::Error, "shdr"},
-        {"sf-no-version", With([](SoundFontParts& p) { p.ifil = Chunk("ICMT", Text("no version") + Zeros(2)); }).Build(),
+        {"sf-no-version", With<SoundFontParts>([](auto& p) { p.ifil = Chunk("ICMT", Text("no version") + Zeros(2)); }).Build(),
          Severity::Error, "RIFF 'sfbk'"},
-        {"sf-version-too-short", With([](SoundFontParts& p) { p.ifil = Chunk("ifil", Le16(2)); }).Build(), Severity::Error, "ifil"},
+        {"sf-version-too-short", With<SoundFontParts>([](auto& p) { p.ifil = Chunk("ifil", Le16(2)); }).Build(), Severity::Error, "ifil"},
     };
     for (const CheckCase& c : cases) ExpectFinding(c);
 }
 
-DlsParts WithDls(void (*change)(DlsParts&)) {
-    DlsParts parts;
-    change(parts);
-    return parts;
-}
-
 TEST(FormChecks, DlsFindings) {
     const CheckCase cases[] = {
-        {"dls-instrument-count-mismatch", WithDls([](DlsParts& p) { p.colh = Chunk("colh", Le32(2)); }).Build(),
+        {"dls-instrument-count-mismatch", With<DlsParts>([](auto& p) { p.colh = Chunk("colh", Le32(2)); }).Build(),
          Severity::Error, "colh"},
-        {"dls-region-count-mismatch", WithDls([](DlsParts& p) { p.insh = Chunk("insh", Le32(2) + Le32(0) + Le32(0)); }).Build(),
+        {"dls-region-count-mismatch", With<DlsParts>([](auto& p) { p.insh = Chunk("insh", Le32(2) + Le32(0) + Le32(0)); }).Build(),
          Severity::Error, "insh"},
-        {"dls-pool-count-mismatch", WithDls([](DlsParts& p) { p.ptbl = Chunk("ptbl", Le32(8) + Le32(2) + Le32(0) + Le32(0)); }).Build(),
+        {"dls-pool-count-mismatch", With<DlsParts>([](auto& p) { p.ptbl = Chunk("ptbl", Le32(8) + Le32(2) + Le32(0) + Le32(0)); }).Build(),
          Severity::Error, "ptbl"},
-        {"dls-pool-offset-not-wave", WithDls([](DlsParts& p) { p.ptbl = Chunk("ptbl", Le32(8) + Le32(1) + Le32(4)); }).Build(),
+        {"dls-pool-offset-not-wave", With<DlsParts>([](auto& p) { p.ptbl = Chunk("ptbl", Le32(8) + Le32(1) + Le32(4)); }).Build(),
          Severity::Error, "ptbl"},
-        {"dls-pool-table-short", WithDls([](DlsParts& p) { p.ptbl = Chunk("ptbl", Le32(8) + Le32(3) + Le32(0)); }).Build(),
+        {"dls-pool-table-short", With<DlsParts>([](auto& p) { p.ptbl = Chunk("ptbl", Le32(8) + Le32(3) + Le32(0)); }).Build(),
          Severity::Error, "ptbl"},
         {"dls-wave-link-past-pool",
-         WithDls([](DlsParts& p) { p.wlnk = Chunk("wlnk", Le16(0) + Le16(0) + Le32(1) + Le32(1)); }).Build(), Severity::Error,
+         With<DlsParts>([](auto& p) { p.wlnk = Chunk("wlnk", Le16(0) + Le16(0) + Le32(1) + Le32(1)); }).Build(), Severity::Error,
          "wlnk"},
-        {"dls-chunk-too-short", WithDls([](DlsParts& p) { p.colh = Chunk("colh", Zeros(2)); }).Build(), Severity::Error, "colh"},
+        {"dls-chunk-too-short", With<DlsParts>([](auto& p) { p.colh = Chunk("colh", Zeros(2)); }).Build(), Severity::Error, "colh"},
     };
     for (const CheckCase& c : cases) ExpectFinding(c);
 }

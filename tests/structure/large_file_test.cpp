@@ -13,8 +13,6 @@ namespace {
 constexpr std::uint64_t GiB = std::uint64_t{1} << 30;
 constexpr std::uint64_t Wrap = std::uint64_t{1} << 32;
 
-Bytes PcmFmt() { return Le16(1) + Le16(1) + Le32(8000) + Le32(16000) + Le16(2) + Le16(16); }
-
 // A file of `length` bytes holding `head` at its start and `tail` at `tailOffset`;
 // the rest is a hole.
 std::filesystem::path WriteSparse(const TempDir& dir, const std::string& name, std::uint64_t length,
@@ -41,7 +39,7 @@ TEST(StructureLargeFiles, Rf64SizesComeFromDs64) {
     const std::uint64_t dataSize = length - 80 - info.size();
     Bytes head = Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") +
                  Chunk("ds64", Le64(length - 8) + Le64(dataSize) + Le64(dataSize / 2) + Le32(0)) +
-                 Chunk("fmt ", PcmFmt()) + Text("data") + Le32(0xFFFFFFFF);
+                 Chunk("fmt ", PcmFormat(1, 8000, 16)) + Text("data") + Le32(0xFFFFFFFF);
     Recorder walk = WalkPath(WriteSparse(dir, "big.rf64.wav", length, head, 80 + dataSize, info));
     std::vector<SeenChunk> expected = {
         {"RF64", 0, length - 8, length - 8, 0, "WAVE"},
@@ -52,7 +50,7 @@ TEST(StructureLargeFiles, Rf64SizesComeFromDs64) {
         {"INAM", 80 + dataSize + 12, 6, 6, 2},
     };
     EXPECT_EQ(walk.chunks, expected);
-    EXPECT_FALSE(walk.HasError()) << walk.Codes();
+    EXPECT_FALSE(HasError(walk.findings)) << Codes(walk.findings);
 }
 
 TEST(StructureLargeFiles, Bw64TableGivesTheSizeOfAnotherChunk) {
@@ -66,7 +64,7 @@ TEST(StructureLargeFiles, Bw64TableGivesTheSizeOfAnotherChunk) {
     Bytes head = Text("BW64") + Le32(0xFFFFFFFF) + Text("WAVE") +
                  Chunk("ds64", Le64(length - 8) + Le64(dataSize) + Le64(dataSize / 2) + Le32(1) + Text("big1") +
                                    Le64(bigSize)) +
-                 Chunk("fmt ", PcmFmt()) + Text("big1") + Le32(0xFFFFFFFF);
+                 Chunk("fmt ", PcmFormat(1, 8000, 16)) + Text("big1") + Le32(0xFFFFFFFF);
     Bytes data = Text("data") + Le32(0xFFFFFFFF);
     Recorder walk = WalkPath(WriteSparse(dir, "big.bw64.wav", length, head, dataOffset, data));
     std::vector<SeenChunk> expected = {
@@ -77,7 +75,7 @@ TEST(StructureLargeFiles, Bw64TableGivesTheSizeOfAnotherChunk) {
         {"data", dataOffset, dataSize, dataSize, 1},
     };
     EXPECT_EQ(walk.chunks, expected);
-    EXPECT_FALSE(walk.HasError()) << walk.Codes();
+    EXPECT_FALSE(HasError(walk.findings)) << Codes(walk.findings);
 }
 
 TEST(StructureLargeFiles, PlainRiffWhoseSizesWrappedPast4GiB) {
@@ -85,7 +83,7 @@ TEST(StructureLargeFiles, PlainRiffWhoseSizesWrappedPast4GiB) {
     const std::uint64_t dataSize = 5 * GiB + 1000;
     const std::uint64_t length = 44 + dataSize; // fmt at 12, data at 36
     Bytes head = Text("RIFF") + Le32(static_cast<std::int64_t>((length - 8) % Wrap)) + Text("WAVE") +
-                 Chunk("fmt ", PcmFmt()) + Text("data") + Le32(static_cast<std::int64_t>(dataSize % Wrap));
+                 Chunk("fmt ", PcmFormat(1, 8000, 16)) + Text("data") + Le32(static_cast<std::int64_t>(dataSize % Wrap));
     Recorder walk = WalkPath(WriteSparse(dir, "wrapped.wav", length, head));
     std::vector<SeenChunk> expected = {
         {"RIFF", 0, length - 8, (length - 8) % Wrap, 0, "WAVE"},
@@ -93,14 +91,14 @@ TEST(StructureLargeFiles, PlainRiffWhoseSizesWrappedPast4GiB) {
         {"data", 36, dataSize, dataSize % Wrap, 1},
     };
     EXPECT_EQ(walk.chunks, expected);
-    const structure::Finding* riff = walk.Find("riff-size-wrapped");
-    const structure::Finding* data = walk.Find("size-wrapped");
-    ASSERT_NE(riff, nullptr) << walk.Codes();
-    ASSERT_NE(data, nullptr) << walk.Codes();
+    const structure::Finding* riff = Find(walk.findings, "riff-size-wrapped");
+    const structure::Finding* data = Find(walk.findings, "size-wrapped");
+    ASSERT_NE(riff, nullptr) << Codes(walk.findings);
+    ASSERT_NE(data, nullptr) << Codes(walk.findings);
     EXPECT_EQ(riff->offset, 0u);
     EXPECT_EQ(data->offset, 36u);
     EXPECT_EQ(data->message, "'data' size 1,073,742,824 is its true 5,368,710,120 bytes wrapped past 4 GiB");
-    EXPECT_FALSE(walk.HasError()) << walk.Codes();
+    EXPECT_FALSE(HasError(walk.findings)) << Codes(walk.findings);
 }
 
 TEST(StructureLargeFiles, TruncatedRf64NamesTheMissingBytes) {
@@ -110,7 +108,7 @@ TEST(StructureLargeFiles, TruncatedRf64NamesTheMissingBytes) {
     const std::uint64_t length = 80 + 4'200'000'000;
     Bytes head = Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") +
                  Chunk("ds64", Le64(80 + 9'800'000'000 - 8) + Le64(9'800'000'000) + Le64(4'900'000'000) + Le32(0)) +
-                 Chunk("fmt ", PcmFmt()) + Text("data") + Le32(0xFFFFFFFF);
+                 Chunk("fmt ", PcmFormat(1, 8000, 16)) + Text("data") + Le32(0xFFFFFFFF);
     Recorder walk = WalkPath(WriteSparse(dir, "cut.wav", length, head));
     ASSERT_EQ(walk.chunks.size(), 4u);
     EXPECT_EQ(walk.chunks[3], SeenChunk("data", 72, 4'200'000'000, 9'800'000'000, 1));
@@ -118,7 +116,7 @@ TEST(StructureLargeFiles, TruncatedRf64NamesTheMissingBytes) {
     for (const structure::Finding& f : walk.findings) {
         if (f.code == "ds64-size-mismatch" && f.offset == 72) data = &f;
     }
-    ASSERT_NE(data, nullptr) << walk.Codes();
+    ASSERT_NE(data, nullptr) << Codes(walk.findings);
     EXPECT_EQ(data->message, "ds64 gives 'data' 9,800,000,000 bytes; the file ends 4,200,000,000 bytes after its header");
 }
 

@@ -126,7 +126,7 @@ TEST(StructureRealFiles, EncodersFilesWalkAsAnIndependentParseReadsThem) {
         std::vector<Plain> seen;
         for (const SeenChunk& chunk : walk.chunks) seen.push_back({chunk.id, chunk.offset, chunk.size, chunk.depth});
         EXPECT_EQ(seen, expected);
-        EXPECT_FALSE(walk.HasError()) << walk.Codes();
+        EXPECT_FALSE(HasError(walk.findings)) << Codes(walk.findings);
         EXPECT_EQ(walk.open, 0);
     }
 }

@@ -2,10 +2,10 @@
 // its depth, and every finding.
 #pragma once
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "structure/finding_lookup.h"
 #include "structure/text.h"
 #include "structure/walk.h"
 #include "structure/walk_into.h"
@@ -48,26 +48,6 @@ public:
     }
     void Leave(const structure::Chunk&) override { --open; }
     void Report(const structure::Finding& finding) override { findings.push_back(finding); }
-
-    bool HasFinding(const std::string& code) const {
-        return std::any_of(findings.begin(), findings.end(),
-                           [&](const structure::Finding& f) { return f.code == code; });
-    }
-    const structure::Finding* Find(const std::string& code) const {
-        for (const structure::Finding& f : findings) {
-            if (f.code == code) return &f;
-        }
-        return nullptr;
-    }
-    bool HasError() const {
-        return std::any_of(findings.begin(), findings.end(),
-                           [](const structure::Finding& f) { return f.severity == structure::Severity::Error; });
-    }
-    std::string Codes() const {
-        std::string codes;
-        for (const structure::Finding& f : findings) codes += f.code + " @" + std::to_string(f.offset) + " (" + f.message + ")\n";
-        return codes;
-    }
 
     std::vector<SeenChunk> chunks;
     std::vector<structure::Fields> leafFields;

@@ -8,17 +8,12 @@ namespace {
 using structure::Padding;
 using structure::Severity;
 
-// A PCM format: mono, 8,000 frames per second, `bits` (8 or 16) per sample.
-Bytes PcmFmt(int bits = 16) {
-    return Le16(1) + Le16(1) + Le32(8000) + Le32(8000 * bits / 8) + Le16(bits / 8) + Le16(bits);
-}
-
 // RF64 WAVE: ds64 (riffSize, dataSize, sampleCount, no table), fmt, then data with the
 // 32-bit size 0xFFFFFFFF and `dataBytes` of body. ds64 at 12, fmt at 48, data at 72.
 Bytes SmallRf64(std::uint64_t riffSize, std::uint64_t dataSize, std::size_t dataBytes) {
     return Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") +
            Chunk("ds64", Le64(riffSize) + Le64(dataSize) + Le64(dataSize / 2) + Le32(0)) +
-           Chunk("fmt ", PcmFmt()) + RawChunk("data", 0xFFFFFFFF, Zeros(dataBytes));
+           Chunk("fmt ", PcmFormat(1, 8000, 16)) + RawChunk("data", 0xFFFFFFFF, Zeros(dataBytes));
 }
 
 Bytes AsBw64(Bytes rf64) {
@@ -35,7 +30,7 @@ TEST(StructureWalk, SoundFilesGiveEveryChunkWithItsOffsetAndSize) {
     };
     const Case cases[] = {
         {"WAVE with an odd text in a list and an odd data body",
-         Riff("WAVE", {Chunk("fmt ", PcmFmt(8)), List("INFO", {Chunk("INAM", Text("abc"))}), Chunk("data", Zeros(5))}),
+         Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 8)), List("INFO", {Chunk("INAM", Text("abc"))}), Chunk("data", Zeros(5))}),
          {{"RIFF", 0, 66, 66, 0, "WAVE"},
           {"fmt ", 12, 16, 16, 1},
           {"LIST", 36, 16, 16, 1, "INFO"},
@@ -58,7 +53,7 @@ TEST(StructureWalk, SoundFilesGiveEveryChunkWithItsOffsetAndSize) {
         SCOPED_TRACE(c.what);
         Recorder walk = WalkBytes(c.file);
         EXPECT_EQ(walk.chunks, c.chunks);
-        EXPECT_EQ(walk.findings.size(), 0u) << walk.Codes();
+        EXPECT_EQ(walk.findings.size(), 0u) << Codes(walk.findings);
         EXPECT_EQ(walk.open, 0);
     }
 }
@@ -140,7 +135,7 @@ TEST(StructureWalk, EachFindingCodeIsRaisedWhereTheFileIsWrong) {
         bool found = std::any_of(walk.findings.begin(), walk.findings.end(), [&](const structure::Finding& f) {
             return f.code == c.code && f.offset == c.offset && f.severity == c.severity;
         });
-        EXPECT_TRUE(found) << walk.Codes();
+        EXPECT_TRUE(found) << Codes(walk.findings);
         if (c.alsoSeen) {
             EXPECT_TRUE(std::any_of(walk.chunks.begin(), walk.chunks.end(),
                                     [&](const SeenChunk& chunk) { return chunk.id == c.alsoSeen; }));
@@ -174,7 +169,7 @@ TEST(StructureWalk, SizesAreTakenFromTheFileWhereTheHeaderCannotBeTrusted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Recorder walk = WalkBytes(c.file);
-        ASSERT_GT(walk.chunks.size(), c.index) << walk.Codes();
+        ASSERT_GT(walk.chunks.size(), c.index) << Codes(walk.findings);
         EXPECT_EQ(walk.chunks[c.index].size, c.size);
         EXPECT_EQ(walk.chunks[c.index].storedSize, c.storedSize);
         EXPECT_EQ(walk.chunks[c.index].padding, c.padding);
@@ -192,7 +187,7 @@ TEST(StructureWalk, GoesOnAfterDamageInsideAList) {
                                        {"INAM", 24, 2, 2, 2},           {"ICMT", 42, 2, 2, 2},
                                        {"data", 52, 2, 2, 1}};
     EXPECT_EQ(walk.chunks, expected);
-    const structure::Finding* resync = walk.Find("resynchronised");
+    const structure::Finding* resync = Find(walk.findings, "resynchronised");
     ASSERT_NE(resync, nullptr);
     EXPECT_EQ(resync->offset, 42u);
     EXPECT_NE(resync->message.find("8 bytes"), std::string::npos) << resync->message;
@@ -201,7 +196,7 @@ TEST(StructureWalk, GoesOnAfterDamageInsideAList) {
 TEST(StructureWalk, MessagesGroupTheirNumbers) {
     Bytes file = Text("RIFF") + Le32(12345678) + Text("WAVE") + Chunk("fmt ", Zeros(16));
     Recorder walk = WalkBytes(file);
-    const structure::Finding* finding = walk.Find("riff-size-too-large");
+    const structure::Finding* finding = Find(walk.findings, "riff-size-too-large");
     ASSERT_NE(finding, nullptr);
     EXPECT_EQ(finding->message, "RIFF claims 12,345,678 bytes; the file ends 28 bytes after the header");
 }
@@ -218,7 +213,7 @@ TEST(StructureWalk, DeepNestingNeedsNoRecursion) {
     EXPECT_EQ(walk.chunks.back().depth, Depth);
     EXPECT_EQ(walk.chunks.back().offset, 12u * Depth);
     EXPECT_EQ(walk.open, 0);
-    EXPECT_EQ(walk.findings.size(), 0u) << walk.Codes();
+    EXPECT_EQ(walk.findings.size(), 0u) << Codes(walk.findings);
 }
 
 } // namespace

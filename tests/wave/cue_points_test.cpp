@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "report/decoders/wave/wave_chunks.h"
@@ -25,6 +26,14 @@ struct Case {
     std::string expected;
     std::int64_t bytesRead;
 };
+
+void ExpectListings(void (*decode)(WalkContext&), std::span<const Case> cases) {
+    for (const Case& c : cases) {
+        DecoderRun run = RunDecoder(c.body, decode);
+        EXPECT_EQ(run.report, Crlf(c.expected)) << c.name;
+        EXPECT_EQ(run.position, c.bytesRead) << c.name;
+    }
+}
 
 TEST(ShowCuePoints, OneLinePerCuePoint) {
     Bytes thirtyOne = Le32(31);
@@ -54,11 +63,7 @@ TEST(ShowCuePoints, OneLinePerCuePoint) {
         {"32 cue points list nothing", Le32(32) + CueRecord(1, 0, 0, 0, 0), "", 4},
         {"negative count", Le32(-1) + CueRecord(1, 0, 0, 0, 0), "", 4},
     };
-    for (const Case& c : cases) {
-        DecoderRun run = RunDecoder(c.body, ShowCuePoints);
-        EXPECT_EQ(run.report, Crlf(c.expected)) << c.name;
-        EXPECT_EQ(run.position, c.bytesRead) << c.name;
-    }
+    ExpectListings(ShowCuePoints, cases);
 }
 
 TEST(ShowPlaylist, OneLinePerSegment) {
@@ -69,11 +74,7 @@ TEST(ShowPlaylist, OneLinePerSegment) {
         {"32 segments list nothing", Le32(32) + Segment(1, 1, 1), "", 4},
         {"negative count", Le32(-2147483648) + Segment(1, 1, 1), "", 4},
     };
-    for (const Case& c : cases) {
-        DecoderRun run = RunDecoder(c.body, ShowPlaylist);
-        EXPECT_EQ(run.report, Crlf(c.expected)) << c.name;
-        EXPECT_EQ(run.position, c.bytesRead) << c.name;
-    }
+    ExpectListings(ShowPlaylist, cases);
 }
 
 // Records stop at the end of the file: one that starts inside it is read (zeros

@@ -3,19 +3,13 @@
 // chunks, so those are appended to its file here.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "support/file_bytes.h"
 #include "support/walk_result.h"
 
 namespace marlith::test {
 namespace {
-
-Bytes MarkersFile() {
-    std::ifstream in(MARLITH_MARKERS_WAVE, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // The report from the chunk line that starts with `firstLine` to the end.
 std::string ReportFrom(const std::string& report, const std::string& firstLine) {
@@ -53,7 +47,7 @@ TEST(MarkersFile, LibsndfileSamplerAndCuePoints) {
 }
 
 TEST(MarkersFile, AppendedInstrumentPlaylistAndLabels) {
-    Bytes file = MarkersFile();
+    Bytes file = ReadAll(MARLITH_MARKERS_WAVE);
     ASSERT_GT(file.size(), 12u);
     file = file + Chunk("inst", Bytes{60, 10, 6, 0, 127, 1, 127}) +
            Chunk("plst", Le32(2) + Le32(1) + Le32(520) + Le32(1) + Le32(2) + Le32(360) + Le32(2)) +

@@ -14,13 +14,6 @@
 namespace marlith::test {
 namespace {
 
-// Runs a program that writes a test file; true when it succeeded.
-bool RunWriter(const std::vector<std::string>& argv) {
-    ProgramResult result = RunProgram(argv);
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
-    return result.exitStatus == 0;
-}
-
 // Quiet, and without dither, so that sox writes exactly the samples it synthesises.
 std::vector<std::string> Sox(std::vector<std::string> arguments) {
     std::vector<std::string> argv = {MARLITH_SOX, "-V1", "-D"};
@@ -90,7 +83,7 @@ TEST(RealFiles, SoxFiles) {
         std::vector<std::string> arguments = c.beforePath;
         arguments.push_back(path);
         arguments.insert(arguments.end(), c.afterPath.begin(), c.afterPath.end());
-        ASSERT_TRUE(RunWriter(Sox(arguments)));
+        ASSERT_TRUE(Succeeds(Sox(arguments)));
         WalkResult walked = WalkFile(path);
         EXPECT_EQ(walked.caption, "");
         EXPECT_EQ(walked.report, Crlf(c.report));
@@ -115,7 +108,7 @@ std::string PeakTimestamp(const std::filesystem::path& path) {
 TEST(RealFiles, LibsndfileFloatWithPeak) {
     TempDir dir;
     auto path = dir.path() / "float.wav";
-    ASSERT_TRUE(RunWriter({MARLITH_WRITE_FLOAT_WAVE, path.string()}));
+    ASSERT_TRUE(Succeeds({MARLITH_WRITE_FLOAT_WAVE, path.string()}));
     WalkResult walked = WalkFile(path);
     EXPECT_EQ(walked.caption, "");
     EXPECT_EQ(walked.report, Crlf(R"(RIFF 'WAVE' (wave file)
