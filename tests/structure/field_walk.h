@@ -19,7 +19,7 @@
 namespace marlith::test {
 
 struct FieldChunk {
-    std::string id;   // IdText
+    std::string id;   // ChunkIdText
     std::string type; // empty for leaves
     std::uint64_t offset = 0;
     structure::Fields fields;
