@@ -38,6 +38,9 @@ inline constexpr std::size_t CartPostTimerCount = 8;
 inline constexpr std::size_t CartReservedSize = 276;
 inline constexpr std::size_t CartUrlSize = 1024;
 
+// Cue points ("cue "): dwCuePoints, then the points.
+inline constexpr std::size_t CueHeaderSize = 4;
+
 // Cue point, one of the list in "cue ": dwName, dwPosition, fccChunk, dwChunkStart,
 // dwBlockStart, dwSampleOffset.
 inline constexpr std::size_t CuePointSize = 24;

@@ -28,7 +28,7 @@ Field Loudness(BodyReader& body, const char* name) {
 
 void DecodeBroadcast(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    ReportTooShort(ctx, chunk, BroadcastFixedSize, "bext-too-short", "its fixed fields");
+    if (ReportTooShort(ctx, chunk, BroadcastFixedSize, "bext-too-short", "its fixed fields")) return;
     chunk.fields.push_back(FixedTextField(body, "Description", 256));
     chunk.fields.push_back(FixedTextField(body, "Originator", 32));
     chunk.fields.push_back(FixedTextField(body, "OriginatorReference", 32));

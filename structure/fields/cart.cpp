@@ -21,7 +21,7 @@ using layouts::wave::CartUrlSize;
 
 void DecodeCart(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    ReportTooShort(ctx, chunk, CartFixedSize, "cart-too-short", "its fixed fields");
+    if (ReportTooShort(ctx, chunk, CartFixedSize, "cart-too-short", "its fixed fields")) return;
     chunk.fields.push_back(FixedTextField(body, "Version", 4));
     for (const char* name : {"Title", "Artist", "CutID", "ClientID", "Category", "Classification", "OutCue"}) {
         chunk.fields.push_back(FixedTextField(body, name, CartTextSize));

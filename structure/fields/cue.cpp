@@ -13,6 +13,7 @@ namespace marlith::structure {
 
 namespace {
 
+using layouts::wave::CueHeaderSize;
 using layouts::wave::CuePointSize;
 using layouts::wave::LabeledTextFixedSize;
 
@@ -27,6 +28,7 @@ void AddCuePosition(DecodeContext& ctx, Chunk& chunk, std::uint32_t cueId) {
 
 void DecodeCue(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
+    if (ReportTooShort(ctx, chunk, CueHeaderSize, "cue-too-short", "dwCuePoints")) return;
     std::uint32_t declared = body.U32();
     chunk.fields.push_back(Unsigned("dwCuePoints", declared));
     std::uint64_t present = std::min<std::uint64_t>(declared, body.Remaining() / CuePointSize);
@@ -79,7 +81,7 @@ void DecodeLabel(DecodeContext& ctx, Chunk& chunk) {
 
 void DecodeLabelText(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    ReportTooShort(ctx, chunk, LabeledTextFixedSize, "ltxt-too-short", "its fixed fields");
+    if (ReportTooShort(ctx, chunk, LabeledTextFixedSize, "ltxt-too-short", "its fixed fields")) return;
     std::uint32_t cueId = body.U32();
     std::uint32_t sampleLength = body.U32();
     FourCC purpose = body.Id();

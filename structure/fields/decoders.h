@@ -16,8 +16,9 @@ constexpr std::uint64_t MaxListedRecords = 100'000;
 void ReportUnlisted(DecodeContext& ctx, const Chunk& chunk, const char* what, std::uint64_t total);
 
 // True, with the finding `code`, when the chunk holds fewer than the `needed` bytes of
-// `what` ("its fixed fields"): an error unless `severity` says otherwise.
-bool ReportTooShort(DecodeContext& ctx, const Chunk& chunk, std::uint64_t needed, const char* code, const char* what,
+// `what` ("its fixed fields"): an error unless `severity` says otherwise. The caller
+// then decodes nothing, so that no field shows a value the file does not hold.
+[[nodiscard]] bool ReportTooShort(DecodeContext& ctx, const Chunk& chunk, std::uint64_t needed, const char* code, const char* what,
                     Severity severity = Severity::Error);
 
 // wave_format.cpp

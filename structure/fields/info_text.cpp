@@ -18,7 +18,9 @@ void DecodeInfoText(DecodeContext& ctx, Chunk& chunk) {
 
 void DecodeCharacterSet(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    ReportTooShort(ctx, chunk, layouts::riff::CharacterSetSize, "cset-too-short", "its fields", Severity::Warning);
+    if (ReportTooShort(ctx, chunk, layouts::riff::CharacterSetSize, "cset-too-short", "its fields", Severity::Warning)) {
+        return;
+    }
     std::uint16_t codePage = body.U16();
     chunk.fields = {
         Unsigned("wCodePage", codePage),

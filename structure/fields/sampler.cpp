@@ -28,7 +28,7 @@ std::string SmpteText(std::uint32_t offset) {
 
 void DecodeSampler(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    ReportTooShort(ctx, chunk, SamplerFixedSize, "smpl-too-short", "its fixed fields");
+    if (ReportTooShort(ctx, chunk, SamplerFixedSize, "smpl-too-short", "its fixed fields")) return;
     chunk.fields.push_back(Unsigned("dwManufacturer", body.U32()));
     chunk.fields.push_back(Unsigned("dwProduct", body.U32()));
     chunk.fields.push_back(Unsigned("dwSamplePeriod", body.U32()));

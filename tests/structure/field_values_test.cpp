@@ -88,12 +88,10 @@ TEST(FieldValues, BroadcastExtension) {
          "Description=\"Desc\" Originator=\"Orig\" OriginatorReference=\"Ref\" OriginationDate=\"2026-01-02\" "
          "OriginationTime=\"10:20:30\" TimeReference=12000 TimeReferenceTime=\"00:00:01.500\" Version=1 "
          "CodingHistory=\"\""},
-        {"cut by the end of the file: only what the file holds",
+        {"cut by the end of the file before its fixed fields end: no field made up",
          Text("RIFF") + Le32(4 + 24 + 8 + 602) + Text("WAVE") + Chunk("fmt ", PcmFormat(1, 8000, 16)) +
              RawChunk("bext", 602, Text("0123456789")),
-         "bext",
-         "Description=\"0123456789\" Originator=\"\" OriginatorReference=\"\" OriginationDate=\"\" OriginationTime=\"\" "
-         "TimeReference=0 TimeReferenceTime=\"00:00:00.000\" Version=0 CodingHistory=\"\""},
+         "bext", ""},
         {"fmt the 16th chunk after bext: the look-ahead reaches it", BroadcastBeforeFormat(15), "bext",
          "Description=\"Desc\" Originator=\"Orig\" OriginatorReference=\"Ref\" OriginationDate=\"2026-01-02\" "
          "OriginationTime=\"10:20:30\" TimeReference=12000 TimeReferenceTime=\"00:00:01.500\" Version=1 "

@@ -41,6 +41,32 @@ TEST(FormChecks, WellFormedFormsHaveNoFindings) {
     }
 }
 
+// One rule for every chunk smaller than its fixed fields: its finding, and no fields,
+// so that none shows a value the file does not hold.
+TEST(FormChecks, ChunksShorterThanTheirFieldsShowNoFields) {
+    const CheckCase cases[] = {
+        {"fmt-too-short", Riff("WAVE", {Chunk("fmt ", Zeros(14)), Chunk("data", Zeros(2))}), Severity::Error, "fmt "},
+        {"fact-too-short", Wave({Chunk("fact", Le16(1))}), Severity::Error, "fact"},
+        {"ltxt-too-short", Wave({}, {CueChunk({10}), Adtl({Chunk("ltxt", Le32(1))})}), Severity::Error, "ltxt"},
+        {"smpl-too-short", Wave({}, {Chunk("smpl", Zeros(20))}), Severity::Error, "smpl"},
+        {"inst-too-short", Wave({}, {Chunk("inst", Zeros(5))}), Severity::Error, "inst"},
+        {"bext-too-short", Wave({Chunk("bext", Zeros(100))}), Severity::Error, "bext"},
+        {"cart-too-short", Wave({}, {Chunk("cart", Zeros(100))}), Severity::Error, "cart"},
+        {"acid-too-short", Wave({}, {Chunk("acid", Zeros(10))}), Severity::Error, "acid"},
+        {"peak-too-short", Wave({}, {Chunk("PEAK", Zeros(4))}), Severity::Error, "PEAK"},
+        {"cset-too-short", Wave({}, {Chunk("CSET", Le16(1252))}), Severity::Warning, "CSET"},
+        {"sf-version-too-short", With<SoundFontParts>([](auto& p) { p.ifil = Chunk("ifil", Le16(2)); }).Build(), Severity::Error, "ifil"},
+        {"dls-chunk-too-short", With<DlsParts>([](auto& p) { p.colh = Chunk("colh", Zeros(2)); }).Build(), Severity::Error, "colh"},
+        {"cue-too-short", Wave({}, {Chunk("cue ", Le16(1))}), Severity::Error, "cue "},
+    };
+    for (const CheckCase& c : cases) {
+        ExpectFinding(c);
+        const FieldChunk* chunk = WalkFields(c.file).Find(c.chunk, c.index);
+        ASSERT_NE(chunk, nullptr) << c.chunk;
+        EXPECT_TRUE(chunk->fields.empty()) << c.code << ": " << chunk->fields.size() << " fields";
+    }
+}
+
 TEST(FormChecks, WaveFindings) {
     const Bytes pcm = Chunk("fmt ", PcmFormat(1, 8000, 16));
     const CheckCase cases[] = {
@@ -49,7 +75,6 @@ TEST(FormChecks, WaveFindings) {
         {"fmt-after-data", Riff("WAVE", {Chunk("data", Zeros(200)), pcm}), Severity::Error, "fmt "},
         {"chunk-repeated", Wave({pcm}), Severity::Error, "fmt ", 1},
         {"chunk-repeated", Wave({}, {CueChunk({1}), CueChunk({2})}), Severity::Warning, "cue ", 1},
-        {"fmt-too-short", Riff("WAVE", {Chunk("fmt ", Zeros(14)), Chunk("data", Zeros(2))}), Severity::Error, "fmt "},
         {"fmt-zero-field", Riff("WAVE", {Chunk("fmt ", FormatBody(1, 0, 8000, 0, 0, 16)), Chunk("data", Zeros(2))}),
          Severity::Error, "fmt "},
         {"fmt-block-align-mismatch",
@@ -74,7 +99,6 @@ TEST(FormChecks, WaveFindings) {
         {"fact-frames-mismatch", Wave({Chunk("fact", Le32(99))}), Severity::Warning, "fact"},
         {"fact-missing", Riff("WAVE", {Chunk("fmt ", FormatBody(6, 1, 8000, 8000, 1, 8)), Chunk("data", Zeros(100))}),
          Severity::Warning, "fmt "},
-        {"fact-too-short", Wave({Chunk("fact", Le16(1))}), Severity::Error, "fact"},
         {"cue-beyond-end", Wave({}, {CueChunk({50, 101})}), Severity::Warning, "cue "},
         {"cue-count-mismatch", Wave({}, {Chunk("cue ", Le32(2) + Le32(1) + Le32(0) + Text("data") + Zeros(12))}),
          Severity::Error, "cue "},
@@ -83,21 +107,13 @@ TEST(FormChecks, WaveFindings) {
         {"label-without-cue", Wave({}, {Adtl({Chunk("note", Le32(1) + Text("no cue chunk at all") + Zeros(1))})}),
          Severity::Warning, "note"},
         {"ltxt-beyond-end", Wave({}, {CueChunk({50}), Adtl({LabelText(1, 60, "r")})}), Severity::Warning, "ltxt"},
-        {"ltxt-too-short", Wave({}, {CueChunk({10}), Adtl({Chunk("ltxt", Le32(1))})}), Severity::Error, "ltxt"},
         {"smpl-loop-beyond-end", Wave({}, {SamplerChunk({{10, 100}})}), Severity::Error, "smpl"},
         {"smpl-loop-beyond-end", Wave({}, {SamplerChunk({{60, 50}})}), Severity::Error, "smpl"},
         {"smpl-loop-count-mismatch", Wave({}, {SamplerChunk({{10, 20}}, 2)}), Severity::Error, "smpl"},
-        {"smpl-too-short", Wave({}, {Chunk("smpl", Zeros(20))}), Severity::Error, "smpl"},
-        {"inst-too-short", Wave({}, {Chunk("inst", Zeros(5))}), Severity::Error, "inst"},
-        {"bext-too-short", Wave({Chunk("bext", Zeros(100))}), Severity::Error, "bext"},
-        {"cart-too-short", Wave({}, {Chunk("cart", Zeros(100))}), Severity::Error, "cart"},
-        {"acid-too-short", Wave({}, {Chunk("acid", Zeros(10))}), Severity::Error, "acid"},
-        {"peak-too-short", Wave({}, {Chunk("PEAK", Zeros(4))}), Severity::Error, "PEAK"},
         {"peak-channel-count-mismatch", Wave({}, {Chunk("PEAK", Le32(1) + Le32(0))}), Severity::Warning, "PEAK"},
         {"xml-malformed", Wave({}, {Chunk("iXML", Text("<BWFXML><PROJECT>x</BWFXML>"))}), Severity::Warning, "iXML"},
         {"xml-malformed", Wave({}, {Chunk("axml", Text("<ebuCoreMain"))}), Severity::Warning, "axml"},
         {"ixml-no-root", Wave({}, {Chunk("iXML", Text("<OTHER/>"))}), Severity::Warning, "iXML"},
-        {"cset-too-short", Wave({}, {Chunk("CSET", Le16(1252))}), Severity::Warning, "CSET"},
         {"records-not-listed", Wave({}, {CueChunk(std::vector<std::int64_t>(100'001, 0))}), Severity::Note, "cue "},
     };
     for (const CheckCase& c : cases) ExpectFinding(c);
@@ -141,7 +157,6 @@ TEST(FormChecks, SoundFontFindings) {
          Severity::Error, "shdr"},
         {"sf-no-version", With<SoundFontParts>([](auto& p) { p.ifil = Chunk("ICMT", Text("no version") + Zeros(2)); }).Build(),
          Severity::Error, "RIFF 'sfbk'"},
-        {"sf-version-too-short", With<SoundFontParts>([](auto& p) { p.ifil = Chunk("ifil", Le16(2)); }).Build(), Severity::Error, "ifil"},
     };
     for (const CheckCase& c : cases) ExpectFinding(c);
 }
@@ -161,7 +176,6 @@ TEST(FormChecks, DlsFindings) {
         {"dls-wave-link-past-pool",
          With<DlsParts>([](auto& p) { p.wlnk = Chunk("wlnk", Le16(0) + Le16(0) + Le32(1) + Le32(1)); }).Build(), Severity::Error,
          "wlnk"},
-        {"dls-chunk-too-short", With<DlsParts>([](auto& p) { p.colh = Chunk("colh", Zeros(2)); }).Build(), Severity::Error, "colh"},
     };
     for (const CheckCase& c : cases) ExpectFinding(c);
 }
