@@ -8,6 +8,7 @@
 #include "cli/diff_command.h"
 #include "cli/display_name.h"
 #include "cli/input.h"
+#include "cli/names_from.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/structure_command.h"
@@ -150,6 +151,16 @@ int Run(int argc, char** argv) {
 
     const CliOptions& options = parsed.options;
     if (options.diff) return RunDiff(options.paths[0], options.paths[1], options.structure.json, out);
+    if (options.filesFrom) {
+        NameList list = ReadNameList(*options.filesFrom, options.nulSeparated);
+        if (!list.error.empty()) {
+            Complain(TerminalName(OperandName(*options.filesFrom)) + ": " + list.error);
+            return Finish(out, SomeNotRiff);
+        }
+        std::vector<std::string> paths = options.paths;
+        paths.insert(paths.end(), list.names.begin(), list.names.end());
+        return RunStructure(options.structure, paths, out);
+    }
     if (options.structure.Wanted()) return RunStructure(options.structure, options.paths, out);
     Printer printer{out, options.raw,
                     TerminalForm(options.encoding.value_or(TextEncoding::Windows1252)),

@@ -108,6 +108,18 @@ constexpr OptionRow OptionTable[] = {
          parsed.options.structure.jobs = *jobs;
          return std::string();
      }},
+    {"files-from", '\0', "LIST",
+     "with --json, --tree or --check: also the FILEs named in\n"
+     "LIST, one a line, after those given ('-': standard input)",
+     [](ParsedCommandLine& parsed, const char* value) {
+         parsed.options.filesFrom = value;
+         return std::string();
+     }},
+    {"null", '\0', nullptr, "with --files-from: names end with NUL, as find -print0\nwrites them",
+     [](ParsedCommandLine& parsed, const char*) {
+         parsed.options.nulSeparated = true;
+         return std::string();
+     }},
     {"diff", '\0', nullptr, "compare the structures of two files",
      [](ParsedCommandLine& parsed, const char*) {
          parsed.options.diff = true;
@@ -134,6 +146,15 @@ std::string CheckCombination(const CliOptions& options) {
     }
     if ((options.raw || options.encoding) && (structure.Wanted() || options.diff)) {
         return "--raw and --encoding are for the report, not for the structure view or --diff";
+    }
+    if (options.nulSeparated && !options.filesFrom) return "--null goes with --files-from";
+    if (options.filesFrom) {
+        if (!structureView || options.diff) return "--files-from goes with --json, --tree or --check";
+        bool listOnStandardInput = *options.filesFrom == "-";
+        if (listOnStandardInput && std::find(options.paths.begin(), options.paths.end(), "-") != options.paths.end()) {
+            return "--files-from=- reads standard input, which cannot be a FILE as well";
+        }
+        return structure.json && structure.tree ? "--json and --tree do not go together" : "";
     }
     if (options.diff) {
         if (structure.tree || structure.check || structure.recursive || structure.all || structure.jobs != 0) {

@@ -1,5 +1,6 @@
 # bash completion for marlith-report: its options, the values of --encoding and
-# --jobs, and files (or directories, for --recursive) everywhere else.
+# --jobs, and files (or directories, for --recursive) everywhere else, the list of
+# --files-from too.
 
 _marlith_report() {
     local cur=${COMP_WORDS[COMP_CWORD]}
@@ -30,8 +31,9 @@ _marlith_report() {
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--raw --json --tree --check --diff -r --recursive --all
-                                  -j --jobs --encoding= -h --help -V --version' -- "$cur"))
-        # --encoding= waits for its value, not for a space.
+                                  -j --jobs --files-from= --null --encoding= -h --help
+                                  -V --version' -- "$cur"))
+        # --encoding= and --files-from= wait for their value, not for a space.
         [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace
         return
     fi

@@ -75,6 +75,11 @@ TEST(Options, UsageErrors) {
          "  - 'windows-1252'\n  - 'utf-8'\n  - 'auto'"},
         {{"--raw", "--encoding=utf-8", "a.wav"},
          "--encoding applies to the terminal form only, not to --raw"},
+        {{"--files-from=list"}, "--files-from goes with --json, --tree or --check"},
+        {{"--diff", "--json", "--files-from=list", "a.wav", "b.wav"}, "--files-from goes with --json, --tree or --check"},
+        {{"--check", "--null", "a.wav"}, "--null goes with --files-from"},
+        {{"--check", "--files-from=-", "-"}, "--files-from=- reads standard input, which cannot be a FILE as well"},
+        {{"--json", "--tree", "--files-from=list"}, "--json and --tree do not go together"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? "nothing" : c.arguments[0]);

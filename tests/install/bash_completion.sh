@@ -35,8 +35,8 @@ complete_line() {
 jobs=$(seq -s " " 1 "$(nproc)")
 complete_line "marlith-report --r" "--raw --recursive"
 complete_line "marlith-report --ver" "--version"
-complete_line "marlith-report -" "--raw --json --tree --check --diff -r --recursive --all -j --jobs --encoding= -h --help -V --version"
-complete_line "marlith-report --" "--raw --json --tree --check --diff --recursive --all --jobs --encoding= --help --version"
+complete_line "marlith-report -" "--raw --json --tree --check --diff -r --recursive --all -j --jobs --files-from= --null --encoding= -h --help -V --version"
+complete_line "marlith-report --" "--raw --json --tree --check --diff --recursive --all --jobs --files-from= --null --encoding= --help --version"
 complete_line "marlith-report --enc" "--encoding="
 complete_line "marlith-report --encoding=" "windows-1252 utf-8 auto"
 complete_line "marlith-report --encoding=u" "utf-8"
@@ -53,7 +53,7 @@ options=$("$program" --help | grep -o -- "--[a-z][a-z0-9-]*" | sort -u)
 [[ -n $options ]] || { echo "FAIL: no options in marlith-report --help"; failed=1; }
 for option in $options; do
     case $option in
-        --encoding) complete_line "marlith-report $option" "--encoding=" ;;
+        --encoding|--files-from) complete_line "marlith-report $option" "$option=" ;;
         *) complete_line "marlith-report $option" "$option" ;;
     esac
 done

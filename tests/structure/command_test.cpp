@@ -72,6 +72,49 @@ TEST_F(StructureCommand, JsonWritesOneParsableLinePerFile) {
     EXPECT_TRUE(truncated);
 }
 
+TEST_F(StructureCommand, FilesFromAListAfterThoseGiven) {
+    auto a = dir.Write("a.wav", SoundWave());
+    auto b = dir.Write("b b.wav", SoundWave());
+    auto c = dir.Write("c\nc.wav", SoundWave()); // a name only NUL can end
+    std::string missing = (dir.path() / "missing.wav").string();
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string list;
+        bool listOnStandardInput;
+        std::vector<std::string> paths; // in the order written
+        int exitStatus;
+    };
+    const Case cases[] = {
+        {"lines", {"--json", a, "-j", "2"}, b.string() + "\n\n" + a.string() + "\n", false,
+         {a.string(), b.string(), a.string()}, 0},
+        {"NUL-ended, from standard input", {"--json", "--null"}, c.string() + '\0' + b.string() + '\0', true,
+         {c.string(), b.string()}, 0},
+        {"a name that cannot be opened", {"--json"}, missing + "\n" + a.string(), false, {missing, a.string()}, 1},
+        {"an empty list", {"--json"}, "", false, {}, 0},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        std::vector<std::string> arguments = t.arguments;
+        if (t.listOnStandardInput) {
+            arguments.push_back("--files-from=-");
+        } else {
+            arguments.push_back("--files-from=" + dir.Write("list", Text(t.list)).string());
+        }
+        ProgramResult run = RunReport(arguments, t.listOnStandardInput ? t.list : "");
+        EXPECT_EQ(run.exitStatus, t.exitStatus) << run.err;
+        EXPECT_EQ(JsonPaths(run.out), t.paths);
+    }
+}
+
+TEST_F(StructureCommand, FilesFromAListThatCannotBeRead) {
+    std::string list = (dir.path() / "no-list").string();
+    ProgramResult run = RunReport({"--check", "--files-from=" + list});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "marlith-report: " + list + ": No such file or directory\n");
+}
+
 TEST_F(StructureCommand, CheckWritesFindingLinesAndExitsByErrors) {
     auto good = dir.Write("good.wav", SoundWave());
     auto warned = dir.Write("warned.wav", SoundWave() + Zeros(2));
