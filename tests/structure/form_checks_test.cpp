@@ -61,7 +61,8 @@ TEST(FormChecks, ChunksShorterThanTheirFieldsShowNoFields) {
     };
     for (const CheckCase& c : cases) {
         ExpectFinding(c);
-        const FieldChunk* chunk = WalkFields(c.file).Find(c.chunk, c.index);
+        FieldWalk walk = WalkFields(c.file);
+        const FieldChunk* chunk = walk.Find(c.chunk, c.index);
         ASSERT_NE(chunk, nullptr) << c.chunk;
         EXPECT_TRUE(chunk->fields.empty()) << c.code << ": " << chunk->fields.size() << " fields";
     }
