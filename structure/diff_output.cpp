@@ -6,6 +6,8 @@
 #include <rapidjson/writer.h>
 
 #include "structure/json_value.h"
+#include "structure/json_writer.h"
+#include "structure/output_budget.h"
 #include "structure/text.h"
 
 namespace marlith::structure {
@@ -148,31 +150,35 @@ void WriteDifference(Writer& writer, const Difference& difference) {
 
 } // namespace
 
-void WriteDiffText(const DiffResult& result, const TextSink& out) {
+void WriteDiffText(const DiffResult& result, const TextSink& out, std::uint64_t limit) {
     if (result.differences.empty()) return;
-    for (const Difference& difference : result.differences) out(Line(difference) + "\n");
+    OutputBudget budget(limit);
+    const Finding tooLarge = budget.TooLarge();
+    const std::string tooLargeLine =
+        std::string(SeverityName(tooLarge.severity)) + ": " + tooLarge.code + ": " + tooLarge.message + "\n";
+    auto line = [&](const std::string& text) {
+        if (budget.Take(text.size(), tooLargeLine.size())) out(text);
+    };
+    for (const Difference& difference : result.differences) line(Line(difference) + "\n");
     for (const AudioComparison& audio : result.audio) {
-        if (!audio.firstDifference) out(audio.path + ": audio bytes identical\n");
+        if (!audio.firstDifference) line(audio.path + ": audio bytes identical\n");
     }
+    if (budget.Exhausted()) out(tooLargeLine);
 }
 
-void WriteDiffJson(const DiffResult& result, std::string_view before, std::string_view after, const TextSink& out) {
+namespace {
+
+// One JSON value on its own, as the writer would write it inside a larger one.
+template <typename Write>
+std::string JsonText(Write write) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key("before");
-    WriteJsonString(writer, before);
-    writer.Key("after");
-    WriteJsonString(writer, after);
-    writer.Key("identical");
-    writer.Bool(result.differences.empty());
-    writer.Key("differences");
-    writer.StartArray();
-    for (const Difference& difference : result.differences) WriteDifference(writer, difference);
-    writer.EndArray();
-    writer.Key("audio");
-    writer.StartArray();
-    for (const AudioComparison& audio : result.audio) {
+    write(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string AudioJson(const AudioComparison& audio) {
+    return JsonText([&audio](auto& writer) {
         writer.StartObject();
         writer.Key("path");
         WriteJsonString(writer, audio.path);
@@ -183,11 +189,37 @@ void WriteDiffJson(const DiffResult& result, std::string_view before, std::strin
             writer.Uint64(*audio.firstDifference);
         }
         writer.EndObject();
+    });
+}
+
+// Room for the keys and brackets that end the object and the "findings" member that
+// says it was cut.
+constexpr std::size_t TailRoom = 64;
+
+} // namespace
+
+// Written an element at a time, each kept while it fits: past the limit the arrays
+// close and "findings" holds "output-too-large".
+void WriteDiffJson(const DiffResult& result, std::string_view before, std::string_view after, const TextSink& out,
+                   std::uint64_t limit) {
+    OutputBudget budget(limit);
+    const std::string tooLargeJson = "[" + FindingJson(budget.TooLarge()) + "]";
+    std::string json = "{\"before\":" + JsonText([&](auto& writer) { WriteJsonString(writer, before); }) +
+                       ",\"after\":" + JsonText([&](auto& writer) { WriteJsonString(writer, after); }) +
+                       ",\"identical\":" + (result.differences.empty() ? "true" : "false") + ",\"differences\":[";
+    budget.Take(json.size(), 0);
+    auto element = [&](const std::string& text, bool first) {
+        if (budget.Take(text.size() + 1, TailRoom + tooLargeJson.size())) json += (first ? "" : ",") + text;
+    };
+    for (std::size_t i = 0; i < result.differences.size(); ++i) {
+        element(JsonText([&](auto& writer) { WriteDifference(writer, result.differences[i]); }), i == 0);
     }
-    writer.EndArray();
-    writer.EndObject();
-    out(std::string_view(buffer.GetString(), buffer.GetSize()));
-    out("\n");
+    json += "],\"audio\":[";
+    for (std::size_t i = 0; i < result.audio.size(); ++i) element(AudioJson(result.audio[i]), i == 0);
+    json += "]";
+    if (budget.Exhausted()) json += ",\"findings\":" + tooLargeJson;
+    json += "}\n";
+    out(json);
 }
 
 } // namespace marlith::structure

@@ -201,5 +201,38 @@ TEST(Diff, TroubleExitsWithTwo) {
     }
 }
 
+// Lists nested `depth` deep: every one is resized when the innermost one is, and each
+// difference names its path through all the lists above it, so the output grows with
+// the square of the depth.
+Bytes NestedLists(int depth) {
+    Bytes list = List("abcd", {});
+    for (int i = 1; i < depth; ++i) list = List("abcd", {list});
+    return Riff("WAVE", {list});
+}
+
+TEST(Diff, OutputPastItsBudgetEndsWithOutputTooLarge) {
+    TempDir dir;
+    Bytes before = NestedLists(700);
+    Bytes after = NestedLists(699);
+    const std::size_t limit = 64 * (before.size() + after.size()) + 1048576;
+    std::string beforePath = dir.Write("before.wav", before);
+    std::string afterPath = dir.Write("after.wav", after);
+
+    ProgramResult text = RunReport({"--diff", beforePath, afterPath});
+    EXPECT_EQ(text.exitStatus, 1);
+    EXPECT_LE(text.out.size(), limit);
+    std::string lastLine = text.out.substr(text.out.rfind('\n', text.out.size() - 2) + 1);
+    EXPECT_EQ(lastLine.rfind("error: output-too-large: ", 0), 0u) << lastLine;
+
+    ProgramResult json = RunReport({"--json", "--diff", beforePath, afterPath});
+    EXPECT_EQ(json.exitStatus, 1);
+    EXPECT_LE(json.out.size(), limit);
+    rapidjson::Document doc;
+    doc.Parse(json.out.c_str());
+    ASSERT_FALSE(doc.HasParseError());
+    ASSERT_TRUE(doc.HasMember("findings"));
+    EXPECT_STREQ(doc["findings"][0]["code"].GetString(), "output-too-large");
+}
+
 } // namespace
 } // namespace marlith::test
