@@ -62,7 +62,7 @@ std::string Change(const BytesDiffer& d) {
 }
 
 std::string Line(const Difference& difference) {
-    return PathOf(difference) + ": " + std::visit([](const auto& d) { return Change(d); }, difference);
+    return PathOf(difference).Text() + ": " + std::visit([](const auto& d) { return Change(d); }, difference);
 }
 
 // Writes a difference's members as one JSON object: "kind" and "path", then those of
@@ -120,10 +120,10 @@ public:
     }
 
 private:
-    void WriteHead(const char* kind, const std::string& path) {
+    void WriteHead(const char* kind, const ChunkPath& path) {
         writer_.Key("kind");
         writer_.String(kind);
-        WriteText("path", path);
+        WriteText("path", path.Text());
     }
     void WriteText(const char* key, const std::string& text) {
         writer_.Key(key);
@@ -159,9 +159,12 @@ void WriteDiffText(const DiffResult& result, const TextSink& out, std::uint64_t 
     auto line = [&](const std::string& text) {
         if (budget.Take(text.size(), tooLargeLine.size())) out(text);
     };
-    for (const Difference& difference : result.differences) line(Line(difference) + "\n");
-    for (const AudioComparison& audio : result.audio) {
-        if (!audio.firstDifference) line(audio.path + ": audio bytes identical\n");
+    // Paths are made as lines are written: none once the budget is spent.
+    for (std::size_t i = 0; i < result.differences.size() && !budget.Exhausted(); ++i) {
+        line(Line(result.differences[i]) + "\n");
+    }
+    for (std::size_t i = 0; i < result.audio.size() && !budget.Exhausted(); ++i) {
+        if (!result.audio[i].firstDifference) line(result.audio[i].path.Text() + ": audio bytes identical\n");
     }
     if (budget.Exhausted()) out(tooLargeLine);
 }
@@ -181,7 +184,7 @@ std::string AudioJson(const AudioComparison& audio) {
     return JsonText([&audio](auto& writer) {
         writer.StartObject();
         writer.Key("path");
-        WriteJsonString(writer, audio.path);
+        WriteJsonString(writer, audio.path.Text());
         writer.Key("identical");
         writer.Bool(!audio.firstDifference);
         if (audio.firstDifference) {
@@ -211,11 +214,13 @@ void WriteDiffJson(const DiffResult& result, std::string_view before, std::strin
     auto element = [&](const std::string& text, bool first) {
         if (budget.Take(text.size() + 1, TailRoom + tooLargeJson.size())) json += (first ? "" : ",") + text;
     };
-    for (std::size_t i = 0; i < result.differences.size(); ++i) {
+    for (std::size_t i = 0; i < result.differences.size() && !budget.Exhausted(); ++i) {
         element(JsonText([&](auto& writer) { WriteDifference(writer, result.differences[i]); }), i == 0);
     }
     json += "],\"audio\":[";
-    for (std::size_t i = 0; i < result.audio.size(); ++i) element(AudioJson(result.audio[i]), i == 0);
+    for (std::size_t i = 0; i < result.audio.size() && !budget.Exhausted(); ++i) {
+        element(AudioJson(result.audio[i]), i == 0);
+    }
     json += "]";
     if (budget.Exhausted()) json += ",\"findings\":" + tooLargeJson;
     json += "}\n";

@@ -3,6 +3,7 @@
 
 #include <rapidjson/document.h>
 
+#include "structure/diff.h"
 #include "structure/form_bytes.h"
 #include "support/report_program.h"
 #include "support/riff_builder.h"
@@ -232,6 +233,22 @@ TEST(Diff, OutputPastItsBudgetEndsWithOutputTooLarge) {
     ASSERT_FALSE(doc.HasParseError());
     ASSERT_TRUE(doc.HasMember("findings"));
     EXPECT_STREQ(doc["findings"][0]["code"].GetString(), "output-too-large");
+}
+
+// However deep a chunk lies, the tree holds its own step only; its path is made when
+// it is asked for.
+TEST(Diff, TreeHoldsOneStepPerChunk) {
+    const int depth = 2000;
+    Bytes file = NestedLists(depth);
+    structure::ByteSource source = structure::ByteSource::FromMemory(file);
+    structure::FileTree tree = structure::ReadTree(source);
+    ASSERT_EQ(tree.chunks.size(), static_cast<std::size_t>(depth + 1));
+    std::size_t held = 0;
+    for (const structure::TreeChunk& chunk : tree.chunks) held += chunk.step.size();
+    EXPECT_LE(held, tree.chunks.size() * std::string("LIST 'abcd'").size());
+    std::string deepest = tree.Path(tree.chunks.size() - 1);
+    EXPECT_EQ(deepest.size(), std::string("RIFF 'WAVE'").size() + depth * std::string("/LIST 'abcd'").size());
+    EXPECT_EQ(deepest.substr(0, 35), "RIFF 'WAVE'/LIST 'abcd'/LIST 'abcd'");
 }
 
 } // namespace

@@ -55,24 +55,29 @@ std::string Check(std::uint64_t limit) {
     return text;
 }
 
-structure::DiffResult ResizedChunks() {
+// NestedChunks before and after each of its small chunks grew: a difference or two
+// for every chunk.
+struct ResizedChunks {
     Bytes before = NestedChunks(2);
     Bytes after = NestedChunks(4);
-    structure::ByteSource a = structure::ByteSource::FromMemory(before);
-    structure::ByteSource b = structure::ByteSource::FromMemory(after);
-    return structure::DiffFiles(a, structure::ReadTree(a), b, structure::ReadTree(b));
-}
+    structure::ByteSource beforeSource = structure::ByteSource::FromMemory(before);
+    structure::ByteSource afterSource = structure::ByteSource::FromMemory(after);
+    structure::FileTree beforeTree = structure::ReadTree(beforeSource);
+    structure::FileTree afterTree = structure::ReadTree(afterSource);
+    structure::DiffResult result = structure::DiffFiles(beforeSource, beforeTree, afterSource, afterTree);
+};
 
 std::string DiffText(std::uint64_t limit) {
+    ResizedChunks diff;
     std::string text;
-    structure::WriteDiffText(ResizedChunks(), [&](std::string_view piece) { text += piece; }, limit);
+    structure::WriteDiffText(diff.result, [&](std::string_view piece) { text += piece; }, limit);
     return text;
 }
 
 std::string DiffJson(std::uint64_t limit) {
+    ResizedChunks diff;
     std::string text;
-    structure::WriteDiffJson(ResizedChunks(), "a.wav", "b.wav", [&](std::string_view piece) { text += piece; },
-                             limit);
+    structure::WriteDiffJson(diff.result, "a.wav", "b.wav", [&](std::string_view piece) { text += piece; }, limit);
     return text;
 }
 
