@@ -10,6 +10,7 @@
 #include "cli/structure_source.h"
 #include "structure/diff.h"
 #include "structure/diff_output.h"
+#include "structure/output_budget.h"
 
 namespace marlith::cli {
 
@@ -55,10 +56,14 @@ int RunDiff(const std::string& beforePath, const std::string& afterPath, bool js
         structure::DiffResult result =
             structure::DiffFiles(*before->opened.source, before->tree, *after->opened.source, after->tree);
         auto sink = [&out](std::string_view text) { out.Write(text); };
+        // The budget of a pair is that of its two files together: a difference names
+        // a chunk of either.
+        std::uint64_t limit =
+            structure::OutputLimit(before->opened.source->Length() + after->opened.source->Length());
         if (json) {
-            structure::WriteDiffJson(result, OperandName(beforePath), OperandName(afterPath), sink);
+            structure::WriteDiffJson(result, OperandName(beforePath), OperandName(afterPath), sink, limit);
         } else {
-            structure::WriteDiffText(result, sink);
+            structure::WriteDiffText(result, sink, limit);
         }
         if (!FinishOutput(out)) return Trouble;
         return result.differences.empty() ? Same : Different;

@@ -17,8 +17,10 @@
 #include "cli/structure_source.h"
 #include "core/file_patterns.h"
 #include "core/little_endian.h"
+#include "structure/check_text.h"
 #include "structure/findings.h"
 #include "structure/json_writer.h"
+#include "structure/output_budget.h"
 #include "structure/text.h"
 #include "structure/tree_text.h"
 
@@ -61,6 +63,7 @@ struct FileOutcome {
     bool checked = false;   // false: skipped by --all
     bool readable = true;   // a RIFF file that could be opened
     FindingCounts counts;
+    bool cut = false;       // its output reached the budget and was cut
 };
 
 class Batch {
@@ -112,7 +115,7 @@ private:
         if (!source) {
             findings.push_back(structure::CannotOpen(whyNot));
         } else if (options_.json) {
-            structure::JsonWriter writer(out);
+            structure::JsonWriter writer(out, structure::OutputLimit(source->Length()));
             writer.Begin(name, source->Length());
             structure::WalkStructure(*source, writer);
             writer.End();
@@ -130,15 +133,12 @@ private:
         } else if (!source && options_.tree) {
             WriteError("marlith-report: cannot open '" + structure::SafeText(name) + "': " + whyNot + "\n");
         } else if (!options_.json && !options_.tree) {
-            std::string lines;
-            std::string path = structure::SafeText(name);
-            for (const Finding& finding : findings) {
-                lines += path + ": " + std::to_string(finding.offset) + ": " +
-                         std::string(structure::SeverityName(finding.severity)) + ": " +
-                         structure::SafeText(finding.code) + ": " + structure::SafeText(finding.message) + "\n";
-            }
-            out(lines);
+            std::uint64_t limit = structure::OutputLimit(source ? source->Length() : 0);
+            std::optional<Finding> tooLarge = structure::WriteCheckLines(name, findings, out, limit);
+            if (tooLarge) findings.push_back(*tooLarge);
         }
+        outcome.cut = std::any_of(findings.begin(), findings.end(),
+                                  [](const Finding& finding) { return finding.code == "output-too-large"; });
         outcome.counts = structure::CountFindings(findings);
         outcome.readable = std::none_of(findings.begin(), findings.end(), [](const Finding& finding) {
             return finding.code == "not-riff" || finding.code == "cannot-open";
@@ -188,6 +188,7 @@ int RunStructure(const StructureOptions& options, const std::vector<std::string>
     std::uint64_t checked = 0;
     FindingCounts total;
     bool allReadable = true;
+    bool anyCut = false;
     for (const FileOutcome& outcome : batch.Outcomes()) {
         if (!outcome.checked) continue;
         ++checked;
@@ -195,13 +196,14 @@ int RunStructure(const StructureOptions& options, const std::vector<std::string>
         total.warnings += outcome.counts.warnings;
         total.notes += outcome.counts.notes;
         allReadable = allReadable && outcome.readable;
+        anyCut = anyCut || outcome.cut;
     }
     if (options.check) {
         WriteError("marlith-report: " + Counted(checked, "file", "files") + " checked, " +
             Counted(total.errors, "error", "errors") + ", " + Counted(total.warnings, "warning", "warnings") + "\n");
         return total.errors > 0 ? 1 : 0;
     }
-    return allReadable ? 0 : 1;
+    return allReadable && !anyCut ? 0 : 1;
 }
 
 } // namespace marlith::cli

@@ -23,8 +23,8 @@ std::string PathStep(const Chunk& chunk) {
     return ChunkIdText(chunk.id);
 }
 
-// Builds the paths as the walk goes: a stack of open containers, each counting the
-// names of its children so far.
+// Places the chunks in the tree as the walk goes: a stack of open containers, each
+// counting the names of its children so far.
 class TreeBuilder : public Visitor {
 public:
     explicit TreeBuilder(FileTree& tree) : tree_(tree) {}
@@ -35,7 +35,9 @@ public:
     }
     void Leaf(const Chunk& chunk) override { Add(chunk, false); }
     void Leave(const Chunk& container) override {
-        tree_.chunks[open_.back().index].chunk.fields = container.fields;
+        TreeChunk& left = tree_.chunks[open_.back().index];
+        left.chunk.fields = container.fields;
+        left.end = tree_.chunks.size();
         open_.pop_back();
     }
     void Report(const Finding& finding) override {
@@ -49,16 +51,15 @@ private:
     };
 
     void Add(const Chunk& chunk, bool container) {
-        std::string name = PathStep(chunk);
-        std::string path;
-        if (open_.empty()) {
-            path = name;
-        } else {
-            int seen = ++open_.back().seen[name];
-            path = tree_.chunks[open_.back().index].path + "/" + name;
-            if (seen > 1) path += "[" + std::to_string(seen) + "]";
+        std::string step = PathStep(chunk);
+        std::size_t parent = NoParent;
+        if (!open_.empty()) {
+            parent = open_.back().index;
+            int seen = ++open_.back().seen[step];
+            if (seen > 1) step += "[" + std::to_string(seen) + "]";
         }
-        tree_.chunks.push_back({std::move(path), chunk, container});
+        std::size_t end = tree_.chunks.size() + 1;
+        tree_.chunks.push_back({parent, std::move(step), end, chunk, container});
     }
 
     FileTree& tree_;
@@ -94,7 +95,7 @@ const Value* FieldNamed(const Fields& fields, const std::string& name) {
 // each leaf that changed.
 class FieldComparer {
 public:
-    FieldComparer(const std::string& path, std::vector<Difference>& out) : path_(path), out_(out) {}
+    FieldComparer(const ChunkPath& path, std::vector<Difference>& out) : path_(path), out_(out) {}
 
     void CompareFields(const std::string& prefix, const Fields& a, const Fields& b) {
         for (const Field& field : a) {
@@ -159,46 +160,64 @@ private:
         return true;
     }
 
-    const std::string& path_;
+    const ChunkPath& path_;
     std::vector<Difference>& out_;
     std::size_t listed_ = 0;
     std::uint64_t more_ = 0;
 };
 
-bool IsAudio(const TreeChunk& chunk) {
+bool IsAudio(const FileTree& tree, const TreeChunk& chunk) {
     if (chunk.container) return false;
     if (chunk.chunk.id == FourCC("data")) return true;
     // A SoundFont's sample data: "smpl" inside LIST 'sdta'.
-    return chunk.chunk.id == FourCC("smpl") && chunk.path.find("/LIST 'sdta'/smpl") != std::string::npos;
+    return chunk.chunk.id == FourCC("smpl") && chunk.parent != NoParent &&
+           tree.chunks[chunk.parent].step == "LIST 'sdta'";
 }
 
-void CompareChunk(ByteSource& a, const TreeChunk& before, ByteSource& b, const TreeChunk& after, DiffResult& result) {
-    const Chunk& x = before.chunk;
+void CompareChunk(ByteSource& a, const ChunkPath& before, ByteSource& b, const TreeChunk& after, DiffResult& result) {
+    const TreeChunk& chunk = before.tree->chunks[before.index];
+    const Chunk& x = chunk.chunk;
     const Chunk& y = after.chunk;
     if (x.offset != y.offset) {
-        result.differences.push_back(ChunkMoved{.path = before.path, .fromOffset = x.offset, .toOffset = y.offset});
+        result.differences.push_back(ChunkMoved{.path = before, .fromOffset = x.offset, .toOffset = y.offset});
     }
     if (x.size != y.size) {
-        result.differences.push_back(ChunkResized{.path = before.path, .fromSize = x.size, .toSize = y.size});
+        result.differences.push_back(ChunkResized{.path = before, .fromSize = x.size, .toSize = y.size});
     }
-    FieldComparer fields(before.path, result.differences);
+    FieldComparer fields(before, result.differences);
     fields.CompareFields("", x.fields, y.fields);
     fields.Close();
     // A container's bytes are its children's, compared one by one.
-    if (before.container || x.size != y.size) return;
-    bool audio = IsAudio(before);
+    if (chunk.container || x.size != y.size) return;
+    bool audio = IsAudio(*before.tree, chunk);
     if (fields.Changed() && !audio) return;
     std::optional<std::uint64_t> first = FirstDifference(a, x.offset + ChunkHeaderSize, b, y.offset + ChunkHeaderSize, x.size);
-    if (audio) result.audio.push_back({before.path, first});
+    if (audio) result.audio.push_back({before, first});
     if (first) {
-        result.differences.push_back(BytesDiffer{.path = before.path, .firstDifference = *first, .audio = audio});
+        result.differences.push_back(BytesDiffer{.path = before, .firstDifference = *first, .audio = audio});
     }
 }
 
 } // namespace
 
-const std::string& PathOf(const Difference& difference) {
-    return std::visit([](const auto& kind) -> const std::string& { return kind.path; }, difference);
+const ChunkPath& PathOf(const Difference& difference) {
+    return std::visit([](const auto& kind) -> const ChunkPath& { return kind.path; }, difference);
+}
+
+std::string FileTree::Path(std::size_t index) const {
+    std::vector<const std::string*> steps;
+    std::size_t length = 0;
+    for (std::size_t at = index; at != NoParent; at = chunks[at].parent) {
+        steps.push_back(&chunks[at].step);
+        length += chunks[at].step.size() + 1;
+    }
+    std::string path;
+    path.reserve(length);
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+        if (!path.empty()) path += '/';
+        path += **step;
+    }
+    return path;
 }
 
 FileTree ReadTree(ByteSource& source) {
@@ -237,43 +256,81 @@ namespace {
 // container's children follow it directly.
 class InsideReported {
 public:
-    bool Covers(const std::string& path) const {
-        return !prefix_.empty() && path.size() > prefix_.size() && path.compare(0, prefix_.size(), prefix_) == 0;
-    }
-    void Reported(const TreeChunk& chunk) {
-        if (chunk.container) prefix_ = chunk.path + "/";
+    bool Covers(std::size_t index) const { return index > start_ && index < end_; }
+    void Reported(const TreeChunk& chunk, std::size_t index) {
+        if (!chunk.container) return;
+        start_ = index;
+        end_ = chunk.end;
     }
 
 private:
-    std::string prefix_;
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
 };
+
+// A chunk's place among its siblings: its parent's index and its step.
+struct Place {
+    std::size_t parent;
+    std::string_view step;
+
+    bool operator==(const Place&) const = default;
+};
+
+struct PlaceHash {
+    std::size_t operator()(const Place& place) const {
+        return std::hash<std::string_view>()(place.step) ^ (std::hash<std::size_t>()(place.parent) * 31);
+    }
+};
+
+constexpr std::size_t Unmatched = static_cast<std::size_t>(-1);
+
+// For each chunk of `before`, the index of the chunk at its path in `after`, or
+// Unmatched: matched parent by parent, so that no path is built.
+std::vector<std::size_t> MatchChunks(const FileTree& before, const FileTree& after) {
+    std::unordered_map<Place, std::size_t, PlaceHash> afterByPlace;
+    for (std::size_t i = 0; i < after.chunks.size(); ++i) {
+        afterByPlace.emplace(Place{after.chunks[i].parent, after.chunks[i].step}, i);
+    }
+    std::vector<std::size_t> match(before.chunks.size(), Unmatched);
+    for (std::size_t i = 0; i < before.chunks.size(); ++i) {
+        const TreeChunk& chunk = before.chunks[i];
+        std::size_t parent = NoParent;
+        if (chunk.parent != NoParent) {
+            parent = match[chunk.parent];
+            if (parent == Unmatched) continue;
+        }
+        auto found = afterByPlace.find(Place{parent, chunk.step});
+        if (found != afterByPlace.end()) match[i] = found->second;
+    }
+    return match;
+}
 
 } // namespace
 
 DiffResult DiffFiles(ByteSource& before, const FileTree& beforeTree, ByteSource& after, const FileTree& afterTree) {
     DiffResult result;
-    std::unordered_map<std::string_view, const TreeChunk*> afterByPath;
-    for (const TreeChunk& chunk : afterTree.chunks) afterByPath.emplace(chunk.path, &chunk);
-    std::unordered_map<std::string_view, bool> beforePaths;
+    std::vector<std::size_t> match = MatchChunks(beforeTree, afterTree);
+    std::vector<bool> matched(afterTree.chunks.size(), false);
     InsideReported removedContainer;
-    for (const TreeChunk& chunk : beforeTree.chunks) {
-        beforePaths.emplace(chunk.path, true);
-        auto match = afterByPath.find(chunk.path);
-        if (match == afterByPath.end()) {
-            if (removedContainer.Covers(chunk.path)) continue;
-            removedContainer.Reported(chunk);
+    for (std::size_t i = 0; i < beforeTree.chunks.size(); ++i) {
+        const TreeChunk& chunk = beforeTree.chunks[i];
+        if (match[i] == Unmatched) {
+            if (removedContainer.Covers(i)) continue;
+            removedContainer.Reported(chunk, i);
             result.differences.push_back(
-                ChunkRemoved{.path = chunk.path, .offset = chunk.chunk.offset, .size = chunk.chunk.size});
+                ChunkRemoved{.path = {&beforeTree, i}, .offset = chunk.chunk.offset, .size = chunk.chunk.size});
         } else {
-            CompareChunk(before, chunk, after, *match->second, result);
+            matched[match[i]] = true;
+            CompareChunk(before, {&beforeTree, i}, after, afterTree.chunks[match[i]], result);
         }
     }
     InsideReported addedContainer;
-    for (const TreeChunk& chunk : afterTree.chunks) {
-        if (beforePaths.count(chunk.path) || addedContainer.Covers(chunk.path)) continue;
-        addedContainer.Reported(chunk);
+    for (std::size_t i = 0; i < afterTree.chunks.size(); ++i) {
+        const TreeChunk& chunk = afterTree.chunks[i];
+        if (matched[i] || addedContainer.Covers(i)) continue;
+        addedContainer.Reported(chunk, i);
         result.differences.push_back(
-            ChunkAdded{.path = chunk.path, .offset = chunk.chunk.offset, .size = chunk.chunk.size});
+            ChunkAdded{.path = {&afterTree, i}, .offset = chunk.chunk.offset, .size = chunk.chunk.size});
     }
     return result;
 }

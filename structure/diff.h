@@ -15,9 +15,15 @@
 
 namespace marlith::structure {
 
-// One chunk of a file with its path; containers' fields are those Leave gave them.
+constexpr std::size_t NoParent = static_cast<std::size_t>(-1);
+
+// One chunk of a file and its place in the tree: its parent's index and its own step
+// ("LIST 'INFO'", "junk[2]"), so that a path costs one step per chunk however deep it
+// lies; containers' fields are those Leave gave them.
 struct TreeChunk {
-    std::string path;
+    std::size_t parent = NoParent;
+    std::string step;
+    std::size_t end = 0; // the index after its last descendant
     Chunk chunk;
     bool container = false;
 };
@@ -26,6 +32,18 @@ struct TreeChunk {
 struct FileTree {
     std::vector<TreeChunk> chunks;
     bool riff = true; // false when the file has no RIFF, RF64 or BW64 header
+
+    // "RIFF 'WAVE'/LIST 'INFO'/INAM": the steps from the root down to chunk `index`.
+    std::string Path(std::size_t index) const;
+};
+
+// A chunk of one of the two files compared, whose path is made only when it is
+// written; the tree must outlive it.
+struct ChunkPath {
+    const FileTree* tree = nullptr;
+    std::size_t index = 0;
+
+    std::string Text() const { return tree->Path(index); }
 };
 
 FileTree ReadTree(ByteSource& source);
@@ -33,7 +51,7 @@ FileTree ReadTree(ByteSource& source);
 // A chunk only in the second file, and where it lies in it. A container stands for
 // its children, which get no difference of their own.
 struct ChunkAdded {
-    std::string path;
+    ChunkPath path;
     std::uint64_t offset = 0; // of its ID in the second file
     std::uint64_t size = 0;   // of its body
 };
@@ -41,21 +59,21 @@ struct ChunkAdded {
 // A chunk only in the first file, and where it lay in it; a container stands for its
 // children too.
 struct ChunkRemoved {
-    std::string path;
+    ChunkPath path;
     std::uint64_t offset = 0; // of its ID in the first file
     std::uint64_t size = 0;   // of its body
 };
 
 // A chunk in both files at different offsets.
 struct ChunkMoved {
-    std::string path;
+    ChunkPath path;
     std::uint64_t fromOffset = 0; // in the first file
     std::uint64_t toOffset = 0;   // in the second
 };
 
 // A chunk in both files with bodies of different sizes.
 struct ChunkResized {
-    std::string path;
+    ChunkPath path;
     std::uint64_t fromSize = 0; // in the first file
     std::uint64_t toSize = 0;   // in the second
 };
@@ -63,7 +81,7 @@ struct ChunkResized {
 // A field of a chunk in both files, by its path among the fields ("text",
 // "loops[0].dwEnd"), with a different value.
 struct FieldChanged {
-    std::string path;
+    ChunkPath path;
     std::string field;
     Value before;
     Value after;
@@ -71,27 +89,27 @@ struct FieldChanged {
 
 // A field, or an item of a list, only in the second file's chunk.
 struct FieldAdded {
-    std::string path;
+    ChunkPath path;
     std::string field;
     Value value; // in the second file
 };
 
 // A field, or an item of a list, only in the first file's chunk.
 struct FieldRemoved {
-    std::string path;
+    ChunkPath path;
     std::string field;
     Value value; // in the first file
 };
 
 // The field differences of a chunk past the first MaxFieldDifferences, only counted.
 struct MoreFieldDifferences {
-    std::string path;
+    ChunkPath path;
     std::uint64_t count = 0;
 };
 
 // A chunk of one size in both files whose bodies differ.
 struct BytesDiffer {
-    std::string path;
+    ChunkPath path;
     std::uint64_t firstDifference = 0; // the first byte that differs, from the start of the body
     bool audio = false;                // the chunk holds audio ("data", a SoundFont's "smpl")
 };
@@ -100,12 +118,12 @@ struct BytesDiffer {
 using Difference = std::variant<ChunkAdded, ChunkRemoved, ChunkMoved, ChunkResized, FieldChanged, FieldAdded,
                                 FieldRemoved, MoreFieldDifferences, BytesDiffer>;
 
-// The path of the chunk that any difference is of.
-const std::string& PathOf(const Difference& difference);
+// The chunk that any difference is of.
+const ChunkPath& PathOf(const Difference& difference);
 
 // An audio chunk ("data", a SoundFont's "smpl") present in both files at one size.
 struct AudioComparison {
-    std::string path;
+    ChunkPath path;
     std::optional<std::uint64_t> firstDifference; // nullopt: identical
 };
 
@@ -117,6 +135,7 @@ struct DiffResult {
 // Field differences listed per chunk before they are only counted.
 constexpr std::size_t MaxFieldDifferences = 20;
 
+// The result's paths point into the two trees.
 DiffResult DiffFiles(ByteSource& before, const FileTree& beforeTree, ByteSource& after, const FileTree& afterTree);
 
 // The first byte at which [aOffset, +size) of `a` and [bOffset, +size) of `b` differ,

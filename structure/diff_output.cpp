@@ -6,6 +6,8 @@
 #include <rapidjson/writer.h>
 
 #include "structure/json_value.h"
+#include "structure/json_writer.h"
+#include "structure/output_budget.h"
 #include "structure/text.h"
 
 namespace marlith::structure {
@@ -60,7 +62,7 @@ std::string Change(const BytesDiffer& d) {
 }
 
 std::string Line(const Difference& difference) {
-    return PathOf(difference) + ": " + std::visit([](const auto& d) { return Change(d); }, difference);
+    return PathOf(difference).Text() + ": " + std::visit([](const auto& d) { return Change(d); }, difference);
 }
 
 // Writes a difference's members as one JSON object: "kind" and "path", then those of
@@ -118,10 +120,10 @@ public:
     }
 
 private:
-    void WriteHead(const char* kind, const std::string& path) {
+    void WriteHead(const char* kind, const ChunkPath& path) {
         writer_.Key("kind");
         writer_.String(kind);
-        WriteText("path", path);
+        WriteText("path", path.Text());
     }
     void WriteText(const char* key, const std::string& text) {
         writer_.Key(key);
@@ -148,34 +150,41 @@ void WriteDifference(Writer& writer, const Difference& difference) {
 
 } // namespace
 
-void WriteDiffText(const DiffResult& result, const TextSink& out) {
+void WriteDiffText(const DiffResult& result, const TextSink& out, std::uint64_t limit) {
     if (result.differences.empty()) return;
-    for (const Difference& difference : result.differences) out(Line(difference) + "\n");
-    for (const AudioComparison& audio : result.audio) {
-        if (!audio.firstDifference) out(audio.path + ": audio bytes identical\n");
+    OutputBudget budget(limit);
+    const Finding tooLarge = budget.TooLarge();
+    const std::string tooLargeLine =
+        std::string(SeverityName(tooLarge.severity)) + ": " + tooLarge.code + ": " + tooLarge.message + "\n";
+    auto line = [&](const std::string& text) {
+        if (budget.Take(text.size(), tooLargeLine.size())) out(text);
+    };
+    // Paths are made as lines are written: none once the budget is spent.
+    for (std::size_t i = 0; i < result.differences.size() && !budget.Exhausted(); ++i) {
+        line(Line(result.differences[i]) + "\n");
     }
+    for (std::size_t i = 0; i < result.audio.size() && !budget.Exhausted(); ++i) {
+        if (!result.audio[i].firstDifference) line(result.audio[i].path.Text() + ": audio bytes identical\n");
+    }
+    if (budget.Exhausted()) out(tooLargeLine);
 }
 
-void WriteDiffJson(const DiffResult& result, std::string_view before, std::string_view after, const TextSink& out) {
+namespace {
+
+// One JSON value on its own, as the writer would write it inside a larger one.
+template <typename Write>
+std::string JsonText(Write write) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    writer.Key("before");
-    WriteJsonString(writer, before);
-    writer.Key("after");
-    WriteJsonString(writer, after);
-    writer.Key("identical");
-    writer.Bool(result.differences.empty());
-    writer.Key("differences");
-    writer.StartArray();
-    for (const Difference& difference : result.differences) WriteDifference(writer, difference);
-    writer.EndArray();
-    writer.Key("audio");
-    writer.StartArray();
-    for (const AudioComparison& audio : result.audio) {
+    write(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+std::string AudioJson(const AudioComparison& audio) {
+    return JsonText([&audio](auto& writer) {
         writer.StartObject();
         writer.Key("path");
-        WriteJsonString(writer, audio.path);
+        WriteJsonString(writer, audio.path.Text());
         writer.Key("identical");
         writer.Bool(!audio.firstDifference);
         if (audio.firstDifference) {
@@ -183,11 +192,39 @@ void WriteDiffJson(const DiffResult& result, std::string_view before, std::strin
             writer.Uint64(*audio.firstDifference);
         }
         writer.EndObject();
+    });
+}
+
+// Room for the keys and brackets that end the object and the "findings" member that
+// says it was cut.
+constexpr std::size_t TailRoom = 64;
+
+} // namespace
+
+// Written an element at a time, each kept while it fits: past the limit the arrays
+// close and "findings" holds "output-too-large".
+void WriteDiffJson(const DiffResult& result, std::string_view before, std::string_view after, const TextSink& out,
+                   std::uint64_t limit) {
+    OutputBudget budget(limit);
+    const std::string tooLargeJson = "[" + FindingJson(budget.TooLarge()) + "]";
+    std::string json = "{\"before\":" + JsonText([&](auto& writer) { WriteJsonString(writer, before); }) +
+                       ",\"after\":" + JsonText([&](auto& writer) { WriteJsonString(writer, after); }) +
+                       ",\"identical\":" + (result.differences.empty() ? "true" : "false") + ",\"differences\":[";
+    budget.Take(json.size(), 0);
+    auto element = [&](const std::string& text, bool first) {
+        if (budget.Take(text.size() + 1, TailRoom + tooLargeJson.size())) json += (first ? "" : ",") + text;
+    };
+    for (std::size_t i = 0; i < result.differences.size() && !budget.Exhausted(); ++i) {
+        element(JsonText([&](auto& writer) { WriteDifference(writer, result.differences[i]); }), i == 0);
     }
-    writer.EndArray();
-    writer.EndObject();
-    out(std::string_view(buffer.GetString(), buffer.GetSize()));
-    out("\n");
+    json += "],\"audio\":[";
+    for (std::size_t i = 0; i < result.audio.size() && !budget.Exhausted(); ++i) {
+        element(AudioJson(result.audio[i]), i == 0);
+    }
+    json += "]";
+    if (budget.Exhausted()) json += ",\"findings\":" + tooLargeJson;
+    json += "}\n";
+    out(json);
 }
 
 } // namespace marlith::structure

@@ -12,6 +12,7 @@
 
 #include "structure/findings.h"
 #include "structure/json_value.h"
+#include "structure/output_budget.h"
 #include "structure/text.h"
 
 namespace marlith::structure {
@@ -110,10 +111,25 @@ std::string_view PlainLeafJson(const Chunk& chunk, std::array<char, PlainLeafRoo
     return {room.data(), static_cast<std::size_t>(at - room.data())};
 }
 
+// Room for what ends the object besides closing the chunks still open: a null root,
+// the findings' key and brackets, the "output-too-large" finding and the line end.
+constexpr std::size_t TailRoom = 32;
+
 } // namespace
 
 struct JsonWriter::Impl {
-    explicit Impl(TextSink sink) : out(std::move(sink)), writer(buffer) {}
+    Impl(TextSink sink, std::uint64_t limit)
+        : out(std::move(sink)), writer(buffer), budget(limit), tooLargeJson(FindingJson(budget.TooLarge())) {}
+
+    // A chunk's object (or a container's end) stays when it fits with room to close the
+    // containers still open after it and end the object; otherwise it is taken back
+    // and nothing more of the tree is written.
+    void KeepWithinBudget(std::size_t start, std::uint64_t openAfter) {
+        std::size_t size = buffer.GetSize() - start;
+        if (!budget.Take(size, 2 * openAfter + TailRoom + tooLargeJson.size())) buffer.Pop(size);
+    }
+
+    void Raw(std::string_view text) { std::memcpy(buffer.Push(text.size()), text.data(), text.size()); }
 
     // RapidJSON writes fastest into its own StringBuffer; what it holds goes out
     // between chunks, so the buffer stays small.
@@ -162,10 +178,30 @@ struct JsonWriter::Impl {
     TextSink out;
     rapidjson::StringBuffer buffer;
     Writer writer;
+    OutputBudget budget;
+    std::string tooLargeJson;
+    std::uint64_t open = 0; // containers entered and not yet left
     bool rootWritten = false;
 };
 
-JsonWriter::JsonWriter(TextSink out) : impl_(std::make_unique<Impl>(std::move(out))) {}
+std::string FindingJson(const Finding& finding) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.StartObject();
+    writer.Key("offset");
+    writer.Uint64(finding.offset);
+    writer.Key("severity");
+    WriteJsonString(writer, SeverityName(finding.severity));
+    writer.Key("code");
+    WriteJsonString(writer, finding.code);
+    writer.Key("message");
+    WriteJsonString(writer, finding.message);
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+JsonWriter::JsonWriter(TextSink out, std::uint64_t limit)
+    : impl_(std::make_unique<Impl>(std::move(out), limit)) {}
 
 JsonWriter::~JsonWriter() = default;
 
@@ -180,18 +216,25 @@ void JsonWriter::Begin(std::string_view path, std::optional<std::uint64_t> lengt
         impl_->writer.Uint64(*length);
     }
     impl_->Key("root");
+    impl_->budget.Take(impl_->buffer.GetSize(), 0);
 }
 
 void JsonWriter::Enter(const Chunk& container) {
-    impl_->rootWritten = true;
+    if (impl_->budget.Exhausted()) return;
+    std::size_t start = impl_->buffer.GetSize();
     impl_->Head(container);
     impl_->Key("chunks");
     impl_->writer.StartArray();
+    impl_->KeepWithinBudget(start, impl_->open + 1);
+    if (impl_->budget.Exhausted()) return;
+    ++impl_->open;
+    impl_->rootWritten = true;
     impl_->Drain(false);
 }
 
 void JsonWriter::Leaf(const Chunk& chunk) {
-    impl_->rootWritten = true;
+    if (impl_->budget.Exhausted()) return;
+    std::size_t start = impl_->buffer.GetSize();
     if (chunk.fields.empty() && !chunk.type && IsPlainId(chunk.id)) {
         std::array<char, PlainLeafRoom> room;
         impl_->writer.WholeValue(PlainLeafJson(chunk, room), rapidjson::kObjectType);
@@ -199,41 +242,52 @@ void JsonWriter::Leaf(const Chunk& chunk) {
         impl_->Head(chunk);
         impl_->Tail(chunk);
     }
+    impl_->KeepWithinBudget(start, impl_->open);
+    if (impl_->budget.Exhausted()) return;
+    impl_->rootWritten = true;
     impl_->Drain(false);
 }
 
 void JsonWriter::Leave(const Chunk& container) {
+    if (impl_->budget.Exhausted()) return;
+    std::size_t start = impl_->buffer.GetSize();
     impl_->writer.EndArray();
     impl_->Tail(container);
+    impl_->KeepWithinBudget(start, impl_->open - 1);
+    if (impl_->budget.Exhausted()) return;
+    --impl_->open;
     impl_->Drain(false);
 }
 
 void JsonWriter::Report(const Finding& finding) { findings_.push_back(finding); }
 
+// Written raw, as the writer's state is lost when a chunk was taken back: the chunks
+// still open are closed, and each finding is kept while it fits with room for the
+// "output-too-large" one.
 void JsonWriter::End() {
-    if (!impl_->rootWritten) impl_->writer.Null();
-    impl_->Key("findings");
-    impl_->writer.StartArray();
+    Impl& impl = *impl_;
+    for (std::uint64_t i = 0; i < impl.open; ++i) impl.Raw("]}");
+    if (!impl.rootWritten) impl.Raw(":null"); // the key's colon comes with its value
+    impl.Raw(",\"findings\":[");
+    std::string_view separator;
     for (const Finding& finding : findings_) {
-        impl_->writer.StartObject();
-        impl_->Key("offset");
-        impl_->writer.Uint64(finding.offset);
-        impl_->Key("severity");
-        impl_->String(SeverityName(finding.severity));
-        impl_->Key("code");
-        impl_->String(finding.code);
-        impl_->Key("message");
-        impl_->String(finding.message);
-        impl_->writer.EndObject();
+        std::string json = FindingJson(finding);
+        if (!impl.budget.Take(separator.size() + json.size(), TailRoom + impl.tooLargeJson.size())) break;
+        impl.Raw(separator);
+        impl.Raw(json);
+        separator = ",";
     }
-    impl_->writer.EndArray();
-    impl_->writer.EndObject();
-    impl_->buffer.Put('\n');
-    impl_->Drain(true);
+    if (impl.budget.Exhausted()) {
+        impl.Raw(separator);
+        impl.Raw(impl.tooLargeJson);
+        findings_.push_back(impl.budget.TooLarge());
+    }
+    impl.Raw("]}\n");
+    impl.Drain(true);
 }
 
 FindingCounts WriteFileJson(ByteSource& source, std::string_view path, const TextSink& out) {
-    JsonWriter writer(out);
+    JsonWriter writer(out, OutputLimit(source.Length()));
     writer.Begin(path, source.Length());
     WalkStructure(source, writer);
     writer.End();
@@ -241,7 +295,7 @@ FindingCounts WriteFileJson(ByteSource& source, std::string_view path, const Tex
 }
 
 FindingCounts WriteUnopenedJson(std::string_view path, std::string_view whyNot, const TextSink& out) {
-    JsonWriter writer(out);
+    JsonWriter writer(out, OutputLimit(0));
     writer.Begin(path, std::nullopt);
     writer.Report(CannotOpen(whyNot));
     writer.End();

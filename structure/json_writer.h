@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,9 +18,11 @@ namespace marlith::structure {
 // meaning or goes away, not when one is added.
 constexpr int JsonFormatVersion = 1;
 
+// Past `limit` bytes (OutputLimit of the file's length) the chunks stop at a whole
+// chunk, what is open is closed, and the findings end with "output-too-large".
 class JsonWriter : public Visitor {
 public:
-    explicit JsonWriter(TextSink out);
+    JsonWriter(TextSink out, std::uint64_t limit);
     ~JsonWriter() override;
 
     // Opens the file's object; `length` is left out for a file that could not be read.
@@ -28,7 +31,8 @@ public:
     void Leaf(const Chunk& chunk) override;
     void Leave(const Chunk& container) override;
     void Report(const Finding& finding) override;
-    // Writes the findings, closes the object and ends the line.
+    // Writes the findings, closes the object and ends the line; "output-too-large" is
+    // among Findings() when the output was cut.
     void End();
 
     const std::vector<Finding>& Findings() const { return findings_; }
@@ -38,6 +42,9 @@ private:
     std::unique_ptr<Impl> impl_;
     std::vector<Finding> findings_;
 };
+
+// A finding as the object "findings" holds: {"offset", "severity", "code", "message"}.
+std::string FindingJson(const Finding& finding);
 
 // The whole object of a file (Begin, walk, End); the findings' counts.
 FindingCounts WriteFileJson(ByteSource& source, std::string_view path, const TextSink& out);

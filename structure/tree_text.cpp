@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "structure/findings.h"
+#include "structure/output_budget.h"
 #include "structure/text.h"
 #include "structure/walk.h"
 
@@ -90,34 +91,48 @@ const char* PaddingText(Padding padding) {
 
 class TreePrinter : public Visitor {
 public:
-    TreePrinter(std::span<const Finding> findings, const TextSink& out, bool colour)
-        : findings_(findings), out_(out), colour_(colour) {}
+    TreePrinter(std::span<const Finding> findings, const TextSink& out, bool colour, std::uint64_t limit)
+        : findings_(findings), out_(out), colour_(colour), budget_(limit),
+          tooLargeLine_(FindingText(budget_.TooLarge(), 0)) {}
 
     void Enter(const Chunk& container) override { Line(container); }
     void Leaf(const Chunk& chunk) override { Line(chunk); }
     // A container's own fields sum up its children, so they come after them.
     void Leave(const Chunk& container) override {
-        if (container.fields.empty()) return;
+        if (container.fields.empty() || budget_.Exhausted()) return;
+        std::size_t start = text_.size();
         for (int i = 0; i <= container.depth; ++i) text_ += Indent;
         text_ += "summary of " + ChunkIdText(container.id);
         if (container.type) text_ += " '" + ChunkIdText(*container.type) + "'";
         text_ += FieldsText(container.fields) + '\n';
+        KeepWithinBudget(start);
     }
     void Report(const Finding&) override {}
 
     // Findings at offsets where no chunk stood (bytes after the form, a file that is
-    // not RIFF), at the end.
+    // not RIFF), at the end; or the line that says the output was cut.
     void Rest() {
         for (; next_ < findings_.size(); ++next_) FindingLine(findings_[next_], 0);
+        if (budget_.Exhausted()) text_ += tooLargeLine_;
         Flush();
     }
 
+    bool Cut() const { return budget_.Exhausted(); }
+    Finding TooLarge() const { return budget_.TooLarge(); }
+
 private:
+    // The line from `start` stays when it fits with room for the last line.
+    void KeepWithinBudget(std::size_t start) {
+        if (!budget_.Take(text_.size() - start, tooLargeLine_.size())) text_.resize(start);
+    }
+
     void Line(const Chunk& chunk) {
         // Findings before this chunk's offset concern bytes no chunk holds.
         while (next_ < findings_.size() && findings_[next_].offset < chunk.offset) {
             FindingLine(findings_[next_++], chunk.depth);
         }
+        if (budget_.Exhausted()) return;
+        std::size_t start = text_.size();
         for (int i = 0; i < chunk.depth; ++i) text_ += Indent;
         text_ += ChunkIdText(chunk.id);
         if (chunk.type) text_ += " '" + ChunkIdText(*chunk.type) + "'";
@@ -127,6 +142,7 @@ private:
         text_ += PaddingText(chunk.padding);
         text_ += FieldsText(chunk.fields);
         text_ += '\n';
+        KeepWithinBudget(start);
         while (next_ < findings_.size() && findings_[next_].offset == chunk.offset) {
             FindingLine(findings_[next_++], chunk.depth + 1);
         }
@@ -134,11 +150,19 @@ private:
     }
 
     void FindingLine(const Finding& finding, int depth) {
-        for (int i = 0; i < depth; ++i) text_ += Indent;
-        if (colour_) text_ += SeverityColour(finding.severity);
-        text_ += SeverityName(finding.severity);
-        if (colour_) text_ += "\x1B[0m";
-        text_ += ": " + SafeText(finding.code) + ": " + SafeText(finding.message) + '\n';
+        if (budget_.Exhausted()) return;
+        std::size_t start = text_.size();
+        text_ += FindingText(finding, depth);
+        KeepWithinBudget(start);
+    }
+
+    std::string FindingText(const Finding& finding, int depth) const {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += Indent;
+        if (colour_) text += SeverityColour(finding.severity);
+        text += SeverityName(finding.severity);
+        if (colour_) text += "\x1B[0m";
+        return text + ": " + SafeText(finding.code) + ": " + SafeText(finding.message) + '\n';
     }
 
     void Flush() {
@@ -151,16 +175,23 @@ private:
     std::size_t next_ = 0;
     const TextSink& out_;
     bool colour_;
+    OutputBudget budget_;
+    std::string tooLargeLine_;
     std::string text_;
 };
 
 } // namespace
 
 std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, bool colour) {
+    return WriteTree(source, out, colour, OutputLimit(source.Length()));
+}
+
+std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, bool colour, std::uint64_t limit) {
     std::vector<Finding> findings = CollectFindings(source);
-    TreePrinter printer(findings, out, colour);
+    TreePrinter printer(findings, out, colour, limit);
     WalkStructure(source, printer);
     printer.Rest();
+    if (printer.Cut()) findings.push_back(printer.TooLarge());
     return findings;
 }
 
@@ -171,7 +202,7 @@ std::string StructureTreeText(const std::filesystem::path& path) {
     std::optional<ByteSource> source = ByteSource::OpenFile(path, whyNot);
     if (!source) {
         Finding finding = CannotOpen(whyNot);
-        TreePrinter(std::span<const Finding>(&finding, 1), out, false).Rest();
+        TreePrinter(std::span<const Finding>(&finding, 1), out, false, OutputLimit(0)).Rest();
         return text;
     }
     WriteTree(*source, out, false);

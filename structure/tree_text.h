@@ -16,8 +16,11 @@
 namespace marlith::structure {
 
 // Writes the tree of the file (two walks: findings first, then the chunks with them);
-// `colour` marks the severities with ANSI colours. The file's findings.
+// `colour` marks the severities with ANSI colours. The file's findings, and
+// "output-too-large" when the text reached `limit` bytes (by default the file's
+// OutputLimit) and was cut at a whole line.
 std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, bool colour);
+std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, bool colour, std::uint64_t limit);
 
 // The tree of the file at `path` without colour, for the window; a file that cannot be
 // opened gets its one finding.

@@ -5,6 +5,7 @@
 
 #include "core/layouts/riff.h"
 #include "core/little_endian.h"
+#include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/text.h"
 
@@ -16,10 +17,9 @@ using layouts::riff::Ds64FixedSize;
 
 std::optional<std::uint64_t> Ds64::SizeOf(FourCC id) const {
     if (id == FourCC("data")) return dataSize;
-    for (const auto& [tableId, size] : table) {
-        if (tableId == id) return size;
-    }
-    return std::nullopt;
+    auto found = firstSizes.find(id.Key());
+    if (found == firstSizes.end()) return std::nullopt;
+    return found->second;
 }
 
 std::optional<Ds64> ParseDs64(ByteSource& source, std::uint64_t offset) {
@@ -34,10 +34,16 @@ std::optional<Ds64> ParseDs64(ByteSource& source, std::uint64_t offset) {
     ds64.sampleCount = LittleU64(body + 16);
     ds64.tableLength = LittleU32(body + 24);
     std::uint64_t entries = std::min<std::uint64_t>(ds64.tableLength, (size - Ds64FixedSize) / Ds64EntrySize);
+    std::uint64_t end = offset + ChunkHeaderSize + size + (size & 1);
+    std::uint64_t chunksAfter = end < source.Length() ? (source.Length() - end) / ChunkHeaderSize : 0;
+    entries = std::min(entries, std::max(chunksAfter, MaxListedRecords));
     std::vector<std::uint8_t> table =
         source.Bytes(offset + ChunkHeaderSize + Ds64FixedSize, static_cast<std::size_t>(entries * Ds64EntrySize));
     for (std::size_t at = 0; at + Ds64EntrySize <= table.size(); at += Ds64EntrySize) {
-        ds64.table.emplace_back(IdAt(&table[at]), LittleU64(&table[at + 4]));
+        FourCC id = IdAt(&table[at]);
+        std::uint64_t entrySize = LittleU64(&table[at + 4]);
+        ds64.table.emplace_back(id, entrySize);
+        ds64.firstSizes.emplace(id.Key(), entrySize);
     }
     return ds64;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,11 +19,17 @@ struct Ds64 {
     std::uint64_t riffSize = 0;
     std::uint64_t dataSize = 0;
     std::uint64_t sampleCount = 0;
-    std::uint32_t tableLength = 0; // as stored; `table` holds the entries the chunk has room for
+    std::uint32_t tableLength = 0; // as stored
+    // The entries the chunk has room for: past the first MaxListedRecords, no more
+    // than chunks can follow ds64 in the file (one per 8 bytes left), which is all a
+    // file can use; a hostile table of millions costs no more than its file.
     std::vector<std::pair<FourCC, std::uint64_t>> table; // chunk ID, 64-bit size
 
     // The size ds64 gives the chunk `id`: data's, or the first table entry's for it.
     std::optional<std::uint64_t> SizeOf(FourCC id) const;
+
+    // The first entry of each ID in `table`, for SizeOf; made by ParseDs64.
+    std::unordered_map<std::uint32_t, std::uint64_t> firstSizes;
 };
 
 // The ds64 chunk whose header is at `offset`; nothing when the chunk there is not ds64

@@ -3,6 +3,7 @@
 
 #include <rapidjson/document.h>
 
+#include "structure/diff.h"
 #include "structure/form_bytes.h"
 #include "support/report_program.h"
 #include "support/riff_builder.h"
@@ -199,6 +200,55 @@ TEST(Diff, TroubleExitsWithTwo) {
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind(c.errorStart, 0), 0u) << run.err;
     }
+}
+
+// Lists nested `depth` deep: every one is resized when the innermost one is, and each
+// difference names its path through all the lists above it, so the output grows with
+// the square of the depth.
+Bytes NestedLists(int depth) {
+    Bytes list = List("abcd", {});
+    for (int i = 1; i < depth; ++i) list = List("abcd", {list});
+    return Riff("WAVE", {list});
+}
+
+TEST(Diff, OutputPastItsBudgetEndsWithOutputTooLarge) {
+    TempDir dir;
+    Bytes before = NestedLists(700);
+    Bytes after = NestedLists(699);
+    const std::size_t limit = 64 * (before.size() + after.size()) + 1048576;
+    std::string beforePath = dir.Write("before.wav", before);
+    std::string afterPath = dir.Write("after.wav", after);
+
+    ProgramResult text = RunReport({"--diff", beforePath, afterPath});
+    EXPECT_EQ(text.exitStatus, 1);
+    EXPECT_LE(text.out.size(), limit);
+    std::string lastLine = text.out.substr(text.out.rfind('\n', text.out.size() - 2) + 1);
+    EXPECT_EQ(lastLine.rfind("error: output-too-large: ", 0), 0u) << lastLine;
+
+    ProgramResult json = RunReport({"--json", "--diff", beforePath, afterPath});
+    EXPECT_EQ(json.exitStatus, 1);
+    EXPECT_LE(json.out.size(), limit);
+    rapidjson::Document doc;
+    doc.Parse(json.out.c_str());
+    ASSERT_FALSE(doc.HasParseError());
+    ASSERT_TRUE(doc.HasMember("findings"));
+    EXPECT_STREQ(doc["findings"][0]["code"].GetString(), "output-too-large");
+}
+
+// However deep a chunk lies, the tree holds its own step only; its path is made when
+// it is asked for.
+TEST(Diff, TreeHoldsOneStepPerChunk) {
+    const int depth = 2000;
+    Bytes file = NestedLists(depth);
+    structure::ByteSource source = structure::ByteSource::FromMemory(file);
+    structure::FileTree tree = structure::ReadTree(source);
+    ASSERT_EQ(tree.chunks.size(), static_cast<std::size_t>(depth + 1));
+    std::size_t held = 0;
+    for (const structure::TreeChunk& chunk : tree.chunks) held += chunk.step.size();
+    EXPECT_LE(held, tree.chunks.size() * std::string("LIST 'abcd'").size());
+    std::string deepest = tree.Path(tree.chunks.size() - 1);
+    EXPECT_EQ(deepest.size(), std::string("RIFF 'WAVE'").size() + depth * std::string("/LIST 'abcd'").size());
+    EXPECT_EQ(deepest.substr(0, 35), "RIFF 'WAVE'/LIST 'abcd'/LIST 'abcd'");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include "structure/json_writer.h"
+#include "structure/output_budget.h"
 #include "support/riff_builder.h"
 
 namespace marlith::test {
@@ -110,7 +111,7 @@ TEST(StructureJson, LeavesAreWrittenExactly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string json;
-        structure::JsonWriter writer([&](std::string_view piece) { json += piece; });
+        structure::JsonWriter writer([&](std::string_view piece) { json += piece; }, structure::OutputLimit(1));
         writer.Begin("x", 1);
         writer.Leaf(c.chunk);
         writer.End();
