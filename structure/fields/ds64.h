@@ -19,6 +19,7 @@ struct Ds64 {
     std::uint64_t dataSize = 0;
     std::uint64_t sampleCount = 0;
     std::uint32_t tableLength = 0; // as stored; `table` holds the entries the chunk has room for
+    bool hasTableLength = true;    // false for a ds64 of the three sizes alone (24 bytes)
     std::vector<std::pair<FourCC, std::uint64_t>> table; // chunk ID, 64-bit size
 
     // The size ds64 gives the chunk `id`: data's, or the first table entry's for it.
@@ -26,8 +27,11 @@ struct Ds64 {
 };
 
 // The ds64 chunk whose header is at `offset`; nothing when the chunk there is not ds64
-// or is too short for its fixed fields.
+// or is too short for its three sizes.
 std::optional<Ds64> ParseDs64(ByteSource& source, std::uint64_t offset);
+
+// The size of the ds64 chunk at `offset`, when the chunk there is ds64.
+std::optional<std::uint64_t> Ds64ChunkSize(ByteSource& source, std::uint64_t offset);
 
 // ds64's fields as the structure view shows them.
 Fields Ds64Fields(const Ds64& ds64);
