@@ -44,6 +44,14 @@ bool IsPrintableId(FourCC id) {
     return true;
 }
 
+// A space before a character that is not one: spaces only pad an ID at its end.
+bool HasInnerSpace(FourCC id) {
+    for (std::size_t i = 0; i + 1 < 4; ++i) {
+        if (id.Byte(i) == ' ' && id.Byte(i + 1) != ' ') return true;
+    }
+    return false;
+}
+
 bool IsAlnum(std::uint8_t byte) {
     return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
 }
@@ -355,6 +363,16 @@ private:
         if (!printable) {
             Report(at, Severity::Warning, "chunk-id-not-printable",
                    "the chunk ID '" + ChunkIdText(chunk.id) + "' is not four printable ASCII characters");
+        } else if (HasInnerSpace(chunk.id)) {
+            Report(at, Severity::Warning, "chunk-id-inner-space",
+                   "the chunk ID '" + ChunkIdText(chunk.id) + "' has a space before another character; spaces may "
+                   "only pad an ID at its end");
+        }
+        if (chunk.id == FourCC("data") && parent.chunk.depth == 0 && ds64_ && size32 != NoSize32 &&
+            size32 != ds64_->dataSize) {
+            Report(at, Severity::Warning, "data-size-conflict",
+                   "data's 32-bit size is " + GroupedNumber(size32) + ", neither 0xFFFFFFFF nor ds64's dataSize " +
+                       GroupedNumber(ds64_->dataSize) + "; readers differ on which to take (the walk takes the 32-bit one)");
         }
         return header;
     }

@@ -47,6 +47,7 @@ struct WaveFacts {
         std::uint32_t id = 0;
         std::uint64_t position = 0; // in frames from the start of `data`
         std::uint64_t chunkOffset = 0;
+        std::uint64_t playPosition = 0; // dwPosition, for points in `data` whose position is dwSampleOffset
     };
     std::vector<CuePoint> cuePoints;
     std::unordered_map<std::uint32_t, std::size_t> cueIndex; // dwName to the first point of that name

@@ -85,6 +85,11 @@ void CheckPositions(DecodeContext& ctx) {
                 ctx.ReportAt(point.chunkOffset, Severity::Warning, "cue-beyond-end",
                              "cue point " + GroupedNumber(point.id) + " at frame " +
                                  GroupedNumber(point.position) + " lies past the last frame, " + GroupedNumber(*frames));
+            } else if (point.playPosition > *frames) {
+                ctx.ReportAt(point.chunkOffset, Severity::Warning, "cue-beyond-end",
+                             "cue point " + GroupedNumber(point.id) + " has dwPosition " +
+                                 GroupedNumber(point.playPosition) + ", past the last frame, " + GroupedNumber(*frames) +
+                                 " (its dwSampleOffset " + GroupedNumber(point.position) + " is within)");
             }
         }
         for (const WaveFacts::Loop& loop : wave.loops) {
