@@ -227,6 +227,7 @@ private:
             if (!LooksLikeId(head.data())) return false;
             if (at >= formEnd && (id == FourCC("RIFF") || id == FourCC("RF64") || id == FourCC("BW64"))) return false;
             size = Ds64Size(id, LittleU32(head.data() + 4)).value_or(LittleU32(head.data() + 4));
+            if (size > length) return false; // a ds64 size no file of this length holds
             at += ChunkHeaderSize + size + size % 2;
         }
         return at == length || (size % 2 == 1 && at == length + 1);
