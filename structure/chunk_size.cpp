@@ -10,17 +10,18 @@ namespace {
 constexpr std::uint64_t Wrap = std::uint64_t{1} << 32;
 
 // Sizes that streaming writers leave in a header they never come back to.
-constexpr std::array<std::uint64_t, 5> Placeholders = {0, 0xFFFFFFFF, 0xFFFFFFFE, 0x7FFFF000, 0x7FFFFFFF};
+constexpr std::array<std::uint64_t, 6> Placeholders = {0, 0xFFFFFFFF, 0xFFFFFFFE, 0x7FFFF000, 0x7FFF0000, 0x7FFFFFFF};
 
-bool IsPlaceholder(std::uint64_t size) {
-    return std::find(Placeholders.begin(), Placeholders.end(), size) != Placeholders.end();
-}
 
 bool FitsWithPad(std::uint64_t stored, std::uint64_t available) {
     return stored == available || (stored % 2 == 1 && stored + 1 == available);
 }
 
 } // namespace
+
+bool IsPlaceholderSize(std::uint64_t size) {
+    return std::find(Placeholders.begin(), Placeholders.end(), size) != Placeholders.end();
+}
 
 ResolvedSize ResolveSize(const SizeClaim& claim) {
     const std::uint64_t stored = claim.stored;
@@ -36,11 +37,11 @@ ResolvedSize ResolveSize(const SizeClaim& claim) {
         if ((available - 1) % Wrap == stored) return {available - 1, SizeKind::Wrapped};
     }
     // The form's placeholder may also be smaller than the file (a 0 never rewritten).
-    if (form && IsPlaceholder(stored)) return {available, SizeKind::Placeholder};
+    if (form && IsPlaceholderSize(stored)) return {available, SizeKind::Placeholder};
     if (stored > available) {
         if (claim.fromDs64) return {available, SizeKind::Ds64TooLarge};
         if (!atFileEnd) return {available, SizeKind::PastParent};
-        return {available, IsPlaceholder(stored) ? SizeKind::Placeholder : SizeKind::Truncated};
+        return {available, IsPlaceholderSize(stored) ? SizeKind::Placeholder : SizeKind::Truncated};
     }
     if (claim.isData && stored == 0 && atFileEnd && available >= ChunkHeaderSize) {
         return {available, SizeKind::DataPlaceholder};

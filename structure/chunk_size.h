@@ -35,6 +35,8 @@ enum class SizeKind {
     Ds64TooLarge,    // ds64 gives more than the parent holds: cut there
     Truncated,       // runs past the end of the file: cut there
     PastParent,      // runs past its parent: cut there
+    TooSmall,        // the form ends before the file, and its chunks run on to the end of the
+                     // file: the rest of the file (only the walk, which reads the chunks, finds it)
 };
 
 struct ResolvedSize {
@@ -45,5 +47,10 @@ struct ResolvedSize {
 };
 
 ResolvedSize ResolveSize(const SizeClaim& claim);
+
+// A size a streaming writer leaves: 0, 0xFFFFFFFF, 0xFFFFFFFE, 0x7FFFF000, 0x7FFF0000 or
+// 0x7FFFFFFF. A size derived from one (espeak-ng and sox give the form data's
+// 0x7FFFF000 plus the headers before data) only the walk, which reads the chunks, finds.
+bool IsPlaceholderSize(std::uint64_t size);
 
 } // namespace marlith::structure

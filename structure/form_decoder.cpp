@@ -27,6 +27,7 @@ struct DecoderEntry {
 constexpr std::array Decoders = {
     DecoderEntry{"WAVE", "WAVE", "fmt ", DecodeWaveFormat},
     DecoderEntry{"WAVE", "WAVE", "fact", DecodeFact},
+    DecoderEntry{"WAVE", "WAVE", "ds64", DecodeDs64Counts},
     DecoderEntry{"WAVE", "WAVE", "data", DecodeData},
     DecoderEntry{"WAVE", "WAVE", "bext", DecodeBroadcast},
     DecoderEntry{"WAVE", "WAVE", "iXML", DecodeIxml},

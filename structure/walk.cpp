@@ -31,6 +31,9 @@ constexpr std::size_t ScanBlock = 64 * 1024;
 // How many headers a look-ahead reads: enough for any writer's chunk order, and a
 // bounded read in a hostile file.
 constexpr int LookAheadChunks = 16;
+// How many top-level headers the walk follows to see whether a form that ends before
+// the file leaves out chunks of its own.
+constexpr int FormChainChunks = 64 * 1024;
 
 bool IsPrintable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 
@@ -39,6 +42,14 @@ bool IsPrintableId(FourCC id) {
         if (!IsPrintable(id.Byte(i))) return false;
     }
     return true;
+}
+
+// A space before a character that is not one: spaces only pad an ID at its end.
+bool HasInnerSpace(FourCC id) {
+    for (std::size_t i = 0; i + 1 < 4; ++i) {
+        if (id.Byte(i) == ' ' && id.Byte(i + 1) != ' ') return true;
+    }
+    return false;
 }
 
 bool IsAlnum(std::uint8_t byte) {
@@ -63,11 +74,24 @@ std::string ChunkName(const Chunk& chunk) {
     return "'" + ChunkIdText(chunk.id) + "'";
 }
 
+// Where the file ends inside a chunk: the deepest chunk cut short by it.
+struct CutPlace {
+    std::uint64_t offset = 0;
+    std::string name;
+};
+
 // An open container: its chunk, where its children end and where the next one starts.
+// The findings on its own size and pad byte wait until its children are walked: a
+// child cut by the end of the file is where the truncation is, and a child without its
+// pad byte is why the container's size is odd.
 struct Frame {
     Chunk chunk;
     std::uint64_t end = 0;
     std::uint64_t next = 0;
+    std::optional<Finding> cutFinding; // the container runs past the end of the file
+    std::optional<Finding> padFinding; // the container's pad byte is missing
+    std::optional<CutPlace> cutInside; // a child, or one of its children, is cut by the end of the file
+    bool childPadMissing = false;
 };
 
 // A chunk as its header gives it, before its size is checked.
@@ -85,16 +109,25 @@ public:
         std::optional<ChunkHeader> header = ReadFormHeader();
         if (!header) return;
         Chunk& form = header->chunk;
-        bool sizeFromHeader = ResolveFormSize(form, header->sizeFromDs64);
+        Frame frame;
+        SizeKind kind = ResolveFormSize(form, header->sizeFromDs64, frame);
+        // The form ends where its header says (or would, were the file whole): chunks
+        // after it are then ones its size leaves out.
+        bool sizeFromHeader =
+            kind == SizeKind::Stored || kind == SizeKind::Truncated || kind == SizeKind::Ds64TooLarge;
+        bool cut = kind == SizeKind::Truncated || kind == SizeKind::Ds64TooLarge;
         std::uint64_t length = source_.Length();
         std::uint64_t bodyEnd = ChunkHeaderSize + form.size;
-        std::uint64_t formEnd = SetPadding(form, bodyEnd, length, false);
+        std::uint64_t formEnd = SetPadding(form, bodyEnd, length, cut, &frame.padFinding);
 
         decoder_ = std::make_unique<FormDecoder>(
             source_, *form.type, [this](Finding finding) { visitor_.Report(finding); },
             [this](const Chunk& chunk) { return SampleRateAfter(chunk); });
         visitor_.Enter(form);
-        stack_.push_back({std::move(form), bodyEnd, ChunkHeaderSize + TypeSize});
+        frame.chunk = std::move(form);
+        frame.end = bodyEnd;
+        frame.next = ChunkHeaderSize + TypeSize;
+        stack_.push_back(std::move(frame));
         WalkChildren();
         if (formEnd < length) ReportTrailing(formEnd, length, sizeFromHeader);
     }
@@ -133,32 +166,94 @@ private:
         return header;
     }
 
-    // Without ds64, the sizes that do not fit 32 bits are taken from the file.
+    // Without ds64, the sizes that do not fit 32 bits are taken from the file. A ds64 of
+    // the three sizes alone, without tableLength, gives them.
     void ReadDs64(FourCC formId) {
         ds64_ = ParseDs64(source_, Ds64Offset);
-        if (ds64_) return;
+        std::optional<std::uint64_t> size = Ds64ChunkSize(source_, Ds64Offset);
+        if (ds64_) {
+            if (!ds64_->hasTableLength && size && *size < layouts::riff::Ds64FixedSize) {
+                Report(Ds64Offset, Severity::Warning, "ds64-short",
+                       "ds64 holds " + GroupedNumber(*size) + " bytes, the three sizes without the table length of "
+                       "the 28 bytes of EBU Tech 3306: the sizes are taken, but some readers (libsndfile) refuse the "
+                       "file");
+            }
+            return;
+        }
+        if (size) {
+            Report(Ds64Offset, Severity::Error, "ds64-too-short",
+                   "ds64 holds " + GroupedNumber(*size) + " bytes, too few for its three 8-byte sizes: the " +
+                       ChunkIdText(formId) + " sizes are taken from the file");
+            return;
+        }
         Report(0, Severity::Error, "ds64-missing",
-               ChunkIdText(formId) + " without a ds64 chunk of at least 28 bytes after its form type: its sizes are "
-               "taken from the file");
+               ChunkIdText(formId) + " without a ds64 chunk after its form type: its sizes are taken from the file");
     }
 
-    // Sets the form's true size, with its finding. True when the form ends where its
-    // header says (or would, were the file whole): chunks after it are then ones its
-    // size leaves out.
-    bool ResolveFormSize(Chunk& form, bool sizeFromDs64) {
+    // Sets the form's true size, with its finding (which a cut form keeps in `frame`
+    // until its chunks are walked); returns how the size was found.
+    SizeKind ResolveFormSize(Chunk& form, bool sizeFromDs64, Frame& frame) {
+        std::uint64_t available = source_.Length() - ChunkHeaderSize;
         ResolvedSize resolved = ResolveSize({.what = Sized::Form,
                                              .stored = form.storedSize,
-                                             .available = source_.Length() - ChunkHeaderSize,
+                                             .available = available,
                                              .fromDs64 = sizeFromDs64,
                                              .ds64Missing = rf64_ && !ds64_});
+        if (resolved.kind == SizeKind::Stored && resolved.size + resolved.size % 2 < available &&
+            ChunksRunToFileEnd(ChunkHeaderSize + resolved.size)) {
+            resolved = {available, SizeKind::TooSmall};
+        }
+        if (resolved.kind == SizeKind::Truncated && EndsAtPlaceholderChunk(ChunkHeaderSize + form.storedSize)) {
+            resolved = {available, SizeKind::Placeholder};
+        }
+        formPlaceholder_ = resolved.kind == SizeKind::Placeholder;
         form.size = resolved.size;
-        ReportFormSize(form, resolved.kind);
-        return resolved.kind == SizeKind::Stored || resolved.kind == SizeKind::Truncated ||
-               resolved.kind == SizeKind::Ds64TooLarge;
+        ReportFormSize(form, resolved.kind, sizeFromDs64, frame);
+        return resolved.kind;
+    }
+
+    // True when the form's chunks, each found from the one before by its size as
+    // stored, run on past `formEnd` to the end of the file: chunks its size leaves out.
+    // Another RIFF form after it is another file run on, not a chunk of this one.
+    bool ChunksRunToFileEnd(std::uint64_t formEnd) {
+        std::uint64_t length = source_.Length();
+        std::uint64_t at = ChunkHeaderSize + TypeSize;
+        std::uint64_t size = 0;
+        for (int i = 0; i < FormChainChunks && at < length; ++i) {
+            if (length - at < ChunkHeaderSize) return false;
+            std::array<std::uint8_t, ChunkHeaderSize> head{};
+            source_.ReadAt(at, head);
+            FourCC id = IdAt(head.data());
+            if (!LooksLikeId(head.data())) return false;
+            if (at >= formEnd && (id == FourCC("RIFF") || id == FourCC("RF64") || id == FourCC("BW64"))) return false;
+            size = Ds64Size(id, LittleU32(head.data() + 4)).value_or(LittleU32(head.data() + 4));
+            if (size > length) return false; // a ds64 size no file of this length holds
+            at += ChunkHeaderSize + size + size % 2;
+        }
+        return at == length || (size % 2 == 1 && at == length + 1);
+    }
+
+    // True when the form's size is derived from a streaming writer's placeholder in its
+    // last chunk: following the chunks by their sizes as stored, one with a placeholder
+    // size ends where the form's size says (espeak-ng and sox write data 0x7FFFF000 and
+    // the form that plus the headers before it).
+    bool EndsAtPlaceholderChunk(std::uint64_t formEnd) {
+        std::uint64_t length = source_.Length();
+        std::uint64_t at = ChunkHeaderSize + TypeSize;
+        for (int i = 0; i < FormChainChunks && at <= length && length - at >= ChunkHeaderSize; ++i) {
+            std::array<std::uint8_t, ChunkHeaderSize> head{};
+            source_.ReadAt(at, head);
+            if (!LooksLikeId(head.data())) return false;
+            std::uint64_t size = LittleU32(head.data() + 4);
+            std::uint64_t end = at + ChunkHeaderSize + size;
+            if (IsPlaceholderSize(size) && (end == formEnd || (size % 2 == 1 && end + 1 == formEnd))) return true;
+            at = end + size % 2;
+        }
+        return false;
     }
 
     // The finding on the form's size; the form is named by its ID alone.
-    void ReportFormSize(const Chunk& form, SizeKind kind) {
+    void ReportFormSize(const Chunk& form, SizeKind kind, bool sizeFromDs64, Frame& frame) {
         std::string name = ChunkIdText(form.id);
         std::uint64_t available = form.size; // every kind with a finding takes the rest of the file
         switch (kind) {
@@ -174,17 +269,23 @@ private:
                        " after the header");
             return;
         case SizeKind::Ds64TooLarge:
-            Report(0, Severity::Error, "ds64-size-mismatch",
-                   "ds64 gives the " + name + " size as " + ByteCount(form.storedSize) + "; the file ends " +
-                       ByteCount(available) + " after the header");
+            frame.cutFinding = Finding{0, Severity::Error, "ds64-size-mismatch",
+                                       "ds64 gives the " + name + " size as " + ByteCount(form.storedSize) +
+                                           "; the file ends " + ByteCount(available) + " after the header"};
             return;
         case SizeKind::Truncated:
-            Report(0, Severity::Error, "riff-size-too-large",
-                   name + " claims " + ByteCount(form.storedSize) + "; the file ends " + ByteCount(available) +
-                       " after the header");
+            frame.cutFinding = Finding{0, Severity::Error, "riff-size-too-large",
+                                       name + " claims " + ByteCount(form.storedSize) + "; the file ends " +
+                                           ByteCount(available) + " after the header"};
+            return;
+        case SizeKind::TooSmall:
+            Report(0, Severity::Error, "riff-size-too-small",
+                   (sizeFromDs64 ? "ds64 gives the " + name + " size as " : name + " claims ") +
+                       ByteCount(form.storedSize) + ", but its chunks run on to the end of the file, " +
+                       ByteCount(available) + " after the header: readers that trust the size miss the rest");
             return;
         case SizeKind::Stored:
-        case SizeKind::NoDs64: // reported as ds64-missing
+        case SizeKind::NoDs64: // reported as ds64-missing or ds64-too-short
         case SizeKind::DataPlaceholder: // chunks' only
         case SizeKind::PastParent:
             return;
@@ -210,12 +311,25 @@ private:
         std::optional<ChunkHeader> header = ReadChunkHeader(parent);
         if (!header) return std::nullopt;
         Chunk& chunk = header->chunk;
-        bool cut = ResolveChunkSize(chunk, parent, header->sizeFromDs64);
+        std::optional<Finding> cutFinding;
+        bool cut = ResolveChunkSize(chunk, parent, header->sizeFromDs64, cutFinding);
         bool list = ReadListType(chunk);
         std::uint64_t bodyEnd = chunk.offset + ChunkHeaderSize + chunk.size;
-        parent.next = SetPadding(chunk, bodyEnd, parent.end, cut);
+        std::optional<Finding> padFinding;
+        parent.next = SetPadding(chunk, bodyEnd, parent.end, cut, list ? &padFinding : nullptr);
+        if (chunk.padding == Padding::Missing) parent.childPadMissing = true;
         FourCC parentType = parent.chunk.type.value_or(parent.chunk.id);
-        if (list) return OpenContainer(std::move(chunk), parentType, bodyEnd);
+        if (list) {
+            Frame frame = OpenContainer(std::move(chunk), parentType, bodyEnd);
+            frame.cutFinding = std::move(cutFinding);
+            frame.padFinding = std::move(padFinding);
+            return frame;
+        }
+        // A leaf cut by the end of the file is where the truncation is.
+        if (cutFinding) {
+            visitor_.Report(*cutFinding);
+            parent.cutInside = CutPlace{chunk.offset, ChunkName(chunk)};
+        }
         DecodeLeaf(chunk, parentType);
         return std::nullopt;
     }
@@ -250,6 +364,16 @@ private:
         if (!printable) {
             Report(at, Severity::Warning, "chunk-id-not-printable",
                    "the chunk ID '" + ChunkIdText(chunk.id) + "' is not four printable ASCII characters");
+        } else if (HasInnerSpace(chunk.id)) {
+            Report(at, Severity::Warning, "chunk-id-inner-space",
+                   "the chunk ID '" + ChunkIdText(chunk.id) + "' has a space before another character; spaces may "
+                   "only pad an ID at its end");
+        }
+        if (chunk.id == FourCC("data") && parent.chunk.depth == 0 && ds64_ && size32 != NoSize32 &&
+            size32 != ds64_->dataSize) {
+            Report(at, Severity::Warning, "data-size-conflict",
+                   "data's 32-bit size is " + GroupedNumber(size32) + ", neither 0xFFFFFFFF nor ds64's dataSize " +
+                       GroupedNumber(ds64_->dataSize) + "; readers differ on which to take (the walk takes the 32-bit one)");
         }
         return header;
     }
@@ -261,7 +385,9 @@ private:
     }
 
     // Sets the chunk's true size, with its finding; true when the chunk was cut short.
-    bool ResolveChunkSize(Chunk& chunk, const Frame& parent, bool sizeFromDs64) {
+    // The finding on a chunk cut by the end of the file goes into `cutFinding`, for the
+    // caller to report where the truncation is.
+    bool ResolveChunkSize(Chunk& chunk, const Frame& parent, bool sizeFromDs64, std::optional<Finding>& cutFinding) {
         std::uint64_t bodyStart = chunk.offset + ChunkHeaderSize;
         ResolvedSize resolved = ResolveSize({.stored = chunk.storedSize,
                                              .available = parent.end - bodyStart,
@@ -272,14 +398,19 @@ private:
         if (resolved.kind == SizeKind::DataPlaceholder && PlausibleHeader(bodyStart, parent.end)) {
             resolved = {chunk.storedSize, SizeKind::Stored};
         }
+        // A chunk that ends where the form's placeholder size says is derived from it.
+        if (resolved.kind == SizeKind::Truncated && formPlaceholder_ && parent.chunk.depth == 0 &&
+            bodyStart + chunk.storedSize == ChunkHeaderSize + parent.chunk.storedSize) {
+            resolved.kind = SizeKind::Placeholder;
+        }
         chunk.size = resolved.size;
-        ReportChunkSize(chunk, resolved.kind, parent);
+        ReportChunkSize(chunk, resolved.kind, parent, cutFinding);
         return resolved.kind == SizeKind::Ds64TooLarge || resolved.kind == SizeKind::Truncated ||
                resolved.kind == SizeKind::PastParent;
     }
 
     // The finding on a chunk's size, from the kind of size it was found to have.
-    void ReportChunkSize(const Chunk& chunk, SizeKind kind, const Frame& parent) {
+    void ReportChunkSize(const Chunk& chunk, SizeKind kind, const Frame& parent, std::optional<Finding>& cutFinding) {
         std::string name = ChunkName(chunk);
         std::uint64_t stored = chunk.storedSize;
         std::uint64_t available = chunk.size; // every kind but Wrapped takes what the parent holds
@@ -290,12 +421,18 @@ private:
                    name + " size " + GroupedNumber(stored) + " is its true " + GroupedNumber(chunk.size) +
                        " bytes wrapped past 4 GiB");
             return;
-        case SizeKind::Ds64TooLarge:
-            Report(chunk.offset, Severity::Error, "ds64-size-mismatch",
-                   "ds64 gives " + name + " " + ByteCount(stored) + "; " +
-                       (atFileEnd ? std::string("the file") : "its parent " + ChunkName(parent.chunk)) + " ends " +
-                       ByteCount(available) + " after its header");
+        case SizeKind::Ds64TooLarge: {
+            Finding finding{chunk.offset, Severity::Error, "ds64-size-mismatch",
+                            "ds64 gives " + name + " " + ByteCount(stored) + "; " +
+                                (atFileEnd ? std::string("the file") : "its parent " + ChunkName(parent.chunk)) +
+                                " ends " + ByteCount(available) + " after its header"};
+            if (atFileEnd) {
+                cutFinding = std::move(finding);
+            } else {
+                visitor_.Report(finding);
+            }
             return;
+        }
         case SizeKind::Placeholder:
         case SizeKind::DataPlaceholder:
             Report(chunk.offset, Severity::Warning, "size-placeholder",
@@ -304,8 +441,9 @@ private:
                        ByteCount(available));
             return;
         case SizeKind::Truncated:
-            Report(chunk.offset, Severity::Error, "chunk-truncated",
-                   name + " claims " + ByteCount(stored) + "; the file ends " + ByteCount(available) + " after its header");
+            cutFinding = Finding{chunk.offset, Severity::Error, "chunk-truncated",
+                                 name + " claims " + ByteCount(stored) + "; the file ends " + ByteCount(available) +
+                                     " after its header"};
             return;
         case SizeKind::PastParent:
             Report(chunk.offset, Severity::Error, "chunk-past-parent",
@@ -313,7 +451,8 @@ private:
                        ByteCount(available) + " after its header");
             return;
         case SizeKind::Stored:
-        case SizeKind::NoDs64: // the form's only
+        case SizeKind::NoDs64:   // the form's only
+        case SizeKind::TooSmall: // the form's only
             return;
         }
     }
@@ -337,7 +476,11 @@ private:
         decoder_->Enter(chunk, parentType);
         visitor_.Enter(chunk);
         std::uint64_t firstChild = chunk.offset + ChunkHeaderSize + TypeSize;
-        return {std::move(chunk), bodyEnd, firstChild};
+        Frame frame;
+        frame.chunk = std::move(chunk);
+        frame.end = bodyEnd;
+        frame.next = firstChild;
+        return frame;
     }
 
     void DecodeLeaf(Chunk& chunk, FourCC parentType) {
@@ -347,9 +490,26 @@ private:
         visitor_.Leaf(chunk);
     }
 
+    // The container's own findings first, which waited for its children: a cut
+    // container whose child is cut too is only a note pointing there; a container's
+    // odd size that follows from a child's missing pad byte is not reported again.
     void Close() {
-        Chunk chunk = std::move(stack_.back().chunk);
+        Frame frame = std::move(stack_.back());
         stack_.pop_back();
+        Chunk chunk = std::move(frame.chunk);
+        if (frame.cutFinding) {
+            Finding& finding = *frame.cutFinding;
+            if (frame.cutInside) {
+                finding.severity = Severity::Note;
+                finding.message += ", inside " + frame.cutInside->name + " at offset " +
+                                   GroupedNumber(frame.cutInside->offset) + ", where the truncation is reported";
+            }
+            visitor_.Report(finding);
+            if (!stack_.empty()) {
+                stack_.back().cutInside = frame.cutInside.value_or(CutPlace{chunk.offset, ChunkName(chunk)});
+            }
+        }
+        if (frame.padFinding && !frame.childPadMissing) visitor_.Report(*frame.padFinding);
         if (stack_.empty()) {
             decoder_->Finish(chunk);
         } else {
@@ -379,16 +539,26 @@ private:
     }
 
     // Where the parent goes on after the chunk; sets its padding from the byte after an
-    // odd body (`cut`: the body was already cut short, nothing more to say).
-    std::uint64_t SetPadding(Chunk& chunk, std::uint64_t bodyEnd, std::uint64_t parentEnd, bool cut) {
+    // odd body (`cut`: the body was already cut short, nothing more to say). A
+    // container's missing pad byte goes into `deferred`, when given, to be reported
+    // once its children are walked.
+    std::uint64_t SetPadding(Chunk& chunk, std::uint64_t bodyEnd, std::uint64_t parentEnd, bool cut,
+                             std::optional<Finding>* deferred = nullptr) {
         if (chunk.size % 2 == 0) return bodyEnd;
+        auto missing = [&](std::string message) {
+            Finding finding{chunk.offset, Severity::Warning, "pad-byte-missing", std::move(message)};
+            if (deferred) {
+                *deferred = std::move(finding);
+            } else {
+                visitor_.Report(finding);
+            }
+        };
         if (bodyEnd >= parentEnd) {
             chunk.padding = Padding::Missing;
             if (!cut) {
-                Report(chunk.offset, Severity::Warning, "pad-byte-missing",
-                       ChunkName(chunk) + " has an odd size (" + GroupedNumber(chunk.size) + ") and " +
-                           (chunk.depth == 0 || parentEnd == source_.Length() ? "the file" : "its parent") +
-                           " ends right after it, without the pad byte");
+                missing(ChunkName(chunk) + " has an odd size (" + GroupedNumber(chunk.size) + ") and " +
+                        (chunk.depth == 0 || parentEnd == source_.Length() ? "the file" : "its parent") +
+                        " ends right after it, without the pad byte");
             }
             return bodyEnd;
         }
@@ -400,9 +570,8 @@ private:
         }
         if (PlausibleHeader(bodyEnd, parentEnd) && !PlausibleHeader(bodyEnd + 1, parentEnd)) {
             chunk.padding = Padding::Missing;
-            Report(chunk.offset, Severity::Warning, "pad-byte-missing",
-                   ChunkName(chunk) + " has an odd size (" + GroupedNumber(chunk.size) +
-                       ") and the next chunk starts right after it, without the pad byte");
+            missing(ChunkName(chunk) + " has an odd size (" + GroupedNumber(chunk.size) +
+                    ") and the next chunk starts right after it, without the pad byte");
             return bodyEnd;
         }
         chunk.padding = Padding::NonZero;
@@ -463,9 +632,9 @@ private:
             Report(at, Severity::Note, "trailing-id3-tag",
                    ByteCount(count) + " after the RIFF chunk: an ID3 tag, which RIFF readers skip");
         } else if (sizeFromHeader && PlausibleHeader(at, length)) {
-            Report(at, Severity::Error, "riff-size-too-small",
+            Report(0, Severity::Error, "riff-size-too-small",
                    "the form ends " + ByteCount(count) + " before the file, and chunks follow it ('" +
-                       ChunkIdText(IdAt(head.data())) + "' first): readers miss them");
+                       ChunkIdText(IdAt(head.data())) + "' first, at offset " + GroupedNumber(at) + "): readers miss them");
         } else {
             Report(at, Severity::Warning, "trailing-bytes", ByteCount(count) + " after the end of the RIFF chunk");
         }
@@ -475,6 +644,7 @@ private:
     Visitor& visitor_;
     bool rf64_ = false;
     std::optional<Ds64> ds64_; // RF64 and BW64
+    bool formPlaceholder_ = false; // the form's size is a streaming writer's placeholder
     std::unique_ptr<FormDecoder> decoder_;
     std::vector<Frame> stack_;
 };

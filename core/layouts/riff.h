@@ -16,6 +16,8 @@ inline constexpr std::size_t TypeSize = 4;
 // each) and tableLength, then the table of other chunks' sizes, each a chunk ID and
 // a 64-bit size.
 inline constexpr std::size_t Ds64FixedSize = 28;
+// The three sizes alone, as some writers leave ds64 (without tableLength).
+inline constexpr std::size_t Ds64SizesSize = 24;
 inline constexpr std::size_t Ds64EntrySize = 12;
 
 // Character set (CSET) of LIST 'INFO': wCodePage, wCountryCode, wLanguage, wDialect.

@@ -8,6 +8,7 @@
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
 #include "structure/fields/text_encoding.h"
+#include "structure/text.h"
 
 namespace marlith::structure {
 
@@ -42,6 +43,11 @@ void DecodeBroadcast(DecodeContext& ctx, Chunk& chunk) {
     }
     std::uint16_t version = body.U16();
     chunk.fields.push_back(Unsigned("Version", version));
+    if (version > LoudnessVersion && chunk.size >= BroadcastFixedSize) {
+        ctx.Report(chunk, Severity::Warning, "bext-version-unknown",
+                   "bext Version is " + GroupedNumber(version) + "; EBU Tech 3285 defines versions 0, 1 and 2 (the "
+                   "fields are read as version 2's)");
+    }
     std::vector<std::uint8_t> umid = body.Bytes(UmidSize);
     if (std::any_of(umid.begin(), umid.end(), [](std::uint8_t b) { return b != 0; })) {
         chunk.fields.push_back(Text("UMID", LowerHexText(umid)));

@@ -63,7 +63,7 @@ void DecodeCue(DecodeContext& ctx, Chunk& chunk) {
         std::uint64_t frame = fccChunk == FourCC("data") ? sampleOffset : position;
         if (first) {
             wave.cueIndex.emplace(id, wave.cuePoints.size());
-            wave.cuePoints.push_back({id, frame, chunk.offset});
+            wave.cuePoints.push_back({id, frame, chunk.offset, position});
         }
     }
     chunk.fields.push_back(Items("points", std::move(points)));

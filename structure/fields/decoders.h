@@ -25,6 +25,8 @@ void ReportUnlisted(DecodeContext& ctx, const Chunk& chunk, const char* what, st
 void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk); // "fmt "
 void DecodeFact(DecodeContext& ctx, Chunk& chunk);       // "fact"
 void DecodeData(DecodeContext& ctx, Chunk& chunk);       // "data"
+// "ds64": its fields come from the walk; the sample count is kept for fact.
+void DecodeDs64Counts(DecodeContext& ctx, Chunk& chunk);
 // The form's sample rate: from fmt when it came, else from the fmt the walk finds
 // among the next few chunks after `chunk` (bext often precedes fmt).
 std::optional<std::uint32_t> SampleRateOfForm(DecodeContext& ctx, const Chunk& chunk);

@@ -14,6 +14,7 @@ namespace marlith::structure {
 using layouts::riff::ChunkHeaderSize;
 using layouts::riff::Ds64EntrySize;
 using layouts::riff::Ds64FixedSize;
+using layouts::riff::Ds64SizesSize;
 
 std::optional<std::uint64_t> Ds64::SizeOf(FourCC id) const {
     if (id == FourCC("data")) return dataSize;
@@ -26,12 +27,18 @@ std::optional<Ds64> ParseDs64(ByteSource& source, std::uint64_t offset) {
     std::array<std::uint8_t, ChunkHeaderSize + Ds64FixedSize> bytes{};
     std::size_t got = source.ReadAt(offset, bytes);
     std::uint64_t size = LittleU32(bytes.data() + 4);
-    if (got < bytes.size() || IdAt(bytes.data()) != FourCC("ds64") || size < Ds64FixedSize) return std::nullopt;
+    if (got < ChunkHeaderSize + Ds64SizesSize || IdAt(bytes.data()) != FourCC("ds64") || size < Ds64SizesSize) {
+        return std::nullopt;
+    }
     const std::uint8_t* body = bytes.data() + ChunkHeaderSize;
     Ds64 ds64;
     ds64.riffSize = LittleU64(body);
     ds64.dataSize = LittleU64(body + 8);
     ds64.sampleCount = LittleU64(body + 16);
+    if (size < Ds64FixedSize || got < bytes.size()) {
+        ds64.hasTableLength = false;
+        return ds64;
+    }
     ds64.tableLength = LittleU32(body + 24);
     std::uint64_t entries = std::min<std::uint64_t>(ds64.tableLength, (size - Ds64FixedSize) / Ds64EntrySize);
     std::uint64_t end = offset + ChunkHeaderSize + size + (size & 1);
@@ -48,14 +55,22 @@ std::optional<Ds64> ParseDs64(ByteSource& source, std::uint64_t offset) {
     return ds64;
 }
 
+std::optional<std::uint64_t> Ds64ChunkSize(ByteSource& source, std::uint64_t offset) {
+    std::array<std::uint8_t, ChunkHeaderSize> head{};
+    if (source.ReadAt(offset, head) < head.size() || IdAt(head.data()) != FourCC("ds64")) return std::nullopt;
+    return LittleU32(head.data() + 4);
+}
+
 Fields Ds64Fields(const Ds64& ds64) {
     Value::List table;
     for (const auto& [id, size] : ds64.table) {
         table.push_back(Value{Fields{Text("chunkId", ChunkIdText(id)), Unsigned("chunkSize", size)}});
     }
-    return {Unsigned("riffSize", ds64.riffSize), Unsigned("dataSize", ds64.dataSize),
-            Unsigned("sampleCount", ds64.sampleCount), Unsigned("tableLength", ds64.tableLength),
-            Items("table", std::move(table))};
+    Fields fields = {Unsigned("riffSize", ds64.riffSize), Unsigned("dataSize", ds64.dataSize),
+                     Unsigned("sampleCount", ds64.sampleCount)};
+    if (ds64.hasTableLength) fields.push_back(Unsigned("tableLength", ds64.tableLength));
+    fields.push_back(Items("table", std::move(table)));
+    return fields;
 }
 
 } // namespace marlith::structure

@@ -20,6 +20,7 @@ struct Ds64 {
     std::uint64_t dataSize = 0;
     std::uint64_t sampleCount = 0;
     std::uint32_t tableLength = 0; // as stored
+    bool hasTableLength = true;    // false for a ds64 of the three sizes alone (24 bytes)
     // The entries the chunk has room for: past the first MaxListedRecords, no more
     // than chunks can follow ds64 in the file (one per 8 bytes left), which is all a
     // file can use; a hostile table of millions costs no more than its file.
@@ -33,8 +34,11 @@ struct Ds64 {
 };
 
 // The ds64 chunk whose header is at `offset`; nothing when the chunk there is not ds64
-// or is too short for its fixed fields.
+// or is too short for its three sizes.
 std::optional<Ds64> ParseDs64(ByteSource& source, std::uint64_t offset);
+
+// The size of the ds64 chunk at `offset`, when the chunk there is ds64.
+std::optional<std::uint64_t> Ds64ChunkSize(ByteSource& source, std::uint64_t offset);
 
 // ds64's fields as the structure view shows them.
 Fields Ds64Fields(const Ds64& ds64);

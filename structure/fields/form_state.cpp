@@ -33,7 +33,7 @@ std::optional<std::uint64_t> WaveFacts::Frames() const {
     if (!format) return std::nullopt;
     if (format->Uncompressed()) {
         if (!dataSize || format->blockAlign == 0) return std::nullopt;
-        return *dataSize / format->blockAlign;
+        return dataClaimed.value_or(*dataSize) / format->blockAlign;
     }
     return factFrames;
 }

@@ -22,7 +22,12 @@ struct WaveFormat {
     std::uint32_t sampleRate = 0;
     std::uint16_t blockAlign = 0;
     std::uint16_t bitsPerSample = 0;
+    std::uint16_t samplesPerBlock = 0; // Microsoft and IMA ADPCM: frames in each block (0: not given)
     bool Uncompressed() const; // integer PCM or IEEE float: a block per frame
+    // Formats whose data is a whole number of nBlockAlign blocks (PCM, float, A-law,
+    // mu-law, the ADPCMs and GSM 6.10); for the others (MP3, AAC, AC-3, FLAC...)
+    // nBlockAlign frames nothing in the data chunk.
+    bool FramedInBlocks() const;
 };
 
 struct WaveFacts {
@@ -30,13 +35,19 @@ struct WaveFacts {
     std::uint64_t formatOffset = 0;
     std::optional<std::uint64_t> dataSize;
     std::uint64_t dataOffset = 0;
-    std::optional<std::uint64_t> factFrames;
+    // data's stored size, where it is more than the file holds: what the header
+    // claims of a data chunk cut short, or a streaming writer's placeholder.
+    std::optional<std::uint64_t> dataClaimed;
+    std::optional<std::uint64_t> dataPlaceholder;
+    std::optional<std::uint64_t> factFrames; // from fact, or ds64's sampleCount where fact defers to it
     std::uint64_t factOffset = 0;
+    std::optional<std::uint64_t> ds64SampleCount; // RF64 and BW64
 
     struct CuePoint {
         std::uint32_t id = 0;
         std::uint64_t position = 0; // in frames from the start of `data`
         std::uint64_t chunkOffset = 0;
+        std::uint64_t playPosition = 0; // dwPosition, for points in `data` whose position is dwSampleOffset
     };
     std::vector<CuePoint> cuePoints;
     std::unordered_map<std::uint32_t, std::size_t> cueIndex; // dwName to the first point of that name
@@ -64,7 +75,9 @@ struct WaveFacts {
 
     const CuePoint* FindCue(std::uint32_t id) const;
     // The frames of `data`: from fmt's block size for uncompressed formats, from
-    // `fact` for the others; nullopt when the form does not tell.
+    // `fact` for the others; nullopt when the form does not tell. For a data chunk cut
+    // short by the end of the file, the frames its header claims: the positions and
+    // counts of the other chunks are checked against the file as written, not as cut.
     std::optional<std::uint64_t> Frames() const;
 };
 

@@ -50,6 +50,9 @@ void EndHeaderList(DecodeContext& ctx, Chunk& chunk, std::uint64_t records, cons
     if (records == 0) {
         ctx.Report(chunk, Severity::Error, "sf-terminal-record-missing",
                    ChunkIdText(chunk.id) + " holds no records, not even the terminal " + terminal);
+    } else if (lastName.empty()) {
+        ctx.Report(chunk, Severity::Note, "sf-terminal-record-unnamed",
+                   ChunkIdText(chunk.id) + "'s last record, its terminal one, has no name, not " + terminal);
     } else if (lastName != terminal) {
         ctx.Report(chunk, Severity::Warning, "sf-terminal-record-missing",
                    ChunkIdText(chunk.id) + "'s last record is \"" + lastName + "\", not the terminal " +

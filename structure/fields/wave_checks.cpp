@@ -33,16 +33,41 @@ std::optional<Severity> RepeatSeverity(FourCC id) {
     }
 }
 
+// The most frames an ADPCM data chunk of `bytes` holds: every block, the last one
+// partial, full of frames.
+std::uint64_t MostAdpcmFrames(const WaveFormat& format, std::uint64_t bytes) {
+    std::uint64_t blocks = (bytes + format.blockAlign - 1) / format.blockAlign;
+    return blocks * format.samplesPerBlock;
+}
+
 void CheckFrames(DecodeContext& ctx) {
     const WaveFacts& wave = ctx.form.wave;
     if (!wave.format) return;
     const WaveFormat& format = *wave.format;
     if (format.Uncompressed()) {
-        if (wave.factFrames && wave.dataSize && format.blockAlign != 0 &&
-            *wave.factFrames != *wave.dataSize / format.blockAlign) {
+        if (wave.factFrames && wave.dataSize && format.blockAlign != 0) {
+            // A data chunk cut short is checked as written (its claimed size); a
+            // streaming writer's fact may hold its data placeholder in frames (sox).
+            std::uint64_t held = wave.Frames().value_or(0);
+            bool placeholder = wave.dataPlaceholder && *wave.factFrames == *wave.dataPlaceholder / format.blockAlign;
+            if (*wave.factFrames != held && !placeholder) {
+                ctx.ReportAt(wave.factOffset, Severity::Warning, "fact-frames-mismatch",
+                             "fact counts " + GroupedNumber(*wave.factFrames) + " frames, data holds " +
+                                 GroupedNumber(held));
+            }
+        }
+    } else if (wave.factFrames && wave.dataSize && format.samplesPerBlock != 0 && format.blockAlign != 0 &&
+               !wave.dataPlaceholder) {
+        // Microsoft and IMA ADPCM: the blocks bound the frames.
+        std::uint64_t bytes = wave.dataClaimed.value_or(*wave.dataSize);
+        std::uint64_t most = MostAdpcmFrames(format, bytes);
+        if (*wave.factFrames > most || (*wave.factFrames == 0 && bytes > 0)) {
             ctx.ReportAt(wave.factOffset, Severity::Warning, "fact-frames-mismatch",
                          "fact counts " + GroupedNumber(*wave.factFrames) + " frames, data holds " +
-                             GroupedNumber(*wave.dataSize / format.blockAlign));
+                             (bytes > 0 ? "at most " + GroupedNumber(most) + " (" + GroupedNumber(bytes) + " bytes in " +
+                                              GroupedNumber(format.blockAlign) + "-byte blocks of " +
+                                              GroupedNumber(format.samplesPerBlock) + " frames)"
+                                        : std::string("none")));
         }
     } else if (!wave.factFrames && wave.dataSize) {
         ctx.ReportAt(wave.formatOffset, Severity::Warning, "fact-missing",
@@ -60,6 +85,11 @@ void CheckPositions(DecodeContext& ctx) {
                 ctx.ReportAt(point.chunkOffset, Severity::Warning, "cue-beyond-end",
                              "cue point " + GroupedNumber(point.id) + " at frame " +
                                  GroupedNumber(point.position) + " lies past the last frame, " + GroupedNumber(*frames));
+            } else if (point.playPosition > *frames) {
+                ctx.ReportAt(point.chunkOffset, Severity::Warning, "cue-beyond-end",
+                             "cue point " + GroupedNumber(point.id) + " has dwPosition " +
+                                 GroupedNumber(point.playPosition) + ", past the last frame, " + GroupedNumber(*frames) +
+                                 " (its dwSampleOffset " + GroupedNumber(point.position) + " is within)");
             }
         }
         for (const WaveFacts::Loop& loop : wave.loops) {

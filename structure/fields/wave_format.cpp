@@ -6,6 +6,7 @@
 #include "core/layouts/riff.h"
 #include "core/layouts/wave.h"
 #include "core/text/guid.h"
+#include "structure/chunk_size.h"
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
@@ -23,8 +24,15 @@ using layouts::wave::WaveFormatExtensibleSize;
 using layouts::wave::WaveFormatSize;
 
 constexpr std::uint16_t FormatPcm = 0x0001;
+constexpr std::uint16_t FormatMsAdpcm = 0x0002;
 constexpr std::uint16_t FormatIeeeFloat = 0x0003;
+constexpr std::uint16_t FormatAlaw = 0x0006;
+constexpr std::uint16_t FormatMulaw = 0x0007;
+constexpr std::uint16_t FormatImaAdpcm = 0x0011;
+constexpr std::uint16_t FormatGsm610 = 0x0031;
 constexpr std::uint16_t FormatExtensible = 0xFFFE;
+// A fact count that defers to ds64's sampleCount (RF64 and BW64).
+constexpr std::uint32_t FactInDs64 = 0xFFFFFFFF;
 
 constexpr std::array<std::string_view, 18> SpeakerNames = {
     "SPEAKER_FRONT_LEFT",       "SPEAKER_FRONT_RIGHT",       "SPEAKER_FRONT_CENTER",
@@ -151,6 +159,21 @@ void DecodeExtensible(DecodeContext& ctx, Chunk& chunk, BodyReader& body, std::u
 
 bool WaveFormat::Uncompressed() const { return formatTag == FormatPcm || formatTag == FormatIeeeFloat; }
 
+bool WaveFormat::FramedInBlocks() const {
+    switch (formatTag) {
+    case FormatPcm:
+    case FormatMsAdpcm:
+    case FormatIeeeFloat:
+    case FormatAlaw:
+    case FormatMulaw:
+    case FormatImaAdpcm:
+    case FormatGsm610:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (ReportTooShort(ctx, chunk, WaveFormatSize, "fmt-too-short", "its fixed fields")) return;
@@ -177,6 +200,10 @@ void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk) {
         std::uint16_t extraSize = body.U16();
         chunk.fields.push_back(Unsigned("cbSize", extraSize));
         if (tag == FormatExtensible) DecodeExtensible(ctx, chunk, body, extraSize, format);
+        // Both ADPCMs give the frames of a block first in their extra bytes.
+        if ((tag == FormatMsAdpcm || tag == FormatImaAdpcm) && extraSize >= 2 && body.Has(2)) {
+            format.samplesPerBlock = body.U16();
+        }
     } else if (tag == FormatExtensible) {
         DecodeExtensible(ctx, chunk, body, 0, format);
     }
@@ -198,17 +225,25 @@ void DecodeFact(DecodeContext& ctx, Chunk& chunk) {
     if (ReportTooShort(ctx, chunk, FactSize, "fact-too-short", "dwSampleLength")) return;
     std::uint32_t frames = body.U32();
     chunk.fields.push_back(Unsigned("dwSampleLength", frames));
-    if (!ctx.form.wave.factFrames) {
-        ctx.form.wave.factFrames = frames;
-        ctx.form.wave.factOffset = chunk.offset;
+    WaveFacts& wave = ctx.form.wave;
+    if (!wave.factFrames) {
+        // RF64 and BW64 writers leave 0xFFFFFFFF here and count the frames in ds64.
+        wave.factFrames = frames == FactInDs64 && wave.ds64SampleCount ? *wave.ds64SampleCount : frames;
+        wave.factOffset = chunk.offset;
     }
 }
 
 void DecodeData(DecodeContext& ctx, Chunk& chunk) {
     WaveFacts& wave = ctx.form.wave;
+    // Cut short by the end of the file or its parent: the chunk-truncated finding is
+    // the cause, a partial block follows from it.
+    bool cut = chunk.storedSize > chunk.size && !IsPlaceholderSize(chunk.storedSize);
     if (!wave.dataSize) {
         wave.dataSize = chunk.size;
         wave.dataOffset = chunk.offset;
+        if (chunk.storedSize > chunk.size) {
+            (cut ? wave.dataClaimed : wave.dataPlaceholder) = chunk.storedSize;
+        }
     }
     if (!wave.format || wave.format->blockAlign == 0) return;
     const WaveFormat& format = *wave.format;
@@ -220,10 +255,17 @@ void DecodeData(DecodeContext& ctx, Chunk& chunk) {
             chunk.fields.push_back(Real("duration", static_cast<double>(*frames) / format.sampleRate));
         }
     }
-    if (chunk.size % format.blockAlign != 0) {
+    if (format.FramedInBlocks() && !cut && chunk.size % format.blockAlign != 0) {
         ctx.Report(chunk, Severity::Warning, "data-partial-block",
                    "data holds " + GroupedNumber(chunk.size) + " bytes, not a whole number of " +
                        GroupedNumber(format.blockAlign) + "-byte blocks");
+    }
+}
+
+void DecodeDs64Counts(DecodeContext& ctx, Chunk& chunk) {
+    for (const Field& field : chunk.fields) {
+        if (field.name != "sampleCount") continue;
+        if (const auto* count = std::get_if<std::uint64_t>(&field.value.data)) ctx.form.wave.ds64SampleCount = *count;
     }
 }
 

@@ -95,7 +95,7 @@ TEST(StructureWalk, EachFindingCodeIsRaisedWhereTheFileIsWrong) {
         {"riff-size-too-large", Text("RIFF") + Le32(100) + Text("WAVE") + Chunk("fmt ", Zeros(16)), Severity::Error,
          0, "fmt "},
         {"riff-size-too-small", Text("RIFF") + Le32(4) + Text("WAVE") + Chunk("fmt ", Zeros(16)), Severity::Error,
-         12},
+         0, "fmt "},
         {"riff-size-placeholder", Text("RIFF") + Le32(0) + Text("WAVE") + Chunk("data", Zeros(4)), Severity::Warning,
          0, "data"},
         {"riff-size-placeholder", Text("RIFF") + Le32(0xFFFFFFFF) + Text("WAVE") + Chunk("data", Zeros(4)),

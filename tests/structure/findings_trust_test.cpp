@@ -1,0 +1,194 @@
+// Every finding a file earns, and none it does not: good writers' files that were
+// once called broken, and damaged files whose one cause gets one finding, where it is.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+
+#include "structure/form_bytes.h"
+#include "structure/recorder.h"
+
+namespace marlith::test {
+namespace {
+
+using structure::Severity;
+
+struct Expected {
+    const char* code;
+    Severity severity;
+    std::uint64_t offset;
+};
+
+struct TrustCase {
+    const char* what;
+    Bytes file;
+    std::vector<Expected> findings; // all of them, by offset (in report order at one offset)
+};
+
+using Key = std::tuple<std::string, Severity, std::uint64_t>;
+
+void ExpectExactly(const TrustCase& c) {
+    SCOPED_TRACE(c.what);
+    Recorder walk = WalkBytes(c.file);
+    std::vector<structure::Finding> sorted = walk.findings;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.offset < b.offset; });
+    std::vector<Key> got, want;
+    for (const structure::Finding& f : sorted) got.emplace_back(f.code, f.severity, f.offset);
+    for (const Expected& e : c.findings) want.emplace_back(e.code, e.severity, e.offset);
+    EXPECT_EQ(got, want) << Codes(sorted);
+    EXPECT_EQ(walk.open, 0);
+}
+
+const Bytes Pcm = Chunk("fmt ", PcmFormat(1, 8000, 16));
+
+// A compressed format whose nBlockAlign frames nothing in data: MP3's 1,152-byte
+// blocks of ffmpeg, with a fact chunk.
+Bytes CompressedWave(int tag, int blockAlign, std::size_t dataBytes) {
+    return Riff("WAVE", {Chunk("fmt ", FormatBody(tag, 1, 44100, 16000, blockAlign, 0) + Le16(0)),
+                         Chunk("fact", Le32(22050)), Chunk("data", Zeros(dataBytes))});
+}
+
+// RF64 with a ds64 body of `ds64Body`, fmt and data whose 32-bit size is `dataSize32`.
+// ds64 at 12, fmt at 20 + the body's size.
+Bytes Rf64(const Bytes& ds64Body, const std::vector<Bytes>& middle, std::int64_t dataSize32, std::size_t dataBytes) {
+    std::vector<Bytes> chunks = {Chunk("ds64", ds64Body), Chunk("fmt ", PcmFormat(1, 8000, 16))};
+    chunks.insert(chunks.end(), middle.begin(), middle.end());
+    chunks.push_back(RawChunk("data", dataSize32, Zeros(dataBytes)));
+    return Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") + Concat(chunks);
+}
+
+Bytes Ds64Body(std::uint64_t riffSize, std::uint64_t dataSize, std::uint64_t samples) {
+    return Le64(riffSize) + Le64(dataSize) + Le64(samples) + Le32(0);
+}
+
+// A streaming writer's header: the form and data sizes as given, the bytes that follow
+// as written. fmt at 12, `middle` from 36, data after it.
+Bytes Streamed(std::int64_t formSize, const Bytes& format, const std::vector<Bytes>& middle, std::int64_t dataSize,
+               std::size_t dataBytes) {
+    return Text("RIFF") + Le32(formSize) + Text("WAVE") + Chunk("fmt ", format) + Concat(middle) +
+           RawChunk("data", dataSize, Zeros(dataBytes));
+}
+
+TEST(FindingsTrust, GoodWritersFilesEarnNoErrorOrFalseWarning) {
+    const Bytes float32 = FormatBody(3, 1, 44100, 176400, 4, 32) + Le16(0);
+    const TrustCase cases[] = {
+        {"espeak-ng --stdout: data 0x7FFFF000, the form that plus 36",
+         Streamed(0x7FFFF024, PcmFormat(1, 22050, 16), {}, 0x7FFFF000, 100),
+         {{"riff-size-placeholder", Severity::Warning, 0}, {"size-placeholder", Severity::Warning, 36}}},
+        {"sox to a pipe: fact and data derived from 0x7FFFF000",
+         Streamed(0x7FFFF000 + 50, float32, {Chunk("fact", Le32(0x7FFFF000 / 4))}, 0x7FFFF000, 400), // fact at 38, data at 50
+         {{"riff-size-placeholder", Severity::Warning, 0}, {"size-placeholder", Severity::Warning, 50}}},
+        {"a writer's 0x7FFF0000", Streamed(0x7FFF0000 + 36, PcmFormat(1, 8000, 16), {}, 0x7FFF0000, 100),
+         {{"riff-size-placeholder", Severity::Warning, 0}, {"size-placeholder", Severity::Warning, 36}}},
+        {"ffmpeg to a pipe: 0xFFFFFFFF twice", Streamed(0xFFFFFFFF, PcmFormat(1, 8000, 16), {}, 0xFFFFFFFF, 100),
+         {{"riff-size-placeholder", Severity::Warning, 0}, {"size-placeholder", Severity::Warning, 36}}},
+        {"ffmpeg's AC-3: nBlockAlign frames nothing", CompressedWave(0x2000, 3840, 6268), {}},
+        {"ffmpeg's MP3", CompressedWave(0x0055, 1152, 4388), {}},
+        {"ffmpeg's AAC", CompressedWave(0x00FF, 768, 4735), {}},
+        {"ffmpeg -rf64 always: fact 0xFFFFFFFF, the count in ds64",
+         Rf64(Ds64Body(4 + 36 + 24 + 12 + 8 + 400, 400, 200), {Chunk("fact", Le32(0xFFFFFFFF))}, 0xFFFFFFFF, 400), {}},
+        {"SoundFont whose terminal records have no name",
+         With<SoundFontParts>([](auto& p) {
+             p.phdr = Chunk("phdr", PresetRecord("Piano", 0, 0, 0) + PresetRecord("", 0, 0, 1));
+             p.inst = Chunk("inst", InstrumentRecord("Piano I", 0) + InstrumentRecord("", 1));
+             p.shdr = Chunk("shdr", SampleRecord("Piano C4", 0, 80, 10, 70) + SampleRecord("", 0, 0, 0, 0, 0));
+         }).Build(),
+         {{"sf-terminal-record-unnamed", Severity::Note, 302},   // phdr
+          {"sf-terminal-record-unnamed", Severity::Note, 436},   // inst
+          {"sf-terminal-record-unnamed", Severity::Note, 538}}}, // shdr
+    };
+    for (const TrustCase& c : cases) ExpectExactly(c);
+}
+
+TEST(FindingsTrust, AShortDs64GivesItsSizes) {
+    // ds64 of the three sizes alone (24 bytes): fmt at 44, data at 68.
+    Bytes file = Rf64(Le64(4 + 32 + 24 + 8 + 200) + Le64(200) + Le64(100), {}, 0xFFFFFFFF, 200);
+    Recorder walk = WalkBytes(file);
+    ASSERT_EQ(walk.chunks.size(), 4u) << Codes(walk.findings);
+    EXPECT_EQ(walk.chunks[3].id, "data");
+    EXPECT_EQ(walk.chunks[3].size, 200u);
+    EXPECT_EQ(walk.chunks[3].storedSize, 200u); // from ds64, not from the file
+    ExpectExactly({"ds64 without tableLength", file, {{"ds64-short", Severity::Warning, 12}}});
+}
+
+TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
+    const Bytes bext = Chunk("bext", Zeros(602) + Text("A=PCM\r\n") + Zeros(1));
+    const Bytes whole = Riff("WAVE", {Pcm, bext, Chunk("data", Zeros(200))}); // bext at 36, data at 654
+    auto withFormSize = [](Bytes file, std::int64_t size) {
+        Bytes head = Le32(size);
+        std::copy(head.begin(), head.end(), file.begin() + 4);
+        return file;
+    };
+    // A float WAVE of 100 frames with fact and a cue point at frame 90: fmt at 12,
+    // fact at 38, cue at 50, data at 86.
+    const Bytes floatWave = Riff("WAVE", {Chunk("fmt ", FormatBody(3, 1, 8000, 32000, 4, 32) + Le16(0)),
+                                          Chunk("fact", Le32(100)), CueChunk({90}), Chunk("data", Zeros(400))});
+    const Bytes oddName = RawChunk("INAM", 3, Text("abc"));
+    // data at 36, LIST 'INFO' at 48, ICMT at 60.
+    const Bytes withComment = Riff("WAVE", {Pcm, Chunk("data", Zeros(4)), List("INFO", {Chunk("ICMT", Text("comment"))})});
+    const TrustCase cases[] = {
+        {"the form ends inside bext: whole bext, data found",
+         withFormSize(whole, 100), {{"riff-size-too-small", Severity::Error, 0}}},
+        {"the form ends right before data", withFormSize(whole, 4 + 24 + 618),
+         {{"riff-size-too-small", Severity::Error, 0}}},
+        {"ds64's riffSize too small",
+         Rf64(Ds64Body(40, 200, 100), {}, 0xFFFFFFFF, 200), {{"riff-size-too-small", Severity::Error, 0}}},
+        {"cut inside data, at an odd length: the cut is at data",
+         Bytes(floatWave.begin(), floatWave.end() - 243),
+         {{"riff-size-too-large", Severity::Note, 0}, {"chunk-truncated", Severity::Error, 86}}},
+        {"cut inside data, at an even length", Bytes(floatWave.begin(), floatWave.end() - 244),
+         {{"riff-size-too-large", Severity::Note, 0}, {"chunk-truncated", Severity::Error, 86}}},
+        {"cut inside a list's text: the list and the form point there",
+         Bytes(withComment.begin(), withComment.end() - 4),
+         {{"riff-size-too-large", Severity::Note, 0},
+          {"chunk-truncated", Severity::Note, 48},
+          {"chunk-truncated", Severity::Error, 60}}},
+        {"cut on a chunk boundary: the form is where", Bytes(whole.begin(), whole.end() - 208),
+         {{"riff-size-too-large", Severity::Error, 0}, {"wave-no-data", Severity::Error, 0}}},
+        {"a list's last text without its pad byte, at the end of the file",
+         Text("RIFF") + Le32(4 + 24 + 208 + 8 + 15) + Text("WAVE") + Pcm + Chunk("data", Zeros(200)) +
+             RawChunk("LIST", 15, Text("INFO") + oddName),
+         {{"pad-byte-missing", Severity::Warning, 256}}},
+        {"a list's last text without its pad byte, before data",
+         Text("RIFF") + Le32(4 + 24 + 23 + 208) + Text("WAVE") + Pcm + RawChunk("LIST", 15, Text("INFO") + oddName) +
+             Chunk("data", Zeros(200)),
+         {{"pad-byte-missing", Severity::Warning, 48}}},
+    };
+    for (const TrustCase& c : cases) ExpectExactly(c);
+}
+
+TEST(FindingsTrust, SmallerFaultsAreFound) {
+    Bytes bext3 = Zeros(602);
+    bext3[346] = 3; // Version, after 256 + 32 + 32 + 10 + 8 + 8 bytes
+    const TrustCase cases[] = {
+        {"bext version 3", Wave({Chunk("bext", bext3)}), {{"bext-version-unknown", Severity::Warning, 36}}},
+        {"an ID with a space inside", Wave({}, {Chunk("BA D", Zeros(2))}),
+         {{"chunk-id-inner-space", Severity::Warning, 244}}},
+        {"an ID that starts with a space", Wave({}, {Chunk(" BAD", Zeros(2))}),
+         {{"chunk-id-inner-space", Severity::Warning, 244}}},
+        {"fact that the PCM data contradicts", Wave({Chunk("fact", Le32(36'288'000))}),
+         {{"fact-frames-mismatch", Severity::Warning, 36}}},
+        {"IMA ADPCM fact past its blocks",
+         Riff("WAVE", {Chunk("fmt ", FormatBody(0x11, 1, 8000, 4055, 256, 4) + Le16(2) + Le16(505)),
+                       Chunk("fact", Le32(36'288'000)), Chunk("data", Zeros(512))}),
+         {{"fact-frames-mismatch", Severity::Warning, 40}}},
+        {"IMA ADPCM fact of 0",
+         Riff("WAVE", {Chunk("fmt ", FormatBody(0x11, 1, 8000, 4055, 256, 4) + Le16(2) + Le16(505)),
+                       Chunk("fact", Le32(0)), Chunk("data", Zeros(512))}),
+         {{"fact-frames-mismatch", Severity::Warning, 40}}},
+        {"a cue point whose dwPosition is past the end",
+         Wave({}, {Chunk("cue ", Le32(1) + Le32(1) + Le32(500) + Text("data") + Le32(0) + Le32(0) + Le32(10))}),
+         {{"cue-beyond-end", Severity::Warning, 244}}},
+        {"RF64 data whose 32-bit size is neither 0xFFFFFFFF nor ds64's",
+         Rf64(Ds64Body(4 + 36 + 24 + 8 + 200, 400, 100), {}, 200, 200),
+         {{"data-size-conflict", Severity::Warning, 72}}},
+        {"a ds64 too short for its sizes",
+         Text("RF64") + Le32(4 + 24 + 24 + 8 + 200) + Text("WAVE") + Chunk("ds64", Zeros(16)) +
+             Chunk("fmt ", PcmFormat(1, 8000, 16)) + Chunk("data", Zeros(200)),
+         {{"ds64-too-short", Severity::Error, 12}}},
+    };
+    for (const TrustCase& c : cases) ExpectExactly(c);
+}
+
+} // namespace
+} // namespace marlith::test

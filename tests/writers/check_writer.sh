@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Makes the good files of one writer (make_good_files.sh) and checks each with
+# `marlith-report --check`: no error and no warning may come of them (notes may).
+# Files written through a pipe (streamed/) may have the placeholder warnings only,
+# which say what a streaming writer does.
+#   tests/writers/check_writer.sh MARLITH_REPORT WRITER WORKDIR
+# Exit status: 0 passed, 1 failed, 77 the writer is not installed (a skip).
+set -uo pipefail
+
+report=${1:?usage: check_writer.sh MARLITH_REPORT WRITER WORKDIR}
+writer=${2:?usage: check_writer.sh MARLITH_REPORT WRITER WORKDIR}
+work=${3:?usage: check_writer.sh MARLITH_REPORT WRITER WORKDIR}
+here=$(cd "$(dirname "$0")" && pwd)
+
+"$here/make_good_files.sh" "$work" "$writer"
+case $? in
+  0) ;;
+  77) echo "SKIP: $writer is not installed"; exit 77 ;;
+  *) echo "FAIL: $writer could not write its files"; exit 1 ;;
+esac
+
+pass=0 fail=0
+while IFS= read -r -d '' file; do
+  findings=$("$report" --check "$file" 2>/dev/null)
+  allowed='^$'
+  [[ $file == */streamed/* ]] && allowed=': warning: (riff-size-placeholder|size-placeholder): '
+  bad=$(grep -E ': (error|warning): ' <<<"$findings" | grep -Ev -- "$allowed")
+  if [[ -n $bad ]]; then
+    fail=$((fail + 1))
+    echo "FAIL ${file#"$work"/}"
+    echo "$bad" | sed 's/^/    /'
+  else
+    pass=$((pass + 1))
+  fi
+done < <(find "$work/$writer" -type f \( -name '*.wav' -o -name '*.wavex' -o -name '*.rf64' -o -name '*.sf2' \) -print0 | sort -z)
+
+echo "$writer: $pass passed, $fail failed"
+((pass + fail > 0)) || { echo "FAIL: $writer made no files"; exit 1; }
+((fail == 0))

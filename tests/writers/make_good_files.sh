@@ -1,0 +1,254 @@
+#!/usr/bin/env bash
+# Makes good files with the sound writers of this machine, one folder per writer:
+#   tests/writers/make_good_files.sh OUTDIR [WRITER...]
+# WRITER is one of: ffmpeg sox espeak-ng python-wave libsndfile flac timidity
+# fluidsynth gstreamer soundfonts (all of them by default). Files written through a
+# pipe, which cannot go back to fix their sizes, go into OUTDIR/WRITER/streamed/.
+# A writer that is not installed is skipped: its name goes into OUTDIR/WRITER.skipped.
+# Exit status: 0 when the files were made, 77 when every writer asked for was
+# skipped, 1 when a writer failed.
+set -uo pipefail
+
+out=${1:?usage: make_good_files.sh OUTDIR [WRITER...]}
+shift
+writers=("$@")
+if ((${#writers[@]} == 0)); then
+  writers=(ffmpeg sox espeak-ng python-wave libsndfile flac timidity fluidsynth gstreamer soundfonts)
+fi
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+have() { command -v "$1" >/dev/null 2>&1; }
+
+# A source of half a second of sound, as a 16-bit stereo WAVE, for the converters.
+source_wave() {
+  local f=$out/source.wav
+  if [[ ! -f $f ]]; then
+    if have sox; then
+      sox -n -r 44100 -c 2 -b 16 "$f" synth 0.5 sine 440 sine 660
+    else
+      python3 - "$f" <<'PY'
+import math, struct, sys, wave
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(2); w.setsampwidth(2); w.setframerate(44100)
+    w.writeframes(b"".join(struct.pack("<hh", int(8000 * math.sin(i / 10)), 0) for i in range(22050)))
+PY
+    fi
+  fi
+  echo "$f"
+}
+
+# A short MIDI file: a few notes on a piano.
+midi_file() {
+  local f=$out/tune.mid
+  python3 - "$f" <<'PY'
+import struct, sys
+events = b""
+for note in (60, 64, 67, 72):
+    events += b"\x00\x90" + bytes([note, 100]) + b"\x60\x80" + bytes([note, 0])
+events += b"\x00\xff\x2f\x00"
+track = b"MTrk" + struct.pack(">I", len(events)) + events
+open(sys.argv[1], "wb").write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96) + track)
+PY
+  echo "$f"
+}
+
+make_ffmpeg() {
+  have ffmpeg || return 77
+  local d=$1 src
+  src=(-f lavfi -i "sine=frequency=440:duration=0.5")
+  ff() { ffmpeg -nostdin -v error -y "$@"; }
+  local codecs=(pcm_u8 pcm_s16le pcm_s24le pcm_s32le pcm_f32le pcm_f64le pcm_alaw pcm_mulaw
+                adpcm_ima_wav adpcm_ms adpcm_yamaha adpcm_g726 gsm_ms ac3 eac3 aac mp2 flac wmav2)
+  local encoders
+  encoders=$(ffmpeg -hide_banner -encoders 2>/dev/null)
+  have_encoder() { grep -qE "^ [A-Z.]{6} $1 " <<<"$encoders"; }
+  for c in "${codecs[@]}" libmp3lame; do
+    have_encoder "$c" || continue
+    local extra=()
+    case $c in
+      adpcm_g726) extra=(-ar 8000 -ac 1) ;;
+      gsm_ms) extra=(-ar 8000 -ac 1) ;;
+    esac
+    ff "${src[@]}" "${extra[@]}" -c:a "$c" "$d/codec-$c.wav" || return 1
+  done
+  local layouts=(mono stereo 2.1 quad 5.0 5.1 6.1 7.1 hexagonal octagonal)
+  for l in "${layouts[@]}"; do
+    ff -f lavfi -i "sine=duration=0.2" -af "aformat=channel_layouts=$l" -c:a pcm_s16le "$d/layout-$l.wav" || return 1
+    ff -f lavfi -i "sine=duration=0.2" -af "aformat=channel_layouts=$l" -c:a pcm_s24le "$d/layout-$l-s24.wav" || return 1
+  done
+  for mode in auto always; do
+    ff "${src[@]}" -rf64 "$mode" "$d/rf64-$mode.wav" || return 1
+    ff "${src[@]}" -rf64 "$mode" -c:a pcm_f32le "$d/rf64-$mode-f32.wav" || return 1
+    ff "${src[@]}" -rf64 "$mode" -c:a adpcm_ima_wav "$d/rf64-$mode-ima.wav" || return 1
+    ff "${src[@]}" -rf64 "$mode" -write_bext 1 -metadata description="Take" "$d/rf64-$mode-bext.wav" || return 1
+  done
+  ff "${src[@]}" -write_bext 1 -metadata description="Take 1" -metadata originator="Marlith" \
+     -metadata originator_reference="REF" -metadata origination_date=2024-01-02 \
+     -metadata origination_time=03:04:05 -metadata time_reference=88200 \
+     -metadata coding_history="A=PCM,F=44100,W=16,M=mono" "$d/bext.wav" || return 1
+  ff "${src[@]}" -write_bext 1 -metadata umid=0x060A2B340101010501010D4313000000000000000000000000000000000000000 \
+     "$d/bext-umid.wav" || return 1
+  ff "${src[@]}" -metadata title="Title" -metadata artist="Artist" -metadata comment="Comment" \
+     -metadata date=2024 -metadata genre=Test -metadata copyright="(c) nobody" "$d/info.wav" || return 1
+  ff "${src[@]}" -write_peak on "$d/peak.wav" || return 1
+  ff "${src[@]}" -fflags +bitexact "$d/bitexact.wav" || return 1
+  mkdir -p "$d/streamed"
+  ff "${src[@]}" -f wav - | cat > "$d/streamed/pipe.wav" || return 1
+  ff "${src[@]}" -c:a pcm_f32le -f wav - | cat > "$d/streamed/pipe-f32.wav" || return 1
+}
+
+make_sox() {
+  have sox || return 77
+  local d=$1
+  so() { sox -V1 "$@"; }
+  for bits in 8 16 24 32; do
+    for ch in 1 2 6; do
+      so -n -r 44100 -c "$ch" -b "$bits" "$d/pcm-$bits-$ch.wav" synth 0.3 sine 440 || return 1
+    done
+  done
+  so -n -r 48000 -c 2 -b 32 -e floating-point "$d/float32.wav" synth 0.3 sine 440 || return 1
+  so -n -r 48000 -c 2 -b 64 -e floating-point "$d/float64.wav" synth 0.3 sine 440 || return 1
+  so -n -r 8000 -c 1 -e a-law "$d/alaw.wav" synth 0.3 sine 440 || return 1
+  so -n -r 8000 -c 1 -e u-law "$d/ulaw.wav" synth 0.3 sine 440 || return 1
+  so -n -r 8000 -c 1 -e ima-adpcm "$d/ima-adpcm.wav" synth 0.3 sine 440 || return 1
+  so -n -r 8000 -c 2 -e ms-adpcm "$d/ms-adpcm.wav" synth 0.3 sine 440 || return 1
+  so -n -r 8000 -c 1 -e gsm-full-rate "$d/gsm.wav" synth 0.3 sine 440 || return 1
+  so -n -r 22050 -c 1 -b 8 -e unsigned-integer "$d/u8.wav" synth 0.3 sine 440 || return 1
+  so -n -r 44100 -c 2 -b 16 --comment "A comment" "$d/comment.wav" synth 0.3 sine 440 || return 1
+  mkdir -p "$d/streamed"
+  so -n -r 44100 -c 2 -b 16 -t wav - synth 0.3 sine 440 | cat > "$d/streamed/pipe-16.wav" || return 1
+  so -n -r 44100 -c 1 -b 32 -e floating-point -t wav - synth 0.3 sine 440 | cat > "$d/streamed/pipe-float.wav" || return 1
+}
+
+make_espeak-ng() {
+  have espeak-ng || return 77
+  local d=$1
+  espeak-ng -w "$d/hello.wav" "hello" || return 1
+  espeak-ng -s 200 -v en-us -w "$d/sentence.wav" "The quick brown fox jumps over the lazy dog." || return 1
+  mkdir -p "$d/streamed"
+  espeak-ng --stdout "hello" | cat > "$d/streamed/pipe.wav" || return 1
+}
+
+make_python-wave() {
+  have python3 || return 77
+  python3 - "$1" <<'PY'
+import math, struct, sys, wave
+out = sys.argv[1]
+for width in (1, 2, 3, 4):
+    for channels in (1, 2, 4):
+        frames = bytearray()
+        for i in range(4410):
+            value = math.sin(i / 7)
+            for _ in range(channels):
+                if width == 1:
+                    frames += bytes([int(127.5 + 100 * value)])
+                else:
+                    frames += int(value * (2 ** (8 * width - 2))).to_bytes(width, "little", signed=True)
+        with wave.open(f"{out}/pcm-{8 * width}-{channels}.wav", "wb") as w:
+            w.setnchannels(channels); w.setsampwidth(width); w.setframerate(44100)
+            w.writeframes(bytes(frames))
+# Not here: an odd-sized data chunk (8-bit mono, an odd number of frames), which the
+# wave module writes without its pad byte (pad-byte-missing, rightly).
+PY
+}
+
+make_libsndfile() {
+  have sndfile-convert || return 77
+  local d=$1 src
+  src=$(source_wave)
+  for enc in pcmu8 pcm16 pcm24 pcm32 float32 float64 ulaw alaw ima-adpcm ms-adpcm; do
+    sndfile-convert "-$enc" "$src" "$d/$enc.wav" >/dev/null || return 1
+  done
+  # GSM 6.10 is mono at 8000 Hz: a mono source of that rate first.
+  sndfile-convert -override-sample-rate=8000 -pcm16 "$src" "$d/8000.wav" >/dev/null || return 1
+  python3 - "$d/8000.wav" "$d/mono-8000.wav" <<'PY' || return 1
+import sys, wave
+with wave.open(sys.argv[1]) as r, wave.open(sys.argv[2], "wb") as w:
+    frames = r.readframes(r.getnframes())
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000)
+    w.writeframes(b"".join(frames[i:i + 2] for i in range(0, len(frames), 4)))
+PY
+  rm -f "$d/8000.wav"
+  sndfile-convert -gsm610 "$d/mono-8000.wav" "$d/gsm610.wav" >/dev/null || return 1
+  sndfile-convert -pcm24 "$src" "$d/extensible.wavex" >/dev/null || return 1
+  sndfile-convert -float32 "$src" "$d/extensible-float.wavex" >/dev/null || return 1
+  sndfile-convert -pcm16 "$src" "$d/rf64.rf64" >/dev/null || return 1
+  sndfile-convert -float32 "$src" "$d/rf64-float.rf64" >/dev/null || return 1
+}
+
+make_flac() {
+  have flac || return 77
+  local d=$1 src
+  src=$(source_wave)
+  flac -s -f -o "$d/source.flac" "$src" || return 1
+  flac -s -f -d -o "$d/decoded.wav" "$d/source.flac" || return 1
+  flac -s -f --keep-foreign-metadata -o "$d/foreign.flac" "$src" 2>/dev/null &&
+    flac -s -f -d --keep-foreign-metadata -o "$d/decoded-foreign.wav" "$d/foreign.flac" 2>/dev/null
+  rm -f "$d"/*.flac
+}
+
+make_timidity() {
+  have timidity || return 77
+  local d=$1 mid
+  mid=$(midi_file)
+  # The config that Debian's timidity reads by default may name a bank that is not
+  # installed; the TimGM6mb one (timgm6mb-soundfont) is there when the tests are.
+  local cfg=()
+  [[ -f /etc/timidity/timgm6mb.cfg ]] && cfg=(-c /etc/timidity/timgm6mb.cfg)
+  timidity "${cfg[@]}" -Ow -o "$d/tune.wav" "$mid" >/dev/null 2>&1 || return 1
+  timidity "${cfg[@]}" -Ow1 --output-mono -o "$d/tune-mono.wav" "$mid" >/dev/null 2>&1 || return 1
+}
+
+make_fluidsynth() {
+  have fluidsynth || return 77
+  local d=$1 mid sf2
+  sf2=$(ls /usr/share/sounds/sf2/*.sf2 2>/dev/null | head -n 1)
+  [[ -n $sf2 ]] || return 77
+  mid=$(midi_file)
+  fluidsynth -q -n -i -F "$d/tune.wav" -T wav "$sf2" "$mid" >/dev/null 2>&1 || return 1
+  fluidsynth -q -n -i -F "$d/tune-float.wav" -T wav -O float "$sf2" "$mid" >/dev/null 2>&1 || return 1
+}
+
+make_gstreamer() {
+  have gst-launch-1.0 || return 77
+  local d=$1
+  gst-inspect-1.0 wavenc >/dev/null 2>&1 || return 77
+  gst() { gst-launch-1.0 -q audiotestsrc num-buffers=20 ! "$@" >/dev/null; }
+  gst wavenc ! filesink location="$d/s16.wav" || return 1
+  gst audio/x-raw,format=S24LE,channels=2 ! wavenc ! filesink location="$d/s24-stereo.wav" || return 1
+  gst audio/x-raw,format=F32LE,channels=1 ! wavenc ! filesink location="$d/f32.wav" || return 1
+  gst audio/x-raw,format=S16LE,channels=6 ! wavenc ! filesink location="$d/s16-6ch.wav" || return 1
+  gst audio/x-raw,format=U8,channels=1 ! wavenc ! filesink location="$d/u8.wav" || return 1
+  mkdir -p "$d/streamed"
+  # wavenc tries to seek back to the header at the end, which a pipe refuses: the
+  # pipeline then fails, the file written being whole with its placeholders (0x7FFF0000).
+  { gst-launch-1.0 -q audiotestsrc num-buffers=20 ! wavenc ! fdsink fd=1 2>/dev/null || true; } |
+    cat > "$d/streamed/pipe.wav"
+  [[ -s $d/streamed/pipe.wav ]] || return 1
+}
+
+make_soundfonts() {
+  local d=$1 found=0
+  for f in /usr/share/sounds/sf2/*.sf2; do
+    [[ -f $f ]] || continue
+    cp -L "$f" "$d/" && found=1
+  done
+  ((found)) || return 77
+}
+
+made=0 failed=0
+for w in "${writers[@]}"; do
+  rm -rf "${out:?}/$w" "$out/$w.skipped"
+  mkdir -p "$out/$w"
+  "make_$w" "$out/$w"
+  rc=$?
+  case $rc in
+    0) made=$((made + 1)) ;;
+    77) echo "SKIP $w: not installed on this machine" | tee "$out/$w.skipped" >&2; rm -rf "${out:?}/$w" ;;
+    *) echo "FAIL $w: a write failed (exit $rc)" >&2; failed=$((failed + 1)) ;;
+  esac
+done
+((failed == 0)) || exit 1
+((made > 0)) || exit 77
+exit 0
