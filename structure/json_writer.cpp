@@ -129,7 +129,10 @@ struct JsonWriter::Impl {
         if (!budget.Take(size, 2 * openAfter + TailRoom + tooLargeJson.size())) buffer.Pop(size);
     }
 
-    void Raw(std::string_view text) { std::memcpy(buffer.Push(text.size()), text.data(), text.size()); }
+    void Raw(std::string_view text) {
+        if (text.empty()) return; // an empty view may hold no pointer for memcpy
+        std::memcpy(buffer.Push(text.size()), text.data(), text.size());
+    }
 
     // RapidJSON writes fastest into its own StringBuffer; what it holds goes out
     // between chunks, so the buffer stays small.
