@@ -16,6 +16,17 @@ namespace {
 constexpr std::size_t MainFields = 4;    // fields shown on a chunk's line
 constexpr std::size_t TextShown = 40;    // characters of a text field shown
 constexpr std::string_view Indent = "  ";
+// Indentation stops growing at this depth: a deeper line is indented this far and says
+// its depth in figures, so that no line of a file nested 100,000 deep is longer than
+// one of a file nested 32 deep.
+constexpr int MaxIndentedDepth = 32;
+
+// The start of a line at `depth`: two spaces a level, and past MaxIndentedDepth the
+// depth itself, "[depth 1,204] ".
+void AppendIndent(std::string& text, int depth) {
+    for (int i = 0; i < depth && i < MaxIndentedDepth; ++i) text += Indent;
+    if (depth > MaxIndentedDepth) text += "[depth " + GroupedNumber(static_cast<std::uint64_t>(depth)) + "] ";
+}
 
 const char* SeverityColour(Severity severity) {
     switch (severity) {
@@ -98,7 +109,7 @@ public:
     // A container's own fields sum up its children, so they come after them.
     void Leave(const Chunk& container) override {
         if (container.fields.empty()) return;
-        for (int i = 0; i <= container.depth; ++i) text_ += Indent;
+        AppendIndent(text_, container.depth + 1);
         text_ += "summary of " + ChunkIdText(container.id);
         if (container.type) text_ += " '" + ChunkIdText(*container.type) + "'";
         text_ += FieldsText(container.fields) + '\n';
@@ -118,7 +129,7 @@ private:
         while (next_ < findings_.size() && findings_[next_].offset < chunk.offset) {
             FindingLine(findings_[next_++], chunk.depth);
         }
-        for (int i = 0; i < chunk.depth; ++i) text_ += Indent;
+        AppendIndent(text_, chunk.depth);
         text_ += ChunkIdText(chunk.id);
         if (chunk.type) text_ += " '" + ChunkIdText(*chunk.type) + "'";
         text_ += " at " + Hex(chunk.offset) + " (" + GroupedNumber(chunk.offset) + "): " +
@@ -134,7 +145,7 @@ private:
     }
 
     void FindingLine(const Finding& finding, int depth) {
-        for (int i = 0; i < depth; ++i) text_ += Indent;
+        AppendIndent(text_, depth);
         if (colour_) text_ += SeverityColour(finding.severity);
         text_ += SeverityName(finding.severity);
         if (colour_) text_ += "\x1B[0m";
