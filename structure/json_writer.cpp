@@ -151,6 +151,24 @@ struct JsonWriter::Impl {
         }
     }
 
+    // What a findings-not-listed note stands for:
+    //   "unlisted":{"code":"chunk-repeated","count":N,"errors":E,"warnings":W,"notes":M}
+    void Unlisted(const Finding& note) {
+        Key("unlisted");
+        writer.StartObject();
+        Key("code");
+        String(note.unlistedCode);
+        Key("count");
+        writer.Uint64(note.unlisted.Total());
+        Key("errors");
+        writer.Uint64(note.unlisted.errors);
+        Key("warnings");
+        writer.Uint64(note.unlisted.warnings);
+        Key("notes");
+        writer.Uint64(note.unlisted.notes);
+        writer.EndObject();
+    }
+
     void Tail(const Chunk& chunk) {
         if (!chunk.fields.empty()) {
             Key("fields");
@@ -224,6 +242,7 @@ void JsonWriter::End() {
         impl_->String(finding.code);
         impl_->Key("message");
         impl_->String(finding.message);
+        if (finding.unlisted.Total() > 0) impl_->Unlisted(finding);
         impl_->writer.EndObject();
     }
     impl_->writer.EndArray();

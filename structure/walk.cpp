@@ -11,6 +11,7 @@
 #include "core/layouts/riff.h"
 #include "core/little_endian.h"
 #include "structure/chunk_size.h"
+#include "structure/finding_limit.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/ds64.h"
 #include "structure/form_decoder.h"
@@ -78,7 +79,7 @@ struct ChunkHeader {
 
 class Walker {
 public:
-    Walker(ByteSource& source, Visitor& visitor) : source_(source), visitor_(visitor) {}
+    Walker(ByteSource& source, Visitor& visitor) : source_(source), visitor_(visitor), limit_(visitor) {}
 
     // The form, its children depth first, then whatever follows the form.
     void Run() {
@@ -91,17 +92,21 @@ public:
         std::uint64_t formEnd = SetPadding(form, bodyEnd, length, false);
 
         decoder_ = std::make_unique<FormDecoder>(
-            source_, *form.type, [this](Finding finding) { visitor_.Report(finding); },
+            source_, *form.type, [this](Finding finding) { limit_.Report(std::move(finding)); },
             [this](const Chunk& chunk) { return SampleRateAfter(chunk); });
+        limit_.Open();
         visitor_.Enter(form);
         stack_.push_back({std::move(form), bodyEnd, ChunkHeaderSize + TypeSize});
         WalkChildren();
         if (formEnd < length) ReportTrailing(formEnd, length, sizeFromHeader);
     }
 
+    // After Run: notes on the findings outside the form that were past the limit.
+    void Finish() { limit_.Close(nullptr); }
+
 private:
     void Report(std::uint64_t offset, Severity severity, std::string code, std::string message) {
-        visitor_.Report(Finding{offset, severity, std::move(code), std::move(message)});
+        limit_.Report(Finding{offset, severity, std::move(code), std::move(message)});
     }
 
     // The form's ID, size and type, and for RF64 and BW64 the ds64 after them; nothing,
@@ -334,6 +339,7 @@ private:
     }
 
     Frame OpenContainer(Chunk chunk, FourCC parentType, std::uint64_t bodyEnd) {
+        limit_.Open();
         decoder_->Enter(chunk, parentType);
         visitor_.Enter(chunk);
         std::uint64_t firstChild = chunk.offset + ChunkHeaderSize + TypeSize;
@@ -355,6 +361,7 @@ private:
         } else {
             decoder_->Leave(chunk);
         }
+        limit_.Close(&chunk);
         visitor_.Leave(chunk);
     }
 
@@ -473,6 +480,7 @@ private:
 
     ByteSource& source_;
     Visitor& visitor_;
+    FindingLimit limit_; // every finding goes through it to the visitor
     bool rf64_ = false;
     std::optional<Ds64> ds64_; // RF64 and BW64
     std::unique_ptr<FormDecoder> decoder_;
@@ -481,6 +489,10 @@ private:
 
 } // namespace
 
-void WalkStructure(ByteSource& source, Visitor& visitor) { Walker(source, visitor).Run(); }
+void WalkStructure(ByteSource& source, Visitor& visitor) {
+    Walker walker(source, visitor);
+    walker.Run();
+    walker.Finish();
+}
 
 } // namespace marlith::structure

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -154,6 +155,26 @@ TEST(StructureJson, UnopenedFileHasNoLength) {
     EXPECT_TRUE(doc["root"].IsNull());
     EXPECT_STREQ(doc["findings"][0]["code"].GetString(), "cannot-open");
     EXPECT_STREQ(doc["findings"][0]["severity"].GetString(), "error");
+}
+
+TEST(StructureJson, TheNoteOnFindingsNotListedSaysWhatItStandsFor) {
+    // 150 fmt chunks: 149 chunk-repeated errors, 100 listed.
+    std::vector<Bytes> chunks(150, Chunk("fmt ", PcmFormat(1, 8000, 16)));
+    chunks.push_back(Chunk("data", Zeros(2)));
+    rapidjson::Document doc = Parse(JsonOf(Riff("WAVE", chunks)));
+    const rapidjson::Value& findings = doc["findings"];
+    ASSERT_EQ(findings.Size(), 101u);
+    const rapidjson::Value& note = findings[100];
+    EXPECT_STREQ(note["code"].GetString(), "findings-not-listed");
+    EXPECT_STREQ(note["severity"].GetString(), "note");
+    EXPECT_EQ(note["offset"].GetUint64(), 0u);
+    const rapidjson::Value& unlisted = note["unlisted"];
+    EXPECT_STREQ(unlisted["code"].GetString(), "chunk-repeated");
+    EXPECT_EQ(unlisted["count"].GetUint64(), 49u);
+    EXPECT_EQ(unlisted["errors"].GetUint64(), 49u);
+    EXPECT_EQ(unlisted["warnings"].GetUint64(), 0u);
+    EXPECT_EQ(unlisted["notes"].GetUint64(), 0u);
+    EXPECT_FALSE(findings[0].HasMember("unlisted"));
 }
 
 TEST(StructureJson, ALargeFileStreamsInPieces) {
