@@ -162,8 +162,10 @@ void WriteDiffJson(const DiffResult& result, std::string_view before, std::strin
     writer.StartObject();
     writer.Key("before");
     WriteJsonString(writer, before);
+    WriteJsonPathBytes(writer, "beforeBytes", before);
     writer.Key("after");
     WriteJsonString(writer, after);
+    WriteJsonPathBytes(writer, "afterBytes", after);
     writer.Key("identical");
     writer.Bool(result.differences.empty());
     writer.Key("differences");

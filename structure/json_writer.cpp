@@ -193,6 +193,7 @@ void JsonWriter::Begin(std::string_view path, std::optional<std::uint64_t> lengt
     impl_->writer.Int(JsonFormatVersion);
     impl_->Key("path");
     impl_->String(path);
+    WriteJsonPathBytes(impl_->writer, "pathBytes", path);
     if (length) {
         impl_->Key("length");
         impl_->writer.Uint64(*length);
