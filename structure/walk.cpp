@@ -28,7 +28,11 @@ constexpr std::uint64_t NoSize32 = 0xFFFFFFFF;
 // A resynchronising scan looks this far for the next chunk header, then gives up on the
 // rest of the container: damage in a huge file costs a bounded read.
 constexpr std::uint64_t ResyncWindow = 1 << 20;
-constexpr std::size_t ScanBlock = 64 * 1024;
+// The scan reads a small block first and doubles it up to MaxScanBlock, so that it reads
+// in proportion to what it looks at: a header found a few bytes on costs a few bytes,
+// however often the file makes the walk look.
+constexpr std::size_t FirstScanBlock = 64;
+constexpr std::size_t MaxScanBlock = 64 * 1024;
 // How many headers a look-ahead reads: enough for any writer's chunk order, and a
 // bounded read in a hostile file.
 constexpr int LookAheadChunks = 16;
@@ -440,14 +444,19 @@ private:
         if (end < ChunkHeaderSize || from > end - ChunkHeaderSize) return std::nullopt;
         std::uint64_t last = std::min(end - ChunkHeaderSize, from + ResyncWindow);
         std::vector<std::uint8_t> block;
-        for (std::uint64_t start = from; start <= last; start += ScanBlock) {
+        std::uint64_t start = from;
+        std::size_t blockSize = FirstScanBlock;
+        while (start <= last) {
+            // blockSize offsets to look at, and the rest of a header at the last of them.
             block = source_.Bytes(start, static_cast<std::size_t>(
-                                             std::min<std::uint64_t>(ScanBlock + ChunkHeaderSize - 1, end - start)));
+                                             std::min<std::uint64_t>(blockSize + ChunkHeaderSize - 1, end - start)));
             for (std::size_t i = 0; i + ChunkHeaderSize <= block.size() && start + i <= last; ++i) {
                 if (LooksLikeId(&block[i]) && LittleU32(&block[i + 4]) <= end - (start + i) - ChunkHeaderSize) {
                     return start + i;
                 }
             }
+            start += blockSize;
+            blockSize = std::min(2 * blockSize, MaxScanBlock);
         }
         return std::nullopt;
     }
