@@ -70,7 +70,7 @@ Bytes DescendingBags() {
     Bytes phdr = name("Piano", 20) + Le16(0) + Le16(0) + Le16(0) + Zeros(12) + name("EOP", 20) + Le16(0) + Le16(0) +
                  Le16(Records - 1) + Zeros(12);
     Bytes inst = name("Piano I", 20) + Le16(0) + name("EOI", 20) + Le16(1);
-    Bytes shdr = name("Piano C4", 20) + Le32(0) + Le32(80) + Le32(10) + Le32(70) + Le32(22050) + "\x3C\x00" + Le16(0) +
+    Bytes shdr = name("Piano C4", 20) + Le32(0) + Le32(80) + Le32(10) + Le32(70) + Le32(22050) + Le16(60) + Le16(0) +
                  Le16(1) + name("EOS", 20) + Zeros(26);
     return Riff("sfbk", List("INFO", Chunk("ifil", Le16(2) + Le16(1))) + List("sdta", Chunk("smpl", Zeros(200))) +
                             List("pdta", Chunk("phdr", phdr) + Chunk("pbag", bags) + Chunk("pmod", Zeros(10)) +
