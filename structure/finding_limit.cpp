@@ -63,10 +63,11 @@ void FindingLimit::Close(const Chunk* container) {
     for (const CodeCount& count : counts) {
         std::uint64_t unlisted = count.unlisted.Total();
         if (unlisted == 0) continue;
-        Finding note{container ? container->offset : 0, Severity::Note, NotListedCode,
-                     "the first " + GroupedNumber(MaxListedFindings) + " " + count.code + " findings in " +
-                         ScopeName(container) + " are listed; " + GroupedNumber(unlisted) + (unlisted == 1 ? " more is not (" : " more are not (") +
-                         SeverityCounts(count.unlisted) + ")"};
+        std::string message = "the first " + GroupedNumber(MaxListedFindings) + " " + count.code + " findings in " +
+                              ScopeName(container) + " are listed; " + GroupedNumber(unlisted) +
+                              (unlisted == 1 ? " more is not (" : " more are not (") + SeverityCounts(count.unlisted) +
+                              ")";
+        Finding note{container ? container->offset : 0, Severity::Note, NotListedCode, std::move(message)};
         note.unlistedCode = count.code;
         note.unlisted = count.unlisted;
         visitor_.Report(note);
