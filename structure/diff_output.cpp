@@ -207,9 +207,18 @@ void WriteDiffJson(const DiffResult& result, std::string_view before, std::strin
                    std::uint64_t limit) {
     OutputBudget budget(limit);
     const std::string tooLargeJson = "[" + FindingJson(budget.TooLarge()) + "]";
-    std::string json = "{\"before\":" + JsonText([&](auto& writer) { WriteJsonString(writer, before); }) +
-                       ",\"after\":" + JsonText([&](auto& writer) { WriteJsonString(writer, after); }) +
-                       ",\"identical\":" + (result.differences.empty() ? "true" : "false") + ",\"differences\":[";
+    std::string json = JsonText([&](auto& writer) {
+        writer.StartObject();
+        writer.Key("before");
+        WriteJsonString(writer, before);
+        WriteJsonPathBytes(writer, "beforeBytes", before);
+        writer.Key("after");
+        WriteJsonString(writer, after);
+        WriteJsonPathBytes(writer, "afterBytes", after);
+        writer.EndObject();
+    });
+    json.pop_back(); // the object goes on
+    json += std::string(",\"identical\":") + (result.differences.empty() ? "true" : "false") + ",\"differences\":[";
     budget.Take(json.size(), 0);
     auto element = [&](const std::string& text, bool first) {
         if (budget.Take(text.size() + 1, TailRoom + tooLargeJson.size())) json += (first ? "" : ",") + text;

@@ -19,7 +19,10 @@ Finding CannotOpen(std::string_view whyNot) {
 
 FindingCounts CountFindings(std::span<const Finding> findings) {
     FindingCounts counts;
-    for (const Finding& finding : findings) counts.Count(finding.severity);
+    for (const Finding& finding : findings) {
+        counts.Count(finding.severity);
+        counts.Add(finding.unlisted); // those a findings-not-listed note stands for
+    }
     return counts;
 }
 

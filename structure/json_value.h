@@ -1,4 +1,5 @@
-// A decoded value as JSON through any RapidJSON Writer: texts made valid UTF-8, and
+// A decoded value as JSON through any RapidJSON Writer: texts made valid UTF-8, with
+// DEL, the C1 controls, U+2028 and U+2029 escaped as well as what JSON must escape, and
 // NaN or infinity (which JSON lacks) as null.
 #pragma once
 
@@ -17,7 +18,24 @@ namespace marlith::structure {
 template <typename Writer>
 void WriteJsonString(Writer& writer, std::string_view text) {
     std::string valid = ValidUtf8(text);
+    if (HasUnsafeJsonCharacter(valid)) {
+        // RapidJSON writes these raw, as JSON allows.
+        std::string json = JsonStringOfText(valid);
+        writer.RawValue(json.data(), json.size(), rapidjson::kStringType);
+        return;
+    }
     writer.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
+}
+
+// After the key of a path that is not valid UTF-8, whose text has U+FFFD for the bytes
+// that are not: `key` with the path's exact bytes (JsonStringOfBytes), so that a script
+// can open the file. Nothing for a path that is valid UTF-8.
+template <typename Writer>
+void WriteJsonPathBytes(Writer& writer, const char* key, std::string_view path) {
+    if (ValidUtf8(path) == path) return;
+    writer.Key(key);
+    std::string json = JsonStringOfBytes(path);
+    writer.RawValue(json.data(), json.size(), rapidjson::kStringType);
 }
 
 template <typename Writer>

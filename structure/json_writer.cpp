@@ -170,6 +170,7 @@ struct JsonWriter::Impl {
         }
     }
 
+
     void Tail(const Chunk& chunk) {
         if (!chunk.fields.empty()) {
             Key("fields");
@@ -187,6 +188,25 @@ struct JsonWriter::Impl {
     bool rootWritten = false;
 };
 
+// What a findings-not-listed note stands for:
+//   "unlisted":{"code":"chunk-repeated","count":N,"errors":E,"warnings":W,"notes":M}
+template <typename Writer>
+void WriteUnlisted(Writer& writer, const Finding& note) {
+    writer.Key("unlisted");
+    writer.StartObject();
+    writer.Key("code");
+    WriteJsonString(writer, note.unlistedCode);
+    writer.Key("count");
+    writer.Uint64(note.unlisted.Total());
+    writer.Key("errors");
+    writer.Uint64(note.unlisted.errors);
+    writer.Key("warnings");
+    writer.Uint64(note.unlisted.warnings);
+    writer.Key("notes");
+    writer.Uint64(note.unlisted.notes);
+    writer.EndObject();
+}
+
 std::string FindingJson(const Finding& finding) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -199,6 +219,7 @@ std::string FindingJson(const Finding& finding) {
     WriteJsonString(writer, finding.code);
     writer.Key("message");
     WriteJsonString(writer, finding.message);
+    if (finding.unlisted.Total() > 0) WriteUnlisted(writer, finding);
     writer.EndObject();
     return std::string(buffer.GetString(), buffer.GetSize());
 }
@@ -214,6 +235,7 @@ void JsonWriter::Begin(std::string_view path, std::optional<std::uint64_t> lengt
     impl_->writer.Int(JsonFormatVersion);
     impl_->Key("path");
     impl_->String(path);
+    WriteJsonPathBytes(impl_->writer, "pathBytes", path);
     if (length) {
         impl_->Key("length");
         impl_->writer.Uint64(*length);

@@ -1,6 +1,7 @@
 // The structure of one file as one line of JSON, written as the walk goes: nothing of
 // the tree is held, only the findings, which come last in the object.
 //   {"format": 1, "path": ..., "length": N, "root": CHUNK or null, "findings": [...]}
+// ("pathBytes" after "path" when the path is not valid UTF-8).
 #pragma once
 
 #include <memory>

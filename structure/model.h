@@ -29,11 +29,36 @@ constexpr std::string_view SeverityName(Severity severity) {
     return "note";
 }
 
+// Findings counted by severity.
+struct FindingCounts {
+    std::uint64_t errors = 0;
+    std::uint64_t warnings = 0;
+    std::uint64_t notes = 0;
+
+    void Count(Severity severity) {
+        switch (severity) {
+        case Severity::Error: ++errors; break;
+        case Severity::Warning: ++warnings; break;
+        case Severity::Note: ++notes; break;
+        }
+    }
+    void Add(const FindingCounts& other) {
+        errors += other.errors;
+        warnings += other.warnings;
+        notes += other.notes;
+    }
+    std::uint64_t Total() const { return errors + warnings + notes; }
+};
+
 struct Finding {
     std::uint64_t offset = 0; // of the header of the chunk concerned
     Severity severity = Severity::Note;
     std::string code;    // stable and kebab-case, e.g. "chunk-truncated"
     std::string message; // one line, with the numbers that matter
+    // Only in the note "findings-not-listed": the code of the findings it stands for,
+    // those of one container past the first 100 of that code, and their count.
+    std::string unlistedCode{};
+    FindingCounts unlisted{};
 };
 
 // A decoded value, shaped as JSON shapes values: a number, a text (UTF-8), a list,

@@ -12,6 +12,44 @@ void AppendEscaped(std::string& out, std::uint32_t byte) {
     AppendHexByte(out, static_cast<std::uint8_t>(byte), UpperHexDigits);
 }
 
+// \uXXXX, upper-case digits as RapidJSON writes them.
+void AppendJsonEscape(std::string& out, char32_t codePoint) {
+    out += "\\u";
+    AppendHexByte(out, static_cast<std::uint8_t>(codePoint >> 8), UpperHexDigits);
+    AppendHexByte(out, static_cast<std::uint8_t>(codePoint), UpperHexDigits);
+}
+
+// The letter of JSON's short escape of a C0 control ('n' for a line feed), or 0.
+char ShortJsonEscape(unsigned char byte) {
+    switch (byte) {
+    case '\b': return 'b';
+    case '\t': return 't';
+    case '\n': return 'n';
+    case '\f': return 'f';
+    case '\r': return 'r';
+    default: return 0;
+    }
+}
+
+// The length of the character at the start of `text` (valid UTF-8) that JSON allows
+// raw and the structure view escapes, with its code point; 0 for any other.
+std::size_t UnsafeJsonCharacter(std::string_view text, char32_t& codePoint) {
+    auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    if (byte(0) == 0x7F) {
+        codePoint = 0x7F;
+        return 1;
+    }
+    if (byte(0) == 0xC2 && text.size() >= 2 && byte(1) >= 0x80 && byte(1) <= 0x9F) {
+        codePoint = byte(1);
+        return 2;
+    }
+    if (byte(0) == 0xE2 && text.size() >= 3 && byte(1) == 0x80 && (byte(2) == 0xA8 || byte(2) == 0xA9)) {
+        codePoint = 0x2000 | (byte(2) & 0x3F);
+        return 3;
+    }
+    return 0;
+}
+
 // The length of the well-formed UTF-8 sequence at the start of `text`, with its code
 // point; 0 when it is ill-formed, so that each byte of it is replaced on its own.
 std::size_t Utf8Sequence(std::string_view text, char32_t& codePoint) {
@@ -82,6 +120,56 @@ std::string ValidUtf8(std::string_view text) {
         text.remove_prefix(length);
     }
     return valid;
+}
+
+bool HasUnsafeJsonCharacter(std::string_view text) {
+    char32_t codePoint = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (UnsafeJsonCharacter(text.substr(i), codePoint) != 0) return true;
+    }
+    return false;
+}
+
+std::string JsonStringOfText(std::string_view text) {
+    std::string json = "\"";
+    json.reserve(text.size() + 2);
+    while (!text.empty()) {
+        auto byte = static_cast<unsigned char>(text[0]);
+        char32_t codePoint = 0;
+        std::size_t length = UnsafeJsonCharacter(text, codePoint);
+        if (length != 0) {
+            AppendJsonEscape(json, codePoint);
+        } else if (byte == '"' || byte == '\\') {
+            json += '\\';
+            json += static_cast<char>(byte);
+        } else if (byte < 0x20) {
+            if (char letter = ShortJsonEscape(byte)) {
+                json += '\\';
+                json += letter;
+            } else {
+                AppendJsonEscape(json, byte);
+            }
+        } else {
+            json += static_cast<char>(byte);
+        }
+        text.remove_prefix(length != 0 ? length : 1);
+    }
+    json += '"';
+    return json;
+}
+
+std::string JsonStringOfBytes(std::string_view bytes) {
+    std::string json = "\"";
+    for (char c : bytes) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && byte != '"' && byte != '\\') {
+            json += c;
+        } else {
+            AppendJsonEscape(json, byte);
+        }
+    }
+    json += '"';
+    return json;
 }
 
 } // namespace marlith::structure

@@ -30,4 +30,20 @@ std::string SafeText(std::string_view text);
 // characters are kept (for JSON, whose writer escapes them).
 std::string ValidUtf8(std::string_view text);
 
+// True when `text` (valid UTF-8) holds a character JSON allows raw that the structure
+// view's JSON escapes all the same: DEL and the C1 controls, U+007F-U+009F (a terminal
+// reading 8-bit controls takes U+009B as the start of an escape sequence), and U+2028
+// and U+2029 (which JavaScript before ES2019 cannot parse in a string).
+bool HasUnsafeJsonCharacter(std::string_view text);
+
+// `text` (valid UTF-8) as a JSON string, quotes included, written as RapidJSON writes
+// it (\", \\, \b, \f, \n, \r, \t, other C0 controls \u00XX) and with U+007F-U+009F,
+// U+2028 and U+2029 as \u escapes too: "a\u009Bb".
+std::string JsonStringOfText(std::string_view text);
+
+// `bytes` as a JSON string of one character per byte, U+0000-U+00FF: a printable
+// ASCII byte other than " and \ stands for itself, any other byte is \u00XX. Decoded
+// and encoded as Latin-1 (Python: s.encode("latin-1")) it gives back the bytes.
+std::string JsonStringOfBytes(std::string_view bytes);
+
 } // namespace marlith::structure

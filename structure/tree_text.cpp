@@ -17,6 +17,17 @@ namespace {
 constexpr std::size_t MainFields = 4;    // fields shown on a chunk's line
 constexpr std::size_t TextShown = 40;    // characters of a text field shown
 constexpr std::string_view Indent = "  ";
+// Indentation stops growing at this depth: a deeper line is indented this far and says
+// its depth in figures, so that no line of a file nested 100,000 deep is longer than
+// one of a file nested 32 deep.
+constexpr int MaxIndentedDepth = 32;
+
+// The start of a line at `depth`: two spaces a level, and past MaxIndentedDepth the
+// depth itself, "[depth 1,204] ".
+void AppendIndent(std::string& text, int depth) {
+    for (int i = 0; i < depth && i < MaxIndentedDepth; ++i) text += Indent;
+    if (depth > MaxIndentedDepth) text += "[depth " + GroupedNumber(static_cast<std::uint64_t>(depth)) + "] ";
+}
 
 const char* SeverityColour(Severity severity) {
     switch (severity) {
@@ -101,7 +112,7 @@ public:
     void Leave(const Chunk& container) override {
         if (container.fields.empty() || budget_.Exhausted()) return;
         std::size_t start = text_.size();
-        for (int i = 0; i <= container.depth; ++i) text_ += Indent;
+        AppendIndent(text_, container.depth + 1);
         text_ += "summary of " + ChunkIdText(container.id);
         if (container.type) text_ += " '" + ChunkIdText(*container.type) + "'";
         text_ += FieldsText(container.fields) + '\n';
@@ -133,7 +144,7 @@ private:
         }
         if (budget_.Exhausted()) return;
         std::size_t start = text_.size();
-        for (int i = 0; i < chunk.depth; ++i) text_ += Indent;
+        AppendIndent(text_, chunk.depth);
         text_ += ChunkIdText(chunk.id);
         if (chunk.type) text_ += " '" + ChunkIdText(*chunk.type) + "'";
         text_ += " at " + Hex(chunk.offset) + " (" + GroupedNumber(chunk.offset) + "): " +
@@ -158,7 +169,7 @@ private:
 
     std::string FindingText(const Finding& finding, int depth) const {
         std::string text;
-        for (int i = 0; i < depth; ++i) text += Indent;
+        AppendIndent(text, depth);
         if (colour_) text += SeverityColour(finding.severity);
         text += SeverityName(finding.severity);
         if (colour_) text += "\x1B[0m";

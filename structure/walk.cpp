@@ -11,6 +11,7 @@
 #include "core/layouts/riff.h"
 #include "core/little_endian.h"
 #include "structure/chunk_size.h"
+#include "structure/finding_limit.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/ds64.h"
 #include "structure/form_decoder.h"
@@ -27,7 +28,11 @@ constexpr std::uint64_t NoSize32 = 0xFFFFFFFF;
 // A resynchronising scan looks this far for the next chunk header, then gives up on the
 // rest of the container: damage in a huge file costs a bounded read.
 constexpr std::uint64_t ResyncWindow = 1 << 20;
-constexpr std::size_t ScanBlock = 64 * 1024;
+// The scan reads a small block first and doubles it up to MaxScanBlock, so that it reads
+// in proportion to what it looks at: a header found a few bytes on costs a few bytes,
+// however often the file makes the walk look.
+constexpr std::size_t FirstScanBlock = 64;
+constexpr std::size_t MaxScanBlock = 64 * 1024;
 // How many headers a look-ahead reads: enough for any writer's chunk order, and a
 // bounded read in a hostile file.
 constexpr int LookAheadChunks = 16;
@@ -102,7 +107,7 @@ struct ChunkHeader {
 
 class Walker {
 public:
-    Walker(ByteSource& source, Visitor& visitor) : source_(source), visitor_(visitor) {}
+    Walker(ByteSource& source, Visitor& visitor) : source_(source), visitor_(visitor), limit_(visitor) {}
 
     // The form, its children depth first, then whatever follows the form.
     void Run() {
@@ -121,8 +126,9 @@ public:
         std::uint64_t formEnd = SetPadding(form, bodyEnd, length, cut, &frame.padFinding);
 
         decoder_ = std::make_unique<FormDecoder>(
-            source_, *form.type, [this](Finding finding) { visitor_.Report(finding); },
+            source_, *form.type, [this](Finding finding) { limit_.Report(std::move(finding)); },
             [this](const Chunk& chunk) { return SampleRateAfter(chunk); });
+        limit_.Open();
         visitor_.Enter(form);
         frame.chunk = std::move(form);
         frame.end = bodyEnd;
@@ -132,9 +138,12 @@ public:
         if (formEnd < length) ReportTrailing(formEnd, length, sizeFromHeader);
     }
 
+    // After Run: notes on the findings outside the form that were past the limit.
+    void Finish() { limit_.Close(nullptr); }
+
 private:
     void Report(std::uint64_t offset, Severity severity, std::string code, std::string message) {
-        visitor_.Report(Finding{offset, severity, std::move(code), std::move(message)});
+        limit_.Report(Finding{offset, severity, std::move(code), std::move(message)});
     }
 
     // The form's ID, size and type, and for RF64 and BW64 the ds64 after them; nothing,
@@ -473,6 +482,7 @@ private:
     }
 
     Frame OpenContainer(Chunk chunk, FourCC parentType, std::uint64_t bodyEnd) {
+        limit_.Open();
         decoder_->Enter(chunk, parentType);
         visitor_.Enter(chunk);
         std::uint64_t firstChild = chunk.offset + ChunkHeaderSize + TypeSize;
@@ -515,6 +525,7 @@ private:
         } else {
             decoder_->Leave(chunk);
         }
+        limit_.Close(&chunk);
         visitor_.Leave(chunk);
     }
 
@@ -602,14 +613,19 @@ private:
         if (end < ChunkHeaderSize || from > end - ChunkHeaderSize) return std::nullopt;
         std::uint64_t last = std::min(end - ChunkHeaderSize, from + ResyncWindow);
         std::vector<std::uint8_t> block;
-        for (std::uint64_t start = from; start <= last; start += ScanBlock) {
+        std::uint64_t start = from;
+        std::size_t blockSize = FirstScanBlock;
+        while (start <= last) {
+            // blockSize offsets to look at, and the rest of a header at the last of them.
             block = source_.Bytes(start, static_cast<std::size_t>(
-                                             std::min<std::uint64_t>(ScanBlock + ChunkHeaderSize - 1, end - start)));
+                                             std::min<std::uint64_t>(blockSize + ChunkHeaderSize - 1, end - start)));
             for (std::size_t i = 0; i + ChunkHeaderSize <= block.size() && start + i <= last; ++i) {
                 if (LooksLikeId(&block[i]) && LittleU32(&block[i + 4]) <= end - (start + i) - ChunkHeaderSize) {
                     return start + i;
                 }
             }
+            start += blockSize;
+            blockSize = std::min(2 * blockSize, MaxScanBlock);
         }
         return std::nullopt;
     }
@@ -642,6 +658,7 @@ private:
 
     ByteSource& source_;
     Visitor& visitor_;
+    FindingLimit limit_; // every finding goes through it to the visitor
     bool rf64_ = false;
     std::optional<Ds64> ds64_; // RF64 and BW64
     bool formPlaceholder_ = false; // the form's size is a streaming writer's placeholder
@@ -651,6 +668,10 @@ private:
 
 } // namespace
 
-void WalkStructure(ByteSource& source, Visitor& visitor) { Walker(source, visitor).Run(); }
+void WalkStructure(ByteSource& source, Visitor& visitor) {
+    Walker walker(source, visitor);
+    walker.Run();
+    walker.Finish();
+}
 
 } // namespace marlith::structure

@@ -18,6 +18,8 @@ public:
     virtual void Leaf(const Chunk& chunk) = 0;
     // The container's last child was walked; its fields, if any, sum up its children.
     virtual void Leave(const Chunk& container) = 0;
+    // A finding; of one code in one container, the first 100 only (MaxListedFindings),
+    // and when the container closes, a "findings-not-listed" note counts the rest.
     virtual void Report(const Finding& finding) = 0;
 };
 

@@ -147,6 +147,23 @@ TEST_F(StructureCommand, CheckWritesFindingLinesAndExitsByErrors) {
     }
 }
 
+TEST_F(StructureCommand, CheckCountsTheFindingsNotListed) {
+    // 101 cue chunks, then a second fmt: 100 chunk-repeated warnings are listed, and the
+    // error after them is counted in a note; the file fails as it would were it listed.
+    std::vector<Bytes> chunks = {Chunk("fmt ", PcmFormat(1, 8000, 8))};
+    for (int i = 0; i < 101; ++i) chunks.push_back(Chunk("cue ", Le32(0)));
+    chunks.push_back(Chunk("fmt ", PcmFormat(1, 8000, 8)));
+    chunks.push_back(Chunk("data", Zeros(4)));
+    auto file = dir.Write("repeats.wav", Riff("WAVE", chunks));
+    ProgramResult run = RunReport({"--check", file});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.err, "marlith-report: 1 file checked, 1 error, 100 warnings\n");
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 101u);
+    EXPECT_EQ(lines[0], file.string() + ": 0: note: findings-not-listed: the first 100 chunk-repeated findings in "
+                                        "RIFF 'WAVE' are listed; 1 more is not (1 error)");
+}
+
 TEST_F(StructureCommand, ExitStatusOfEachMode) {
     auto good = dir.Write("good.wav", SoundWave());
     auto bad = dir.Write("bad.wav", TruncatedWave());

@@ -1,6 +1,10 @@
 // Each finding of the form decoders, tripped by a small file that breaks one rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "structure/findings.h"
 #include "structure/form_bytes.h"
 
 namespace marlith::test {
@@ -179,6 +183,68 @@ TEST(FormChecks, DlsFindings) {
          "wlnk"},
     };
     for (const CheckCase& c : cases) ExpectFinding(c);
+}
+
+// Of one code in one container the first 100 findings are listed; one note at the
+// container counts the rest, by severity, and the counts stay exact.
+std::vector<const structure::Finding*> FindAll(const FieldWalk& walk, std::string_view code) {
+    std::vector<const structure::Finding*> found;
+    for (const structure::Finding& finding : walk.findings) {
+        if (finding.code == code) found.push_back(&finding);
+    }
+    return found;
+}
+
+TEST(FormChecks, PastTheFirst100FindingsOfACodeInTheFormOneNoteCountsTheRest) {
+    // 150 fmt chunks: 149 repeats, all in the form.
+    FieldWalk walk = WalkFields(Wave(std::vector<Bytes>(149, Chunk("fmt ", PcmFormat(1, 8000, 16)))));
+    EXPECT_EQ(FindAll(walk, "chunk-repeated").size(), 100u);
+    std::vector<const structure::Finding*> notes = FindAll(walk, "findings-not-listed");
+    ASSERT_EQ(notes.size(), 1u) << Codes(walk.findings);
+    const structure::Finding& note = *notes[0];
+    EXPECT_EQ(note.offset, 0u);
+    EXPECT_EQ(note.severity, Severity::Note);
+    EXPECT_EQ(note.message,
+              "the first 100 chunk-repeated findings in RIFF 'WAVE' are listed; 49 more are not (49 errors)");
+    EXPECT_EQ(note.unlistedCode, "chunk-repeated");
+    EXPECT_EQ(note.unlisted.errors, 49u);
+    EXPECT_EQ(note.unlisted.warnings + note.unlisted.notes, 0u);
+    structure::FindingCounts counts = structure::CountFindings(walk.findings);
+    EXPECT_EQ(counts.errors, 149u);
+    EXPECT_EQ(counts.warnings, 0u);
+    EXPECT_EQ(counts.notes, 1u);
+}
+
+TEST(FormChecks, FindingsPastTheLimitAreCountedInTheContainerThatHoldsThem) {
+    // A pbag of 151 records whose generator indices descend: 150 findings, in LIST 'pdta'.
+    Bytes bank = With<SoundFontParts>([](auto& p) {
+                     Bytes bags;
+                     for (int i = 150; i >= 0; --i) bags = bags + BagRecord(i, 0);
+                     p.pbag = Chunk("pbag", bags);
+                 }).Build();
+    FieldWalk walk = WalkFields(bank);
+    EXPECT_EQ(FindAll(walk, "sf-index-descending").size(), 100u);
+    std::vector<const structure::Finding*> notes = FindAll(walk, "findings-not-listed");
+    ASSERT_EQ(notes.size(), 1u) << Codes(walk.findings);
+    EXPECT_EQ(notes[0]->offset, walk.Find("LIST 'pdta'")->offset);
+    EXPECT_EQ(notes[0]->message,
+              "the first 100 sf-index-descending findings in LIST 'pdta' are listed; 50 more are not (50 errors)");
+    EXPECT_EQ(structure::CountFindings(walk.findings).errors, 151u); // and sf-index-past-table
+}
+
+TEST(FormChecks, AnErrorPastTheLimitStillCounts) {
+    // 101 cue chunks (100 repeats, warnings, all listed), then a second fmt: its
+    // chunk-repeated error is the 101st of the code in the form.
+    std::vector<Bytes> chunks(101, CueChunk({}));
+    chunks.push_back(Chunk("fmt ", PcmFormat(1, 8000, 16)));
+    FieldWalk walk = WalkFields(Wave(chunks));
+    EXPECT_FALSE(HasError(walk.findings)) << Codes(walk.findings);
+    structure::FindingCounts counts = structure::CountFindings(walk.findings);
+    EXPECT_EQ(counts.errors, 1u);
+    EXPECT_EQ(counts.warnings, 100u);
+    const structure::Finding* note = Find(walk.findings, "findings-not-listed");
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->message, "the first 100 chunk-repeated findings in RIFF 'WAVE' are listed; 1 more is not (1 error)");
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 
+#include "structure/diff_output.h"
 #include "structure/json_writer.h"
 #include "structure/output_budget.h"
 #include "support/riff_builder.h"
@@ -146,6 +148,52 @@ TEST(StructureJson, NotRiffHasNoRootAndTextsStayValidUtf8) {
     EXPECT_STREQ(doc["findings"][0]["code"].GetString(), "not-riff");
 }
 
+TEST(StructureJson, ControlsThatJsonAllowsRawAreEscaped) {
+    // DEL, C1 controls (U+009B is CSI to a terminal reading 8-bit controls), U+2028 and
+    // U+2029 (line breaks to JavaScript before ES2019), among what JSON must escape and
+    // what it need not: "é" stays raw.
+    const std::string text = "a\x7F" "b\xC2\x80" "c\xC2\x9B" "2J\xC2\x9F" "d\xE2\x80\xA8" "e\xE2\x80\xA9" "f\t\"\\\x01\xC3\xA9";
+    std::string json = JsonOf(Riff("TEST", {List("INFO", {Chunk("INAM", Text(text) + Zeros(1))})}));
+    EXPECT_NE(json.find(R"("text":"a\u007Fb\u0080c\u009B2J\u009Fd\u2028e\u2029f\t\"\\\u0001)" "\xC3\xA9\""),
+              std::string::npos)
+        << json;
+    for (std::string_view raw : {"\x7F", "\xC2\x80", "\xC2\x9B", "\xE2\x80\xA8", "\xE2\x80\xA9"}) {
+        EXPECT_EQ(json.find(raw), std::string::npos) << json;
+    }
+    rapidjson::Document doc = Parse(json);
+    EXPECT_EQ(std::string(doc["root"]["chunks"][0]["chunks"][0]["fields"]["text"].GetString()), text);
+}
+
+TEST(StructureJson, APathThatIsNotValidUtf8AlsoHasItsBytes) {
+    std::string json = JsonOf(Text("JUNK"), "bad\xFF\x01\"name\xC2\x9B.wav");
+    // The path's text has U+FFFD for 0xFF; its bytes are all there in pathBytes.
+    EXPECT_NE(json.find("\"path\":\"bad\xEF\xBF\xBD" R"(\u0001\"name\u009B.wav","pathBytes":"bad\u00FF\u0001\u0022name\u00C2\u009B.wav",)"),
+              std::string::npos)
+        << json;
+    rapidjson::Document doc = Parse(json);
+    // Each character of pathBytes is one byte of the path.
+    std::string bytes;
+    for (std::size_t i = 0, n = doc["pathBytes"].GetStringLength(); i < n;) {
+        // RapidJSON decodes \u00XX to UTF-8: one byte below 0x80, two from there.
+        auto lead = static_cast<unsigned char>(doc["pathBytes"].GetString()[i]);
+        if (lead < 0x80) {
+            bytes += static_cast<char>(lead);
+            i += 1;
+        } else {
+            auto trail = static_cast<unsigned char>(doc["pathBytes"].GetString()[i + 1]);
+            bytes += static_cast<char>(((lead & 0x1F) << 6) | (trail & 0x3F));
+            i += 2;
+        }
+    }
+    EXPECT_EQ(bytes, "bad\xFF\x01\"name\xC2\x9B.wav");
+    EXPECT_FALSE(Parse(JsonOf(Text("JUNK"), "caf\xC3\xA9.wav")).HasMember("pathBytes"));
+
+    std::string diff;
+    structure::WriteDiffJson({}, "a\xFF.wav", "b.wav", [&](std::string_view piece) { diff += piece; }, structure::OutputLimit(1));
+    EXPECT_EQ(diff.rfind("{\"before\":\"a\xEF\xBF\xBD" R"(.wav","beforeBytes":"a\u00FF.wav","after":"b.wav","identical":true,)", 0), 0u)
+        << diff;
+}
+
 TEST(StructureJson, UnopenedFileHasNoLength) {
     std::string json;
     structure::WriteUnopenedJson("gone.wav", "No such file or directory",
@@ -155,6 +203,26 @@ TEST(StructureJson, UnopenedFileHasNoLength) {
     EXPECT_TRUE(doc["root"].IsNull());
     EXPECT_STREQ(doc["findings"][0]["code"].GetString(), "cannot-open");
     EXPECT_STREQ(doc["findings"][0]["severity"].GetString(), "error");
+}
+
+TEST(StructureJson, TheNoteOnFindingsNotListedSaysWhatItStandsFor) {
+    // 150 fmt chunks: 149 chunk-repeated errors, 100 listed.
+    std::vector<Bytes> chunks(150, Chunk("fmt ", PcmFormat(1, 8000, 16)));
+    chunks.push_back(Chunk("data", Zeros(2)));
+    rapidjson::Document doc = Parse(JsonOf(Riff("WAVE", chunks)));
+    const rapidjson::Value& findings = doc["findings"];
+    ASSERT_EQ(findings.Size(), 101u);
+    const rapidjson::Value& note = findings[100];
+    EXPECT_STREQ(note["code"].GetString(), "findings-not-listed");
+    EXPECT_STREQ(note["severity"].GetString(), "note");
+    EXPECT_EQ(note["offset"].GetUint64(), 0u);
+    const rapidjson::Value& unlisted = note["unlisted"];
+    EXPECT_STREQ(unlisted["code"].GetString(), "chunk-repeated");
+    EXPECT_EQ(unlisted["count"].GetUint64(), 49u);
+    EXPECT_EQ(unlisted["errors"].GetUint64(), 49u);
+    EXPECT_EQ(unlisted["warnings"].GetUint64(), 0u);
+    EXPECT_EQ(unlisted["notes"].GetUint64(), 0u);
+    EXPECT_FALSE(findings[0].HasMember("unlisted"));
 }
 
 TEST(StructureJson, ALargeFileStreamsInPieces) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include "structure/text.h"
 
 namespace marlith::test {
@@ -35,6 +40,27 @@ TEST(StructureText, SafeTextKeepsValidUtf8AndEscapesControls) {
         EXPECT_EQ(structure::SafeText(input), safe);
     }
     EXPECT_EQ(structure::ValidUtf8("a\n\xFF"), "a\n\xEF\xBF\xBD");
+}
+
+TEST(StructureText, JsonStringsAreRapidJsonsSaveForTheCharactersItLeavesRaw) {
+    // Every ASCII character, NUL included, and some beyond: as RapidJSON writes them.
+    std::string text;
+    for (int c = 0; c < 0x7F; ++c) text += static_cast<char>(c);
+    text += "\xC2\xA0\xC3\xA9\xE2\x80\xA7\xE2\x80\xAA\xEF\xBF\xBD\xF0\x9F\x98\x80";
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    EXPECT_FALSE(structure::HasUnsafeJsonCharacter(text));
+    EXPECT_EQ(structure::JsonStringOfText(text), std::string(buffer.GetString(), buffer.GetSize()));
+    // Those it leaves raw: DEL, U+0080-U+009F, U+2028, U+2029.
+    const std::string unsafe = "\x7F\xC2\x80\xC2\x9B\xC2\x9F\xE2\x80\xA8\xE2\x80\xA9";
+    EXPECT_TRUE(structure::HasUnsafeJsonCharacter("a" + unsafe.substr(1, 2)));
+    EXPECT_EQ(structure::JsonStringOfText(unsafe), R"("\u007F\u0080\u009B\u009F\u2028\u2029")");
+}
+
+TEST(StructureText, JsonStringOfBytesHasACharacterPerByte) {
+    EXPECT_EQ(structure::JsonStringOfBytes(std::string("a\0\"\\\x7F\x80\xFF z", 9)),
+              R"("a\u0000\u0022\u005C\u007F\u0080\u00FF z")");
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "structure/recorder.h"
 #include "structure/tree_text.h"
 #include "support/temp_dir.h"
@@ -57,6 +60,28 @@ TEST(StructureTree, StoredSizeWhereItDiffers) {
     Bytes file = Text("RIFF") + Le32(28) + Text("TEST") + RawChunk("data", 1000, Zeros(16));
     std::string tree = TreeOf(file);
     EXPECT_NE(tree.find("  data at 0xC (12): 16 bytes (stored 1,000)\n"), std::string::npos) << tree;
+}
+
+TEST(StructureTree, IndentationStopsGrowingAtDepth32) {
+    // 1,203 lists nested in the form, each at 12 bytes after its parent; the innermost
+    // holds an odd chunk at depth 1,204 whose pad byte is '!'.
+    Bytes nested = RawChunk("odd!", 1, Text("x!"));
+    for (int i = 0; i < 1203; ++i) nested = List("nest", {nested});
+    std::string tree = TreeOf(Riff("TEST", {nested}));
+    std::string deepest(64, ' ');
+    EXPECT_NE(tree.find("\n" + std::string(62, ' ') + "LIST 'nest' at 0x174 (372): "), std::string::npos);
+    EXPECT_NE(tree.find("\n" + deepest + "LIST 'nest' at 0x180 (384): "), std::string::npos);
+    EXPECT_NE(tree.find("\n" + deepest + "[depth 33] LIST 'nest' at 0x18C (396): "), std::string::npos);
+    EXPECT_NE(tree.find("\n" + deepest + "[depth 1,204] odd! at 0x3870 (14,448): 1 byte, pad byte not zero\n" + deepest +
+                        "[depth 1,205] warning: pad-byte-non-zero: "),
+              std::string::npos);
+    // Every line is bounded, however deep the file.
+    std::size_t longest = 0;
+    for (std::size_t start = 0, end; start < tree.size(); start = end + 1) {
+        end = tree.find('\n', start);
+        longest = std::max(longest, end - start);
+    }
+    EXPECT_LT(longest, 200u);
 }
 
 TEST(StructureTree, ControlBytesNeverReachTheText) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "structure/recorder.h"
+#include "support/temp_dir.h"
 
 namespace marlith::test {
 namespace {
@@ -191,6 +192,39 @@ TEST(StructureWalk, GoesOnAfterDamageInsideAList) {
     ASSERT_NE(resync, nullptr);
     EXPECT_EQ(resync->offset, 42u);
     EXPECT_NE(resync->message.find("8 bytes"), std::string::npos) << resync->message;
+}
+
+TEST(StructureWalk, ResyncFindsTheFirstHeaderHoweverFarOn) {
+    // A zero ID at 12, then `gap` bytes that make no header before abcd; the scan starts
+    // at 13 and reads blocks of growing size: headers before, across and after the ends
+    // of its blocks are found where they are.
+    for (std::size_t gap : {4u, 60u, 63u, 64u, 65u, 190u, 192u, 193u, 448u, 449u, 5000u, 70'000u, 200'000u}) {
+        SCOPED_TRACE(gap);
+        Bytes file = Riff("WAVE", {Zeros(4) + Bytes(gap - 4, 0x01), Chunk("abcd", Zeros(2)), Chunk("efgh", Zeros(2))});
+        Recorder walk = WalkBytes(file);
+        ASSERT_EQ(walk.chunks.size(), 3u) << Codes(walk.findings);
+        EXPECT_EQ(walk.chunks[1].offset, 12 + gap);
+        const structure::Finding* resync = Find(walk.findings, "resynchronised");
+        ASSERT_NE(resync, nullptr);
+        EXPECT_EQ(resync->offset, 12 + gap);
+    }
+}
+
+TEST(StructureWalk, ResyncReadsInProportionToTheBytesItScans) {
+    // 4,000 zero IDs, each followed 4 bytes on by a header: a resync every 12 bytes, in
+    // a file larger than the source's buffer.
+    Bytes body;
+    const Bytes unit = Zeros(4) + RawChunk("junk", 0);
+    for (int i = 0; i < 4000; ++i) body.insert(body.end(), unit.begin(), unit.end());
+    Bytes file = Riff("WAVE", {body});
+    TempDir dir;
+    std::string whyNot;
+    std::optional<structure::ByteSource> source = structure::ByteSource::OpenFile(dir.Write("a.wav", file), whyNot);
+    ASSERT_TRUE(source) << whyNot;
+    Recorder walk;
+    structure::WalkStructure(*source, walk);
+    EXPECT_EQ(walk.chunks.size(), 4001u);
+    EXPECT_LE(source->BytesFetched(), 2 * file.size());
 }
 
 TEST(StructureWalk, MessagesGroupTheirNumbers) {
