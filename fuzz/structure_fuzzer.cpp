@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes through the structure view: the walk with every form decoder,
-// the JSON writer and the tree text. A crash, hang, leak or sanitizer report is a
-// finding, and so is a broken promise of the walk: containers balanced, chunks in file
-// order and inside the file, JSON that parses.
+// the JSON writer, the tree text, --check's lines and --diff against a changed copy.
+// A crash, hang, leak or sanitizer report is a finding, and so is a broken promise:
+// containers balanced, chunks in file order and inside the file, JSON that parses, and
+// no output past its limit (a small one the input picks, so that the cuts run too).
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -10,6 +12,10 @@
 
 #include <rapidjson/document.h>
 
+#include "structure/check_text.h"
+#include "structure/diff.h"
+#include "structure/diff_output.h"
+#include "structure/findings.h"
 #include "structure/json_writer.h"
 #include "structure/tree_text.h"
 #include "structure/walk.h"
@@ -56,6 +62,63 @@ private:
     std::uint64_t lastOffset_ = 0;
 };
 
+void ExpectJson(const std::string& json) {
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseValidateEncodingFlag>(json.c_str(), json.size());
+    if (document.HasParseError() || !document.IsObject()) std::abort();
+}
+
+void ExpectWithin(const std::string& output, std::uint64_t limit) {
+    if (output.size() > limit) std::abort();
+}
+
+// A limit small enough to cut most outputs, with room for what every output must
+// write whatever its limit: the head of a JSON object and the finding that ends it.
+std::uint64_t SmallLimit(std::span<const std::uint8_t> data) {
+    return 4096 + (data.empty() ? 0 : std::uint64_t{data[0]} * 64);
+}
+
+// Every output of the structure view under `limit`.
+void CheckOutputsWithin(ByteSource& source, std::uint64_t limit) {
+    std::string json;
+    JsonWriter writer([&](std::string_view piece) { json += piece; }, limit);
+    writer.Begin("fuzz.wav", source.Length());
+    WalkStructure(source, writer);
+    writer.End();
+    ExpectWithin(json, limit);
+    ExpectJson(json);
+
+    std::string tree;
+    WriteTree(source, [&](std::string_view piece) { tree += piece; }, false, limit);
+    ExpectWithin(tree, limit);
+
+    std::string check;
+    std::vector<Finding> findings = CollectFindings(source);
+    WriteCheckLines("fuzz.wav", findings, [&](std::string_view piece) { check += piece; }, limit);
+    ExpectWithin(check, limit);
+}
+
+// --diff of the input against a copy with one byte changed and a few cut off.
+void CheckDiffWithin(std::span<const std::uint8_t> data, std::uint64_t limit) {
+    std::vector<std::uint8_t> changed(data.begin(), data.end());
+    if (!changed.empty()) {
+        changed[changed.size() / 2] ^= 0x5A;
+        changed.resize(changed.size() - std::min<std::size_t>(changed.size(), data[0] % 16));
+    }
+    ByteSource before = ByteSource::FromMemory(data);
+    ByteSource after = ByteSource::FromMemory(changed);
+    FileTree beforeTree = ReadTree(before);
+    FileTree afterTree = ReadTree(after);
+    DiffResult result = DiffFiles(before, beforeTree, after, afterTree);
+    std::string text;
+    WriteDiffText(result, [&](std::string_view piece) { text += piece; }, limit);
+    ExpectWithin(text, limit);
+    std::string json;
+    WriteDiffJson(result, "a.wav", "b.wav", [&](std::string_view piece) { json += piece; }, limit);
+    ExpectWithin(json, limit);
+    ExpectJson(json);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -67,12 +130,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string json;
     WriteFileJson(source, "fuzz.wav", [&](std::string_view piece) { json += piece; });
-    rapidjson::Document document;
-    document.Parse<rapidjson::kParseValidateEncodingFlag>(json.c_str(), json.size());
-    if (document.HasParseError() || !document.IsObject()) std::abort();
+    ExpectJson(json);
 
     std::size_t treeBytes = 0;
     WriteTree(source, [&](std::string_view piece) { treeBytes += piece.size(); }, false);
     if (treeBytes == 0) std::abort();
+
+    std::span<const std::uint8_t> bytes(data, size);
+    CheckOutputsWithin(source, SmallLimit(bytes));
+    CheckDiffWithin(bytes, SmallLimit(bytes));
     return 0;
 }
