@@ -1,5 +1,7 @@
 // Writes the fuzzer's seed corpus: small, well-formed WAVE, DLS, SoundFont and key-group
-// files in which every decoder of the dispatch table has a chunk to start from.
+// files in which every decoder of the dispatch table has a chunk to start from, in
+// DIRECTORY/files; and the same in DIRECTORY/windowed, each after the byte that sets the
+// file-reading target's window, so that it starts from RIFF files too.
 //   make_seeds DIRECTORY
 #include <bit>
 #include <cstdio>
@@ -163,6 +165,13 @@ Bytes Rf64Wave(std::string_view form) {
     return Text(form) + Le32(0xFFFFFFFF) + body;
 }
 
+bool WriteSeed(const std::filesystem::path& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) std::fprintf(stderr, "make_seeds: cannot write %s\n", path.c_str());
+    return static_cast<bool>(out);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -171,7 +180,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::filesystem::path directory = argv[1];
-    std::filesystem::create_directories(directory);
+    std::filesystem::create_directories(directory / "files");
+    std::filesystem::create_directories(directory / "windowed");
     std::vector<std::pair<std::string, Bytes>> seeds = {
         {"plain.wav", PlainWave()},     {"extensible.wav", ExtensibleWave()},
         {"adpcm.wav", AdpcmWave()},     {"cues.wav", CueWave()},
@@ -180,12 +190,12 @@ int main(int argc, char** argv) {
         {"damaged.wav", DamagedWave()},
         {"rf64.wav", Rf64Wave("RF64")}, {"bw64.wav", Rf64Wave("BW64")},
     };
+    int window = 0;
     for (const auto& [name, bytes] : seeds) {
-        std::ofstream out(directory / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        if (!out) {
-            std::fprintf(stderr, "make_seeds: cannot write %s\n", (directory / name).c_str());
+        // Windows of 4 to 64 bytes, a different one for each seed.
+        window = (window + 7) % 61;
+        if (!WriteSeed(directory / "files" / name, bytes) ||
+            !WriteSeed(directory / "windowed" / name, Byte(3 + window) + bytes)) {
             return 1;
         }
     }
