@@ -96,7 +96,7 @@ constexpr OptionRow OptionTable[] = {
          parsed.options.structure.recursive = true;
          return std::string();
      }},
-    {"all", '\0', nullptr, "with -r: every file with a RIFF, RF64 or BW64 header",
+    {"all", '\0', nullptr, "with -r: also every other file with a RIFF, RF64 or BW64\nheader",
      [](ParsedCommandLine& parsed, const char*) {
          parsed.options.structure.all = true;
          return std::string();

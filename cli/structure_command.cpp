@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -108,7 +109,11 @@ private:
         std::optional<ByteSource>& source = opened.source;
         const std::string& whyNot = opened.whyNot;
         const std::string name = OperandName(file.path);
-        if (source && options_.all && file.fromDirectory && !StartsAsRiff(*source)) return outcome;
+        // --all widens -r: a file the patterns take is checked whatever its first bytes.
+        if (source && options_.all && file.fromDirectory && !StartsAsRiff(*source) &&
+            !MatchesRiffFilePattern(std::filesystem::path(file.path).filename().string())) {
+            return outcome;
+        }
         outcome.checked = true;
 
         std::vector<Finding> findings;

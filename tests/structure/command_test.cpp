@@ -228,18 +228,20 @@ TEST_F(StructureCommand, RecursiveTakesTheWindowsPatternsOrEveryRiffFile) {
     auto c = dir.Write("c.txt", Riff("TEST", {}));
     dir.Write("e.aiff", Text("FORM") + Le32(4) + Text("AIFF"));
     dir.Write("f.akai", Riff("TEST", {}));
+    auto g = dir.Write("g.wav", {}); // empty: not RIFF, yet named like one
     ProgramResult patterns = RunReport({"--json", "-r", dir.path()});
-    EXPECT_EQ(patterns.exitStatus, 0);
-    EXPECT_EQ(JsonPaths(patterns.out), (std::vector<std::string>{a.string(), d.string(), b.string()}));
+    EXPECT_EQ(patterns.exitStatus, 1);
+    EXPECT_EQ(JsonPaths(patterns.out), (std::vector<std::string>{a.string(), d.string(), g.string(), b.string()}));
 
+    // --all keeps every file the patterns take, and adds the other RIFF files.
     ProgramResult all = RunReport({"--json", "-r", "--all", dir.path()});
-    EXPECT_EQ(all.exitStatus, 0);
+    EXPECT_EQ(all.exitStatus, 1);
     EXPECT_EQ(JsonPaths(all.out),
               (std::vector<std::string>{a.string(), c.string(), d.string(), dir.path().string() + "/f.akai",
-                                        b.string()}));
+                                        g.string(), b.string()}));
 
     ProgramResult check = RunReport({"--check", "-r", "--all", dir.path()});
-    EXPECT_NE(check.err.find("5 files checked"), std::string::npos) << check.err;
+    EXPECT_NE(check.err.find("6 files checked"), std::string::npos) << check.err;
 }
 
 TEST_F(StructureCommand, ParallelOutputKeepsTheOrderOfTheFiles) {
