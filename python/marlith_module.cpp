@@ -102,25 +102,21 @@ py::list Check(const py::object& source) {
 py::object Report(const py::object& source, bool raw) {
     Input input = InputOf(source);
     WalkContext ctx;
+    // The terminal form takes each line as the walk hands it out, as marlith-report
+    // does: a CR LF inside a line (from the file) is no line end.
+    std::string shown;
+    cli::TerminalForm terminal(cli::TextEncoding::Windows1252);
+    if (!raw) {
+        ctx.keepReportText = false;
+        ctx.lineSink = [&](std::string_view line) { shown += terminal.Line(line); };
+    }
     WalkOutcome outcome;
     {
         py::gil_scoped_release release;
         outcome = input.path ? ReadRiffFile(ctx, *input.path) : ReadRiffBytes(ctx, input.bytes);
     }
     if (!outcome.openError.empty()) RaiseCannotOpen(*input.path, outcome.openError);
-    const std::string& text = ctx.report.ReportText;
-    if (raw) return py::bytes(text);
-    std::string shown;
-    {
-        py::gil_scoped_release release;
-        cli::TerminalForm terminal(cli::TextEncoding::Windows1252);
-        for (std::size_t start = 0; start < text.size();) {
-            std::size_t end = text.find("\r\n", start);
-            end = end == std::string::npos ? text.size() : end + 2;
-            shown += terminal.Line(std::string_view(text).substr(start, end - start));
-            start = end;
-        }
-    }
+    if (raw) return py::bytes(ctx.report.ReportText);
     return py::str(shown);
 }
 

@@ -24,7 +24,8 @@ def wave(*chunks: bytes) -> bytes:
 
 
 FMT = chunk(b"fmt ", struct.pack("<HHIIHH", 1, 1, 8000, 16000, 2, 16))
-GOOD = wave(FMT, chunk(b"data", bytes(8)), chunk(b"LIST", b"INFO" + chunk(b"INAM", "Caf\xe9".encode("cp1252"))))
+GOOD = wave(FMT, chunk(b"data", bytes(8)), chunk(b"LIST", b"INFO" + chunk(b"INAM", "Caf\xe9".encode("cp1252"))),
+            chunk(b"note", b"two\r\nlines"))
 # data claims 1,000 bytes; the file ends 4 bytes after its header.
 TRUNCATED = b"RIFF" + struct.pack("<I", 40) + b"WAVE" + FMT + b"data" + struct.pack("<I", 1000) + bytes(4)
 
