@@ -42,12 +42,27 @@ def check_paths(paths: Iterable[PathName], client: Optional[Any] = None,
     if files_per_task < 1:
         raise ValueError("files_per_task must be at least 1")
     names = [os.fsdecode(os.fspath(path)) for path in paths]
-    groups = [names[start:start + files_per_task] for start in range(0, len(names), files_per_task)]
+    threads = 1 if client is None else _threads(client)
+    groups = _groups(names, files_per_task, threads)
     if not groups:
         return dd.from_pandas(_frame([]), npartitions=1)
     tasks = [dask.delayed(_check_files, pure=True)(group) for group in groups]
     frame = dd.from_delayed(tasks, meta=_frame([]), verify_meta=False)
     return client.persist(frame) if client is not None else frame
+
+
+def _threads(client: Any) -> int:
+    workers = client.scheduler_info()["workers"].values()
+    return max(1, sum(worker["nthreads"] for worker in workers))
+
+
+def _groups(names: list[str], files_per_task: int, threads: int) -> list[list[str]]:
+    """`names` in groups of at most `files_per_task`, their number a multiple of
+    `threads`, so that no thread is left waiting on another's last task."""
+    tasks = -(-len(names) // files_per_task)
+    tasks = -(-tasks // threads) * threads
+    size = max(1, -(-len(names) // tasks)) if tasks else 1
+    return [names[start:start + size] for start in range(0, len(names), size)]
 
 
 def _check_files(names: list[str]) -> pd.DataFrame:

@@ -82,6 +82,19 @@ def test_partitions(paths: list[str], partitions: int) -> None:
     assert len(frame.compute()) == len(paths)
 
 
+@pytest.mark.parametrize("files,per_task,threads,sizes", [
+    (10000, 2000, 2, [1667] * 5 + [1665]),  # six tasks, three a thread, not five
+    (2000, 500, 2, [500] * 4),
+    (5, 2, 4, [2, 2, 1]),
+    (0, 2000, 2, []),
+])
+def test_tasks_are_shared_evenly_among_threads(files: int, per_task: int, threads: int,
+                                               sizes: list[int]) -> None:
+    groups = marlith.dask._groups([str(i) for i in range(files)], per_task, threads)
+    assert [len(group) for group in groups] == sizes
+    assert sum(groups, []) == [str(i) for i in range(files)]
+
+
 def test_files_per_task_must_be_positive() -> None:
     with pytest.raises(ValueError):
         marlith.dask.check_paths(["a.wav"], files_per_task=0)
