@@ -114,7 +114,7 @@ void CheckFormat(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& forma
     }
     std::uint64_t expectedRate = std::uint64_t{format.sampleRate} * format.blockAlign;
     if (byteRate != expectedRate) {
-        ctx.Report(chunk, Severity::Error, "fmt-byte-rate-mismatch",
+        ctx.Report(chunk, Severity::Warning, "fmt-byte-rate-mismatch",
                    "nAvgBytesPerSec is " + GroupedNumber(byteRate) + ", but " +
                        GroupedNumber(format.sampleRate) + " frames a second of " +
                        GroupedNumber(format.blockAlign) + " bytes make " + GroupedNumber(expectedRate));

@@ -152,7 +152,7 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
         {"a list's last text without its pad byte, before data",
          Text("RIFF") + Le32(4 + 24 + 23 + 208) + Text("WAVE") + Pcm + RawChunk("LIST", 15, Text("INFO") + oddName) +
              Chunk("data", Zeros(200)),
-         {{"pad-byte-missing", Severity::Warning, 48}}},
+         {{"pad-byte-missing", Severity::Error, 48}}},
     };
     for (const TrustCase& c : cases) ExpectExactly(c);
 }
