@@ -59,7 +59,6 @@ Finding Unreadable(const ListedFile& file) {
     return finding;
 }
 
-
 bool StartsAsRiff(ByteSource& source) {
     std::array<std::uint8_t, 4> bytes{};
     source.ReadAt(0, bytes);

@@ -560,9 +560,9 @@ private:
     // odd body (`cut`: the body was already cut short, nothing more to say). A
     // container's missing pad byte goes into `deferred`, when given, to be reported
     // once its children are walked. A missing pad byte is an error where a chunk
-    // follows at once, which a reader that skips the pad byte misreads (`parentUnpadded`:
-    // the parent ends so, when the chunk ends the parent); at the end of the file a
-    // reader loses nothing.
+    // follows at once, which a reader that skips the pad byte misreads; where the chunk
+    // ends its parent, that is so when the parent too lacks its pad byte before a chunk
+    // (`parentUnpadded`). At the end of the file a reader loses nothing.
     std::uint64_t SetPadding(Chunk& chunk, std::uint64_t bodyEnd, std::uint64_t parentEnd, bool cut,
                              bool parentUnpadded, std::optional<Finding>* deferred = nullptr) {
         if (chunk.size % 2 == 0) return bodyEnd;
