@@ -252,13 +252,13 @@ TEST_F(StructureCommand, RecursiveTakesTheRiffNamesOrEveryRiffFile) {
     EXPECT_NE(check.err.find("10 files checked"), std::string::npos) << check.err;
 }
 
-// Runs marlith-report as a user without privileges where the test runs as root, so
-// that a directory without permissions cannot be read; `timeout` ends it should a FIFO
-// make it wait.
-ProgramResult RunUnprivileged(const std::vector<std::string>& arguments) {
+// Runs `program` as a user without privileges where the test runs as root, so that a
+// directory without permissions cannot be read; `timeout` ends it should a FIFO make it
+// wait.
+ProgramResult RunUnprivileged(const std::string& program, const std::vector<std::string>& arguments) {
     std::vector<std::string> command = {"timeout", "20"};
     if (::geteuid() == 0) command.insert(command.end(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
-    command.push_back(ReportProgram());
+    command.push_back(program);
     command.insert(command.end(), arguments.begin(), arguments.end());
     return RunProgram(command);
 }
@@ -276,6 +276,13 @@ TEST_F(StructureCommand, RecursiveNamesWhatItCannotRead) {
     ASSERT_EQ(::mkfifo((dir.path() / "pipe.wav").c_str(), 0644), 0);
     ASSERT_EQ(::mkfifo((dir.path() / "pipe.txt").c_str(), 0644), 0); // a name -r does not take
     fs::create_directory_symlink(".", dir.path() / "loop");
+    // The build tree may lie where that user cannot go (under /root, say): a copy of the
+    // program beside the files, in a subdirectory -r does not take, can be run.
+    fs::create_directory(dir.path() / "bin");
+    const fs::path program = dir.path() / "bin" / "marlith-report";
+    fs::copy_file(ReportProgram(), program);
+    fs::permissions(dir.path() / "bin", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(program, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
     struct Case {
         const char* what;
         std::vector<std::string> arguments;
@@ -295,16 +302,16 @@ TEST_F(StructureCommand, RecursiveNamesWhatItCannotRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ProgramResult run = RunUnprivileged(c.arguments);
+        ProgramResult run = RunUnprivileged(program, c.arguments);
         EXPECT_EQ(run.exitStatus, c.status) << run.err;
         EXPECT_EQ(run.out, c.out);
     }
     // --json and --tree run on past them too; the notes leave the status alone.
-    ProgramResult json = RunUnprivileged({"--json", "-r", top});
+    ProgramResult json = RunUnprivileged(program, {"--json", "-r", top});
     EXPECT_EQ(json.exitStatus, 0) << json.err;
     EXPECT_EQ(JsonPaths(json.out), (std::vector<std::string>{top + "/dangling.wav", good.string(), top + "/locked",
                                                             top + "/pipe.wav"}));
-    ProgramResult tree = RunUnprivileged({"--tree", "-r", top});
+    ProgramResult tree = RunUnprivileged(program, {"--tree", "-r", top});
     EXPECT_EQ(tree.exitStatus, 0) << tree.err;
     EXPECT_NE(tree.err.find("cannot open '" + top + "/pipe.wav': Not a regular file"), std::string::npos) << tree.err;
     fs::permissions(dir.path() / "locked", fs::perms::owner_all); // for TempDir to remove it
