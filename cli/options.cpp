@@ -86,6 +86,11 @@ constexpr OptionRow OptionTable[] = {
          parsed.options.structure.tree = true;
          return std::string();
      }},
+    {"full", '\0', nullptr, "with --tree: every item of long lists, not only the\nfirst 20",
+     [](ParsedCommandLine& parsed, const char*) {
+         parsed.options.structure.full = true;
+         return std::string();
+     }},
     {"check", '\0', nullptr, "findings only: PATH: OFFSET: SEVERITY: CODE: message",
      [](ParsedCommandLine& parsed, const char*) {
          parsed.options.structure.check = true;
@@ -154,6 +159,7 @@ std::string CheckCombination(const CliOptions& options) {
         return "--raw and --encoding are for the report, not for the structure view or --diff";
     }
     if (options.nulSeparated && !options.filesFrom) return "--null goes with --files-from";
+    if (structure.full && !structure.tree) return "--full goes with --tree";
     if (options.filesFrom) {
         if (!structureView || options.diff) return "--files-from goes with --json, --tree or --check";
         bool listOnStandardInput = *options.filesFrom == "-";

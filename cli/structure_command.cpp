@@ -31,10 +31,11 @@ std::string StructureHelp() {
     return "\n"
            "The structure view (see docs/structure.md):\n"
            "--json writes one JSON object per file (JSON Lines): chunks, fields, findings.\n"
-           "--tree writes the chunk tree for people, findings under their chunk. --check\n"
-           "writes findings only, one per line, PATH: OFFSET: SEVERITY: CODE: message, and\n"
-           "exits 1 when a file has an error finding (with --json or --tree: that output,\n"
-           "the same exit status). -r walks directories, taking files named\n" +
+           "--tree writes the chunk tree for people: every field on a line of its own, lists\n"
+           "folded after 20 items (--full shows them all), findings under their chunk.\n"
+           "--check writes findings only, one per line, PATH: OFFSET: SEVERITY: CODE:\n"
+           "message, and exits 1 when a file has an error finding (with --json or --tree:\n"
+           "that output, the same exit status). -r walks directories, taking files named\n" +
            std::string(BatchFilePattern) +
            ",\nor with --all these and every file that starts with a RIFF, RF64 or BW64\n"
            "header. What it cannot read there (a directory, a dangling link, a FIFO with\n"
@@ -139,7 +140,7 @@ private:
             findings = writer.Findings();
         } else if (options_.tree) {
             if (files_.size() > 1) out("==> " + structure::SafeText(name) + " <==\n");
-            findings = structure::WriteTree(*source, out, colour_);
+            findings = structure::WriteTree(*source, out, {.colour = colour_, .full = options_.full});
             if (files_.size() > 1) out("\n");
         } else {
             findings = structure::CollectFindings(*source);

@@ -96,7 +96,7 @@ void CheckOutputsWithin(ByteSource& source, std::uint64_t limit) {
     ExpectJson(json);
 
     std::string tree;
-    WriteTree(source, [&](std::string_view piece) { tree += piece; }, false, limit);
+    WriteTree(source, [&](std::string_view piece) { tree += piece; }, {.full = true}, limit);
     ExpectWithin(tree, limit);
 
     std::string check;

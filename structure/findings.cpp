@@ -5,11 +5,15 @@
 
 namespace marlith::structure {
 
+void SortByOffset(std::vector<Finding>& findings) {
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
+}
+
 std::vector<Finding> CollectFindings(ByteSource& source) {
     FindingCollector collector;
     WalkStructure(source, collector);
-    std::stable_sort(collector.findings.begin(), collector.findings.end(),
-                     [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
+    SortByOffset(collector.findings);
     return std::move(collector.findings);
 }
 

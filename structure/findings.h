@@ -21,6 +21,9 @@ public:
     std::vector<Finding> findings;
 };
 
+// Orders findings by offset, keeping the walk's order among equal offsets.
+void SortByOffset(std::vector<Finding>& findings);
+
 // Every finding of the file, ordered by offset (the walk's order among equal offsets).
 std::vector<Finding> CollectFindings(ByteSource& source);
 

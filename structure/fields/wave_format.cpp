@@ -13,6 +13,7 @@
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
+#include "structure/fields/speakers.h"
 #include "structure/text.h"
 
 namespace marlith::structure {
@@ -37,23 +38,14 @@ constexpr std::uint16_t FormatExtensible = 0xFFFE;
 // A fact count that defers to ds64's sampleCount (RF64 and BW64).
 constexpr std::uint32_t FactInDs64 = 0xFFFFFFFF;
 
-constexpr std::array<std::string_view, 18> SpeakerNames = {
-    "SPEAKER_FRONT_LEFT",       "SPEAKER_FRONT_RIGHT",       "SPEAKER_FRONT_CENTER",
-    "SPEAKER_LOW_FREQUENCY",    "SPEAKER_BACK_LEFT",         "SPEAKER_BACK_RIGHT",
-    "SPEAKER_FRONT_LEFT_OF_CENTER", "SPEAKER_FRONT_RIGHT_OF_CENTER", "SPEAKER_BACK_CENTER",
-    "SPEAKER_SIDE_LEFT",        "SPEAKER_SIDE_RIGHT",        "SPEAKER_TOP_CENTER",
-    "SPEAKER_TOP_FRONT_LEFT",   "SPEAKER_TOP_FRONT_CENTER",  "SPEAKER_TOP_FRONT_RIGHT",
-    "SPEAKER_TOP_BACK_LEFT",    "SPEAKER_TOP_BACK_CENTER",   "SPEAKER_TOP_BACK_RIGHT",
-};
-
 Value::List SpeakerList(std::uint32_t mask) {
     Value::List speakers;
     for (unsigned bit = 0; bit < 32; ++bit) {
         if ((mask & (1u << bit)) == 0) continue;
-        if (bit < SpeakerNames.size()) {
-            speakers.push_back(Value{std::string(SpeakerNames[bit])});
+        if (bit < Speakers.size()) {
+            speakers.push_back(Value{std::string(Speakers[bit].name)});
         } else if (bit == 31) {
-            speakers.push_back(Value{std::string("SPEAKER_ALL")});
+            speakers.push_back(Value{std::string(AllSpeakers.name)});
         } else {
             speakers.push_back(Value{"bit " + std::to_string(bit)});
         }

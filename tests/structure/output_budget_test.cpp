@@ -31,7 +31,7 @@ Bytes NestedChunks(std::size_t bodySize) {
 std::string Tree(const Bytes& file, std::uint64_t limit) {
     structure::ByteSource source = structure::ByteSource::FromMemory(file);
     std::string text;
-    structure::WriteTree(source, [&](std::string_view piece) { text += piece; }, false, limit);
+    structure::WriteTree(source, [&](std::string_view piece) { text += piece; }, {}, limit);
     return text;
 }
 
@@ -150,7 +150,7 @@ TEST(OutputBudget, JsonClosesTheContainersOpenWhereItStops) {
 TEST(OutputBudget, FindingsCountTheCutAsAnError) {
     const Bytes file = NestedChunks(2);
     structure::ByteSource source = structure::ByteSource::FromMemory(file);
-    std::vector<structure::Finding> findings = structure::WriteTree(source, [](std::string_view) {}, false, 100);
+    std::vector<structure::Finding> findings = structure::WriteTree(source, [](std::string_view) {}, {}, 100);
     ASSERT_FALSE(findings.empty());
     EXPECT_EQ(findings.back().code, "output-too-large");
     EXPECT_EQ(findings.back().severity, structure::Severity::Error);

@@ -13,7 +13,7 @@ namespace {
 std::string TreeOf(const Bytes& bytes, bool colour = false) {
     structure::ByteSource source = structure::ByteSource::FromMemory(bytes);
     std::string text;
-    structure::WriteTree(source, [&](std::string_view piece) { text += piece; }, colour);
+    structure::WriteTree(source, [&](std::string_view piece) { text += piece; }, {.colour = colour});
     return text;
 }
 

@@ -1,0 +1,102 @@
+#include "structure/tree_layout.h"
+
+#include <algorithm>
+
+#include "structure/text.h"
+
+namespace marlith::structure {
+
+namespace {
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+// Where a break at byte `at` (> 0) of `text` lands so that it splits no \xHH escape:
+// before the escape, unless that would leave nothing before the break.
+std::size_t OutsideEscape(std::string_view text, std::size_t at) {
+    for (std::size_t back = 1; back <= 3 && back < at; ++back) {
+        std::size_t start = at - back;
+        if (start + 4 <= text.size() && text[start] == '\\' && text[start + 1] == 'x' && IsHexDigit(text[start + 2]) &&
+            IsHexDigit(text[start + 3])) {
+            return start;
+        }
+    }
+    return at;
+}
+
+} // namespace
+
+std::string TreeIndent(int depth) {
+    std::string indent(static_cast<std::size_t>(std::clamp(depth, 0, MaxIndentedDepth)) * 2, ' ');
+    if (depth > MaxIndentedDepth) indent += "[depth " + GroupedNumber(static_cast<std::uint64_t>(depth)) + "] ";
+    return indent;
+}
+
+std::size_t Columns(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
+}
+
+std::size_t ColumnsAfter(std::string_view prefix) {
+    std::size_t used = Columns(prefix);
+    return used + MinTreeTextWidth <= TreeWidth ? TreeWidth - used : MinTreeTextWidth;
+}
+
+std::vector<std::string> WrapText(std::string_view text, std::size_t width) {
+    std::vector<std::string> pieces;
+    width = std::max<std::size_t>(width, 1);
+    while (Columns(text) > width) {
+        // The byte after `width` characters, and the last space before it.
+        std::size_t end = 0;
+        std::size_t lastSpace = std::string_view::npos;
+        for (std::size_t characters = 0; end < text.size(); ++end) {
+            if (IsContinuationByte(text[end])) continue;
+            if (characters == width) break;
+            if (text[end] == ' ') lastSpace = end;
+            ++characters;
+        }
+        std::size_t cut = 0;
+        if (end < text.size() && text[end] == ' ') {
+            cut = end + 1; // a space just past the width ends the piece
+        } else if (lastSpace != std::string_view::npos && lastSpace > 0) {
+            cut = lastSpace + 1;
+        } else {
+            cut = OutsideEscape(text, end);
+        }
+        pieces.emplace_back(text.substr(0, cut));
+        text.remove_prefix(cut);
+    }
+    pieces.emplace_back(text);
+    return pieces;
+}
+
+std::vector<std::string> FlowParts(const std::vector<std::string>& parts, const std::string& first,
+                                   const std::string& rest) {
+    std::vector<std::string> lines;
+    std::string line = first;
+    std::size_t limit = Columns(first) + ColumnsAfter(first);
+    bool empty = true; // no part on `line` yet
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::string part = parts[i] + (i + 1 < parts.size() ? "," : "");
+        if (!empty && Columns(line) + 1 + Columns(part) <= limit) {
+            line += " " + part;
+            continue;
+        }
+        if (!empty) {
+            lines.push_back(std::move(line));
+            line = rest;
+            limit = Columns(rest) + ColumnsAfter(rest);
+        }
+        std::vector<std::string> pieces = WrapText(part, limit - Columns(line));
+        for (std::size_t p = 0; p + 1 < pieces.size(); ++p) {
+            lines.push_back(line + pieces[p]);
+            line = rest;
+        }
+        line += pieces.back();
+        empty = false;
+    }
+    lines.push_back(std::move(line));
+    return lines;
+}
+
+} // namespace marlith::structure
