@@ -106,62 +106,23 @@ std::optional<std::uint32_t> RateOfText(const Field* field) {
     return rate;
 }
 
-// "172,800,000 samples, 1:00:00.000 at 48,000 Hz", or the samples alone without a rate.
-std::string SamplesText(std::uint64_t samples, std::optional<std::uint32_t> rate) {
-    std::string text = GroupedNumber(samples) + (samples == 1 ? " sample" : " samples");
-    if (rate && *rate != 0) text += ", " + ClockTimeOfFrames(samples, *rate) + " at " + GroupedNumber(*rate) + " Hz";
-    return text;
+// The bit of dwChannelMask a speaker name of the fmt decoder stands for ("bit 18" for
+// a reserved one).
+std::optional<unsigned> SpeakerBit(std::string_view name) {
+    if (name == AllSpeakers.name) return 31;
+    auto known = std::find_if(Speakers.begin(), Speakers.end(), [&](const Speaker& s) { return s.name == name; });
+    if (known != Speakers.end()) return static_cast<unsigned>(known - Speakers.begin());
+    unsigned bit = 0;
+    if (!name.starts_with("bit ")) return std::nullopt;
+    auto [end, error] = std::from_chars(name.data() + 4, name.data() + name.size(), bit);
+    if (error != std::errc() || end != name.data() + name.size() || bit > 31) return std::nullopt;
+    return bit;
 }
 
-// dwChannelMask's speakers by their short names, with the mask they make: "FL, FR (0x3)".
-std::string ChannelMaskText(const Value::List& speakers) {
-    std::string names;
-    std::uint32_t mask = 0;
-    for (const Value& speaker : speakers) {
-        const auto* name = std::get_if<std::string>(&speaker.data);
-        if (name == nullptr) continue;
-        std::string shown = *name; // "bit 18" for a reserved bit
-        if (*name == AllSpeakers.name) {
-            shown = AllSpeakers.shortName;
-            mask |= 1u << 31;
-        } else if (auto known = std::find_if(Speakers.begin(), Speakers.end(),
-                                             [&](const Speaker& s) { return s.name == *name; });
-                   known != Speakers.end()) {
-            shown = known->shortName;
-            mask |= 1u << (known - Speakers.begin());
-        } else if (unsigned bit = 0; name->starts_with("bit ") &&
-                                     std::from_chars(name->data() + 4, name->data() + name->size(), bit).ec ==
-                                         std::errc() &&
-                                     bit < 32) {
-            mask |= 1u << bit;
-        }
-        names += (names.empty() ? "" : ", ") + SafeText(shown);
-    }
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(mask));
-    return (names.empty() ? "none" : names) + " (" + hex + ")";
-}
-
-// Names a decoder gave (acid's flags), in a row: "one-shot, stretch", or "none".
-std::string WordsText(const Value::List& words) {
-    std::string text;
-    for (const Value& word : words) {
-        if (const auto* name = std::get_if<std::string>(&word.data)) text += (text.empty() ? "" : ", ") + SafeText(*name);
-    }
-    return text.empty() ? "none" : text;
-}
-
-// "0:00:00.500 (0.5 s)": from data's frames at the form's rate, else from the seconds.
-std::string DurationText(double seconds, const Fields& siblings, std::optional<std::uint32_t> rate) {
-    std::optional<std::uint64_t> frames = UnsignedOf(FindField(siblings, "frames"));
-    std::string clock;
-    if (frames && rate && *rate != 0) {
-        clock = ClockTimeOfFrames(*frames, *rate);
-    } else if (std::isfinite(seconds) && seconds >= 0 && seconds < 1e15) {
-        clock = ClockTimeOfFrames(static_cast<std::uint64_t>(std::llround(seconds * 1000)), 1000);
-    }
-    std::string text = RealText(seconds) + " s";
-    return clock.empty() ? text : clock + " (" + text + ")";
+std::string_view ShortSpeakerName(std::string_view name) {
+    if (name == AllSpeakers.name) return AllSpeakers.shortName;
+    auto known = std::find_if(Speakers.begin(), Speakers.end(), [&](const Speaker& s) { return s.name == name; });
+    return known != Speakers.end() ? known->shortName : name;
 }
 
 // How one field is shown: as the generic value, as a text of its own, or not at all
@@ -172,32 +133,97 @@ struct Presentation {
 };
 
 Presentation Shown(std::string text) { return {Presentation::Kind::Shown, std::move(text)}; }
-constexpr Presentation Hidden{Presentation::Kind::Hidden, {}};
+Presentation Hidden() { return {Presentation::Kind::Hidden, {}}; }
+
+// What a presentation has to go on: the field, the fields beside it, the form's rate.
+struct FieldSight {
+    const Field& field;
+    const Fields& siblings;
+    std::optional<std::uint32_t> rate; // never 0
+};
+
+// dwChannelMask's speakers by their short names, with the mask they make: "FL, FR (0x3)".
+Presentation ChannelMask(const FieldSight& sight) {
+    const auto* speakers = std::get_if<Value::List>(&sight.field.value.data);
+    if (speakers == nullptr) return {};
+    std::string names;
+    std::uint32_t mask = 0;
+    for (const Value& speaker : *speakers) {
+        const auto* name = std::get_if<std::string>(&speaker.data);
+        if (name == nullptr) continue;
+        if (std::optional<unsigned> bit = SpeakerBit(*name)) mask |= 1u << *bit;
+        names += (names.empty() ? "" : ", ") + SafeText(ShortSpeakerName(*name));
+    }
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(mask));
+    return Shown((names.empty() ? "none" : names) + " (" + hex + ")");
+}
+
+// Names the decoder gave (acid's flags), in a row: "one-shot, stretch", or "none".
+Presentation Words(const FieldSight& sight) {
+    const auto* words = std::get_if<Value::List>(&sight.field.value.data);
+    if (words == nullptr) return {};
+    std::string text;
+    for (const Value& word : *words) {
+        const auto* name = std::get_if<std::string>(&word.data);
+        if (name != nullptr) text += (text.empty() ? "" : ", ") + SafeText(*name);
+    }
+    return Shown(text.empty() ? "none" : text);
+}
+
+// "172,800,000 samples, 1:00:00.000 at 48,000 Hz", or the samples alone without a rate.
+Presentation SamplesAt(const FieldSight& sight, std::optional<std::uint32_t> rate) {
+    const auto* samples = std::get_if<std::uint64_t>(&sight.field.value.data);
+    if (samples == nullptr) return {};
+    std::string text = GroupedNumber(*samples) + (*samples == 1 ? " sample" : " samples");
+    if (rate) text += ", " + ClockTimeOfFrames(*samples, *rate) + " at " + GroupedNumber(*rate) + " Hz";
+    return Shown(text);
+}
+
+Presentation TimeReference(const FieldSight& sight) { return SamplesAt(sight, sight.rate); }
+
+// The decoder's "HH:MM:SS.mmm" of the time reference, shown with it where the rate is known.
+Presentation TimeReferenceTime(const FieldSight& sight) { return sight.rate ? Hidden() : Presentation{}; }
+
+// iXML's stamp is at its own rate, which need not be the file's.
+Presentation Timestamp(const FieldSight& sight) {
+    return SamplesAt(sight, RateOfText(FindField(sight.siblings, "TIMESTAMP_SAMPLE_RATE")));
+}
+
+Presentation TimestampText(const FieldSight& sight) {
+    return RateOfText(FindField(sight.siblings, "TIMESTAMP_SAMPLE_RATE")) ? Hidden() : Presentation{};
+}
+
+// "0:00:00.500", from data's frames at the form's rate (those the seconds were
+// computed from), exact where the seconds are not.
+Presentation Duration(const FieldSight& sight) {
+    const auto* seconds = std::get_if<double>(&sight.field.value.data);
+    if (seconds == nullptr) return {};
+    std::optional<std::uint64_t> frames = UnsignedOf(FindField(sight.siblings, "frames"));
+    if (frames && sight.rate) return Shown(ClockTimeOfFrames(*frames, *sight.rate));
+    return Shown(RealText(*seconds) + " s");
+}
+
+struct PresentedField {
+    FourCC chunkId;
+    std::string_view name;
+    Presentation (*present)(const FieldSight& sight);
+};
 
 // The fields people read better otherwise than as their bare values.
-Presentation Present(FourCC chunkId, const Field& field, const Fields& siblings, const TreeFieldContext& context) {
-    const Value& value = field.value;
-    std::optional<std::uint32_t> rate = context.sampleRate;
-    if (rate == 0u) rate.reset();
-    if (chunkId == FourCC("fmt ") && field.name == "dwChannelMask") {
-        if (const auto* speakers = std::get_if<Value::List>(&value.data)) return Shown(ChannelMaskText(*speakers));
-    } else if (chunkId == FourCC("acid") && field.name == "dwFlags") {
-        if (const auto* flags = std::get_if<Value::List>(&value.data)) return Shown(WordsText(*flags));
-    } else if (chunkId == FourCC("bext") && field.name == "TimeReference") {
-        if (const auto* samples = std::get_if<std::uint64_t>(&value.data)) return Shown(SamplesText(*samples, rate));
-    } else if (chunkId == FourCC("bext") && field.name == "TimeReferenceTime") {
-        if (rate) return Hidden; // with TimeReference
-    } else if (chunkId == FourCC("data") && field.name == "duration") {
-        if (const auto* seconds = std::get_if<double>(&value.data)) {
-            return Shown(DurationText(*seconds, siblings, rate));
-        }
-    } else if (chunkId == FourCC("iXML") && field.name == "TIMESTAMP_SAMPLES_SINCE_MIDNIGHT") {
-        std::optional<std::uint32_t> stampRate = RateOfText(FindField(siblings, "TIMESTAMP_SAMPLE_RATE"));
-        if (const auto* samples = std::get_if<std::uint64_t>(&value.data)) {
-            return Shown(SamplesText(*samples, stampRate));
-        }
-    } else if (chunkId == FourCC("iXML") && field.name == "TIMESTAMP") {
-        if (RateOfText(FindField(siblings, "TIMESTAMP_SAMPLE_RATE"))) return Hidden; // with the samples
+constexpr PresentedField PresentedFields[] = {
+    {"fmt ", "dwChannelMask", ChannelMask},
+    {"acid", "dwFlags", Words},
+    {"bext", "TimeReference", TimeReference},
+    {"bext", "TimeReferenceTime", TimeReferenceTime},
+    {"data", "duration", Duration},
+    {"iXML", "TIMESTAMP_SAMPLES_SINCE_MIDNIGHT", Timestamp},
+    {"iXML", "TIMESTAMP", TimestampText},
+};
+
+Presentation Present(FourCC chunkId, const FieldSight& sight) {
+    for (const PresentedField& presented : PresentedFields) {
+        if (presented.chunkId == chunkId && presented.name == sight.field.name) return presented.present(sight);
     }
     return {};
 }
@@ -231,11 +257,12 @@ std::string ExpandTabs(std::string_view line) {
 class FieldLines {
 public:
     FieldLines(FourCC chunkId, const TreeFieldContext& context, const TreeLineSink& sink)
-        : chunkId_(chunkId), context_(context), sink_(sink) {}
+        : chunkId_(chunkId), context_(context), sink_(sink),
+          rate_(context.sampleRate == 0u ? std::nullopt : context.sampleRate) {}
 
     bool Fields(const structure::Fields& fields, int depth, std::vector<Entry> entries = {}) {
         for (const Field& field : fields) {
-            Presentation presentation = Present(chunkId_, field, fields, context_);
+            Presentation presentation = Present(chunkId_, {field, fields, rate_});
             if (presentation.kind == Presentation::Kind::Hidden) continue;
             Entry entry{SafeText(field.name), std::nullopt, &field.value};
             if (presentation.kind == Presentation::Kind::Shown) entry = {entry.name, std::move(presentation.text)};
@@ -287,14 +314,14 @@ private:
     bool TextLines(std::string_view text, int depth) {
         std::string indent = TreeIndent(depth);
         std::string hanging = TreeIndent(depth + 1);
-        std::size_t width = ColumnsAfter(hanging);
         while (!text.empty()) {
             std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
             std::string_view line = text.substr(0, end);
             std::size_t next = end;
             if (next < text.size()) next += text.compare(next, 2, "\r\n") == 0 ? 2 : 1;
             text.remove_prefix(next);
-            std::vector<std::string> pieces = WrapText(SafeText(ExpandTabs(line)), width);
+            std::vector<std::string> pieces =
+                WrapText(SafeText(ExpandTabs(line)), ColumnsAfter(indent), ColumnsAfter(hanging));
             for (std::size_t i = 0; i < pieces.size(); ++i) {
                 if (!Emit((i == 0 ? indent : hanging) + pieces[i])) return false;
             }
@@ -313,7 +340,9 @@ private:
             label.append(labelColumns - Columns(label), ' ');
             std::vector<std::string> parts;
             if (const auto* record = std::get_if<Value::Record>(&list[i].data)) {
-                for (const Field& field : *record) parts.push_back(SafeText(field.name) + " " + CompactText(field.value));
+                for (const Field& field : *record) {
+                    parts.push_back(SafeText(field.name) + " " + CompactText(field.value));
+                }
             } else {
                 parts.push_back(CompactText(list[i]));
             }
@@ -338,6 +367,7 @@ private:
     FourCC chunkId_;
     const TreeFieldContext& context_;
     const TreeLineSink& sink_;
+    std::optional<std::uint32_t> rate_; // the form's, when it is known and not 0
 };
 
 } // namespace

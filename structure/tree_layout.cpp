@@ -34,7 +34,8 @@ std::string TreeIndent(int depth) {
 }
 
 std::size_t Columns(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
+    auto characters = std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); });
+    return static_cast<std::size_t>(characters);
 }
 
 std::size_t ColumnsAfter(std::string_view prefix) {
@@ -42,29 +43,36 @@ std::size_t ColumnsAfter(std::string_view prefix) {
     return used + MinTreeTextWidth <= TreeWidth ? TreeWidth - used : MinTreeTextWidth;
 }
 
-std::vector<std::string> WrapText(std::string_view text, std::size_t width) {
+std::vector<std::string> WrapText(std::string_view text, std::size_t firstWidth, std::size_t restWidth) {
     std::vector<std::string> pieces;
-    width = std::max<std::size_t>(width, 1);
+    std::size_t width = std::max<std::size_t>(firstWidth, 1);
     while (Columns(text) > width) {
-        // The byte after `width` characters, and the last space before it.
+        // The byte after `width` characters, and the last space before it that follows
+        // something else (a piece of indentation alone says nothing).
         std::size_t end = 0;
         std::size_t lastSpace = std::string_view::npos;
+        bool seenText = false;
         for (std::size_t characters = 0; end < text.size(); ++end) {
             if (IsContinuationByte(text[end])) continue;
             if (characters == width) break;
-            if (text[end] == ' ') lastSpace = end;
+            if (text[end] != ' ') {
+                seenText = true;
+            } else if (seenText) {
+                lastSpace = end;
+            }
             ++characters;
         }
         std::size_t cut = 0;
-        if (end < text.size() && text[end] == ' ') {
+        if (text[end] == ' ' && seenText) {
             cut = end + 1; // a space just past the width ends the piece
-        } else if (lastSpace != std::string_view::npos && lastSpace > 0) {
+        } else if (lastSpace != std::string_view::npos) {
             cut = lastSpace + 1;
         } else {
             cut = OutsideEscape(text, end);
         }
         pieces.emplace_back(text.substr(0, cut));
         text.remove_prefix(cut);
+        width = std::max<std::size_t>(restWidth, 1);
     }
     pieces.emplace_back(text);
     return pieces;
@@ -87,7 +95,8 @@ std::vector<std::string> FlowParts(const std::vector<std::string>& parts, const 
             line = rest;
             limit = Columns(rest) + ColumnsAfter(rest);
         }
-        std::vector<std::string> pieces = WrapText(part, limit - Columns(line));
+        std::size_t room = limit - Columns(line);
+        std::vector<std::string> pieces = WrapText(part, room, room);
         for (std::size_t p = 0; p + 1 < pieces.size(); ++p) {
             lines.push_back(line + pieces[p]);
             line = rest;

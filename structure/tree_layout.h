@@ -28,10 +28,11 @@ std::size_t Columns(std::string_view text);
 // The columns left for text after `prefix` on a line.
 std::size_t ColumnsAfter(std::string_view prefix);
 
-// `text` (safe, one line) in pieces of at most `width` columns, broken after the last
-// space that fits, or where none does at `width`, never inside a \xHH escape or a
-// character. At least one piece, empty for an empty text.
-std::vector<std::string> WrapText(std::string_view text, std::size_t width);
+// `text` (safe, one line) in pieces, the first of at most `firstWidth` columns, the
+// others of at most `restWidth`: each broken after its last space that follows other
+// characters, or where it has none at the width, never inside a character or a \xHH
+// escape. At least one piece, empty for an empty text.
+std::vector<std::string> WrapText(std::string_view text, std::size_t firstWidth, std::size_t restWidth);
 
 // `parts` joined by ", " into lines: the first starts with `first`, the others with
 // `rest` (as many columns as `first`), each line as long as the width allows; a part

@@ -84,7 +84,9 @@ public:
     void Leaf(const Chunk& chunk) override {
         ChunkLine(chunk);
         FourCC parentType = parentTypes_.empty() ? FourCC{} : parentTypes_.back();
-        if (!budget_.Exhausted()) WriteFieldLines(chunk, IsAudio(chunk, parentType), chunk.depth + 2, fieldContext_, lineSink_);
+        if (!budget_.Exhausted()) {
+            WriteFieldLines(chunk, IsAudio(chunk, parentType), chunk.depth + 2, fieldContext_, lineSink_);
+        }
         FindingsAt(chunk);
     }
 

@@ -192,6 +192,27 @@ TEST_F(StructureCommand, ExitStatusOfEachMode) {
     }
 }
 
+// --tree folds a long list after its first 20 items; --full shows every one.
+TEST_F(StructureCommand, TreeShowsEveryListItemWithFull) {
+    Bytes cue = Le32(25);
+    for (std::int64_t i = 0; i < 25; ++i) cue = cue + Le32(i) + Le32(0) + Text("data") + Zeros(12);
+    auto file = dir.Write("cues.wav", Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 8)), Chunk("cue ", cue),
+                                                     Chunk("data", Zeros(2))}));
+    ProgramResult folded = RunReport({"--tree", file});
+    EXPECT_EQ(folded.exitStatus, 0);
+    EXPECT_NE(folded.out.find("\n        [19]  dwName 19,"), std::string::npos) << folded.out;
+    EXPECT_NE(folded.out.find("\n        ... 5 more (--full shows them)\n"), std::string::npos) << folded.out;
+    EXPECT_EQ(folded.out.find("[20]"), std::string::npos) << folded.out;
+    for (std::vector<std::string> arguments : {std::vector<std::string>{"--tree", "--full", file},
+                                               std::vector<std::string>{"--check", "--tree", "--full", file}}) {
+        ProgramResult full = RunReport(arguments);
+        EXPECT_EQ(full.exitStatus, 0);
+        EXPECT_NE(full.out.find("\n        [24]  dwName 24,"), std::string::npos) << full.out;
+        EXPECT_EQ(full.out.find(" more (--full"), std::string::npos) << full.out;
+    }
+    EXPECT_EQ(RunReport({"--json", "--full", file}).exitStatus, 2);
+}
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
         text.replace(at, from.size(), to);
