@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ExpectJson(json);
 
     std::size_t treeBytes = 0;
-    WriteTree(source, [&](std::string_view piece) { treeBytes += piece.size(); }, false);
+    WriteTree(source, [&](std::string_view piece) { treeBytes += piece.size(); });
     if (treeBytes == 0) std::abort();
 
     std::span<const std::uint8_t> bytes(data, size);
