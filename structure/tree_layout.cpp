@@ -46,7 +46,7 @@ std::size_t ColumnsAfter(std::string_view prefix) {
 std::vector<std::string> WrapText(std::string_view text, std::size_t firstWidth, std::size_t restWidth) {
     std::vector<std::string> pieces;
     std::size_t width = std::max<std::size_t>(firstWidth, 1);
-    while (Columns(text) > width) {
+    for (;;) {
         // The byte after `width` characters, and the last space before it that follows
         // something else (a piece of indentation alone says nothing).
         std::size_t end = 0;
@@ -62,6 +62,7 @@ std::vector<std::string> WrapText(std::string_view text, std::size_t firstWidth,
             }
             ++characters;
         }
+        if (end == text.size()) break; // the rest fits
         std::size_t cut = 0;
         if (text[end] == ' ' && seenText) {
             cut = end + 1; // a space just past the width ends the piece
