@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
 #include "structure/form_bytes.h"
@@ -342,6 +343,27 @@ TEST(StructureTree, DurationsAndTimesAsClockTimes) {
                                  Chunk("data", Zeros(2))});
     std::string noRateTree = TreeOf(noRate);
     EXPECT_NE(noRateTree.find("\n      TimeReference        48,000 samples\n"), std::string::npos) << noRateTree;
+}
+
+// Fractions as the shortest decimal that reads back, a float's as that float's; flags
+// by their names.
+TEST(StructureTree, NumbersAsPeopleReadThem) {
+    auto floatBits = [](float value) { return Le32(std::bit_cast<std::uint32_t>(value)); };
+    Bytes acid = Chunk("acid", Le32(0x3) + Le16(60) + Zeros(6) + Le32(8) + Le16(4) + Le16(4) + floatBits(12345.5f));
+    Bytes peak = Chunk("PEAK", Le32(1) + Le32(0) + floatBits(0.1f) + Le32(12345));
+    std::string tree = TreeOf(Wave({acid, peak}));
+    EXPECT_EQ(FieldLinesOf(tree, "acid"),
+              "dwFlags            one-shot, root-note-set\n"
+              "wRootNote          60\n"
+              "dwBeats            8\n"
+              "wMeterDenominator  4\n"
+              "wMeterNumerator    4\n"
+              "fTempo             12,345.5\n");
+    EXPECT_EQ(FieldLinesOf(tree, "PEAK"),
+              "dwVersion    1\n"
+              "dwTimeStamp  0\n"
+              "peak\n"
+              "  [0]  value 0.1, position 12,345\n");
 }
 
 // Long lists show their first 20 items and count the rest, unless every one is asked for.
