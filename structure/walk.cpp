@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -677,7 +678,9 @@ private:
     std::optional<Ds64> ds64_; // RF64 and BW64
     bool formPlaceholder_ = false; // the form's size is a streaming writer's placeholder
     std::unique_ptr<FormDecoder> decoder_;
-    std::vector<Frame> stack_;
+    // A deque: a file nested 100,000 deep grows it without moving every frame, so the
+    // walk never holds two copies of its stack.
+    std::deque<Frame> stack_;
 };
 
 } // namespace
