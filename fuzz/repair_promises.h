@@ -1,0 +1,83 @@
+// What a repair promises, checked by the fuzz target after every repair and by the
+// tests after each case: every byte of IN is in OUT or OUT.rest, OUT has none of the
+// findings repair exists to remove, and repairing OUT again changes nothing.
+#pragma once
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "repair/apply_memory.h"
+#include "repair/plan.h"
+#include "structure/findings.h"
+#include "structure/walk.h"
+
+namespace marlith::fuzz {
+
+// The findings a repair of a WAVE form removes; in other forms, the form's size alone.
+inline constexpr std::string_view WaveRepairedCodes[] = {
+    "riff-size-placeholder", "riff-size-too-large", "riff-size-too-small", "riff-size-wrapped",
+    "size-placeholder",      "size-wrapped",        "chunk-truncated",     "chunk-past-parent",
+    "ds64-size-mismatch",    "ds64-missing",        "ds64-too-short",      "ds64-short",
+    "pad-byte-missing",      "fmt-after-data",      "data-partial-block",  "trailing-bytes",
+    "container-bytes-spare", "resynchronised",
+};
+inline constexpr std::string_view FormRepairedCodes[] = {
+    "riff-size-placeholder", "riff-size-too-large", "riff-size-wrapped",
+};
+
+// The first IN byte that is neither in OUT (copied, or replaced by new bytes) nor in
+// OUT.rest, or nothing.
+inline std::optional<std::uint64_t> ByteLeftOut(const repair::Plan& plan) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges;
+    for (const repair::Piece& piece : plan.pieces) ranges.emplace_back(piece.source, piece.source + piece.sourceLength);
+    for (const repair::RestRange& range : plan.rest) ranges.emplace_back(range.source, range.source + range.length);
+    std::sort(ranges.begin(), ranges.end());
+    std::uint64_t covered = 0;
+    for (auto [from, to] : ranges) {
+        if (from > covered) return covered;
+        covered = std::max(covered, to);
+    }
+    if (covered < plan.inLength) return covered;
+    return std::nullopt;
+}
+
+// Why the repair of `in` broke a promise, or nothing.
+inline std::optional<std::string> BrokenRepairPromise(std::span<const std::uint8_t> in) {
+    structure::ByteSource source = structure::ByteSource::FromMemory(in);
+    repair::Plan plan = repair::PlanRepair(source);
+    if (plan.cannot) return std::nullopt;
+    bool changed = std::any_of(plan.changes.begin(), plan.changes.end(), [](const repair::Change& c) { return !c.note; });
+    if (changed != plan.Needed()) return std::string("the changes listed and the bytes written disagree");
+    if (std::optional<std::uint64_t> lost = ByteLeftOut(plan)) {
+        return "IN's byte at " + std::to_string(*lost) + " is neither in OUT nor in OUT.rest";
+    }
+    repair::RepairedBytes repaired = repair::ApplyInMemory(plan, source);
+    if (repaired.out.size() != plan.outLength) return std::string("OUT's length is not the plan's");
+
+    structure::ByteSource out = structure::ByteSource::FromMemory(repaired.out);
+    structure::FindingCollector collector;
+    structure::WalkStructure(out, collector);
+    bool wave = repaired.out.size() >= 12 && std::string_view(reinterpret_cast<const char*>(&repaired.out[8]), 4) == "WAVE";
+    for (const structure::Finding& finding : collector.findings) {
+        if (finding.severity == structure::Severity::Note) continue;
+        auto matches = [&](std::string_view code) { return code == finding.code; };
+        bool repairedCode = wave ? std::any_of(std::begin(WaveRepairedCodes), std::end(WaveRepairedCodes), matches)
+                                 : std::any_of(std::begin(FormRepairedCodes), std::end(FormRepairedCodes), matches);
+        if (repairedCode) return "OUT still has " + finding.code + " at " + std::to_string(finding.offset) + ": " + finding.message;
+    }
+    repair::Plan again = repair::PlanRepair(out);
+    if (again.cannot) return "OUT cannot be repaired: " + *again.cannot;
+    if (again.Needed()) {
+        std::string first = again.changes.empty() ? std::string("no line") : again.changes.front().code + ": " + again.changes.front().message;
+        return "repairing OUT again changes it (" + first + ")";
+    }
+    return std::nullopt;
+}
+
+} // namespace marlith::fuzz

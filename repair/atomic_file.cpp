@@ -1,0 +1,82 @@
+#include "repair/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "core/files/errno_text.h"
+
+namespace marlith::repair {
+
+namespace {
+
+std::string Reason(std::string_view what, const std::filesystem::path& path) {
+    return std::string(what) + " " + path.string() + ": " + ErrnoText(errno);
+}
+
+std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
+    std::filesystem::path parent = path.parent_path();
+    return parent.empty() ? std::filesystem::path(".") : parent;
+}
+
+} // namespace
+
+std::optional<AtomicFile> AtomicFile::Create(const std::filesystem::path& target, mode_t mode, std::string& whyNot) {
+    // Hidden, and named after the target, so that one left by a crash is recognised.
+    std::string pattern = (DirectoryOf(target) / ("." + target.filename().string() + ".marlith-XXXXXX")).string();
+    int descriptor = mkstemp(pattern.data());
+    if (descriptor < 0) {
+        whyNot = Reason("cannot create a temporary file beside", target);
+        return std::nullopt;
+    }
+    return AtomicFile(descriptor, pattern, target, mode);
+}
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      temporary_(std::move(other.temporary_)),
+      target_(std::move(other.target_)),
+      mode_(other.mode_),
+      committed_(std::exchange(other.committed_, true)) {}
+
+AtomicFile::~AtomicFile() {
+    if (descriptor_ >= 0) close(descriptor_);
+    if (!committed_) unlink(temporary_.c_str());
+}
+
+bool AtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = pwrite(descriptor_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            if (written == 0) errno = EIO;
+            return false;
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+        offset += static_cast<std::uint64_t>(written);
+    }
+    return true;
+}
+
+std::optional<std::string> AtomicFile::Commit(std::uint64_t length) {
+    if (ftruncate(descriptor_, static_cast<off_t>(length)) != 0) return Reason("cannot set the length of", temporary_);
+    if (fchmod(descriptor_, mode_) != 0) return Reason("cannot set the mode of", temporary_);
+    if (fsync(descriptor_) != 0) return Reason("cannot flush", temporary_);
+    if (close(std::exchange(descriptor_, -1)) != 0) return Reason("cannot close", temporary_);
+    if (rename(temporary_.c_str(), target_.c_str()) != 0) return Reason("cannot rename the temporary file to", target_);
+    committed_ = true;
+    SyncDirectoryOf(target_);
+    return std::nullopt;
+}
+
+void SyncDirectoryOf(const std::filesystem::path& path) {
+    int directory = open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0) return;
+    fsync(directory);
+    close(directory);
+}
+
+} // namespace marlith::repair

@@ -1,0 +1,63 @@
+#include "repair/frame_format.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/layouts/riff.h"
+#include "core/layouts/wave.h"
+#include "core/little_endian.h"
+#include "core/text/guid.h"
+
+namespace marlith::repair {
+
+namespace {
+
+constexpr std::uint16_t FormatPcm = 0x0001;
+constexpr std::uint16_t FormatMsAdpcm = 0x0002;
+constexpr std::uint16_t FormatIeeeFloat = 0x0003;
+constexpr std::uint16_t FormatAlaw = 0x0006;
+constexpr std::uint16_t FormatMulaw = 0x0007;
+constexpr std::uint16_t FormatImaAdpcm = 0x0011;
+constexpr std::uint16_t FormatGsm610 = 0x0031;
+constexpr std::uint16_t FormatExtensible = 0xFFFE;
+constexpr std::size_t BlockAlignOffset = 12;
+constexpr std::size_t SubFormatOffset = 24;
+
+} // namespace
+
+bool FrameFormat::FramedInBlocks() const {
+    switch (formatTag) {
+    case FormatPcm:
+    case FormatMsAdpcm:
+    case FormatIeeeFloat:
+    case FormatAlaw:
+    case FormatMulaw:
+    case FormatImaAdpcm:
+    case FormatGsm610:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool FrameFormat::Uncompressed() const { return formatTag == FormatPcm || formatTag == FormatIeeeFloat; }
+
+std::optional<FrameFormat> ReadFrameFormat(structure::ByteSource& source, const structure::Chunk& format) {
+    if (format.size < layouts::wave::WaveFormatSize) return std::nullopt;
+    std::array<std::uint8_t, layouts::wave::WaveFormatExtensibleSize> body{};
+    std::size_t got = source.ReadAt(format.offset + layouts::riff::ChunkHeaderSize, body);
+    std::uint64_t held = std::min<std::uint64_t>(got, format.size);
+    FrameFormat result;
+    result.formatTag = LittleU16(body.data());
+    result.blockAlign = LittleU16(body.data() + BlockAlignOffset);
+    // As the walk reads it: a standard sub-format GUID stands for its tag; any other
+    // leaves the format unframed.
+    if (result.formatTag == FormatExtensible && held >= layouts::wave::WaveFormatExtensibleSize) {
+        SubFormat subFormat = ClassifySubFormat(body.data() + SubFormatOffset);
+        if (subFormat.family == SubFormatFamily::Standard) result.formatTag = subFormat.tag;
+    }
+    if (result.blockAlign == 0) return std::nullopt;
+    return result;
+}
+
+} // namespace marlith::repair

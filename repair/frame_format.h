@@ -1,0 +1,26 @@
+// What the planner needs of a WAVE form's fmt: whether its data is framed in
+// nBlockAlign blocks, and whether data's size alone gives the frame count.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "structure/byte_source.h"
+#include "structure/model.h"
+
+namespace marlith::repair {
+
+struct FrameFormat {
+    std::uint16_t formatTag = 0; // the sub-format's for WAVE_FORMAT_EXTENSIBLE
+    std::uint16_t blockAlign = 0;
+
+    // PCM, IEEE float, A-law, mu-law, the ADPCMs and GSM 6.10: data is whole blocks.
+    bool FramedInBlocks() const;
+    // Integer PCM and IEEE float: a block is a frame.
+    bool Uncompressed() const;
+};
+
+// The format of the fmt chunk `format`; nothing when it is too short or nBlockAlign is 0.
+std::optional<FrameFormat> ReadFrameFormat(structure::ByteSource& source, const structure::Chunk& format);
+
+} // namespace marlith::repair

@@ -1,0 +1,122 @@
+// marlith-repair as scripts see it: its lines, its JSON Lines, what it writes and its
+// exit statuses.
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "support/riff_builder.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace marlith::test {
+namespace {
+
+const std::string Program = MARLITH_REPAIR;
+
+Bytes ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+const Bytes Fmt = Chunk("fmt ", PcmFormat(1, 8000, 16));
+const Bytes Good = Riff("WAVE", {Fmt, Chunk("data", Bytes(200, 0x33))});
+const Bytes Damaged = RawChunk("RIFF", 0, Text("WAVE") + Fmt + RawChunk("data", 0xFFFFFFFF, Bytes(200, 0x33)));
+
+TEST(RepairCommand, PrintsOneLinePerChangeAndWritesOut) {
+    TempDir dir;
+    std::string in = dir.Write("in.wav", Damaged).string();
+    std::string out = (dir.path() / "out.wav").string();
+    ProgramResult run = RunProgram({Program, in, out});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "0: riff-size-placeholder: RIFF 'WAVE' size from 0 to 236\n"
+              "36: size-placeholder: 'data' size from 4,294,967,295 to 200\n");
+    EXPECT_EQ(ReadAll(out), Good);
+}
+
+TEST(RepairCommand, WritesChangesAsJsonLines) {
+    TempDir dir;
+    std::string in = dir.Write("in.wav", Damaged + Text("xyz")).string();
+    ProgramResult run = RunProgram({Program, "--json", "--dry-run", in, (dir.path() / "out.wav").string()});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        rapidjson::Document document;
+        document.Parse(line.c_str());
+        ASSERT_FALSE(document.HasParseError()) << line;
+        EXPECT_TRUE(document["offset"].IsUint64());
+        EXPECT_TRUE(document["code"].IsString());
+        EXPECT_TRUE(document["message"].IsString());
+        EXPECT_TRUE(document["changed"].GetBool());
+        ++count;
+    }
+    EXPECT_EQ(count, 3); // form size, data size, and the bytes after the form
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.wav")) << "--dry-run wrote OUT";
+}
+
+TEST(RepairCommand, WritesNothingForAFileThatNeedsNoRepair) {
+    TempDir dir;
+    std::string in = dir.Write("in.wav", Good).string();
+    ProgramResult run = RunProgram({Program, in, (dir.path() / "out.wav").string()});
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("nothing to repair"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.wav"));
+}
+
+TEST(RepairCommand, InPlaceThenUndo) {
+    TempDir dir;
+    std::string in = dir.Write("in.wav", Damaged).string();
+    ProgramResult repaired = RunProgram({Program, "--in-place", in});
+    EXPECT_EQ(repaired.exitStatus, 0) << repaired.err;
+    EXPECT_EQ(ReadAll(in), Good);
+    ProgramResult undone = RunProgram({Program, "--undo", in});
+    EXPECT_EQ(undone.exitStatus, 0) << undone.err;
+    EXPECT_EQ(ReadAll(in), Damaged);
+}
+
+TEST(RepairCommand, ExitStatuses) {
+    TempDir dir;
+    std::string damaged = dir.Write("damaged.wav", Damaged).string();
+    std::string moved = dir.Write("moved.wav", Riff("WAVE", {Chunk("data", Bytes(200, 0x33)), Fmt})).string();
+    std::string text = dir.Write("text.txt", Text("not a sound file")).string();
+    std::string out = (dir.path() / "out.wav").string();
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+    };
+    const Row rows[] = {
+        {{}, 2},
+        {{damaged}, 2},
+        {{damaged, out, "extra"}, 2},
+        {{"--in-place", damaged, out}, 2},
+        {{"--undo", "--force", damaged}, 2},
+        {{"--no-such-option", damaged, out}, 2},
+        {{text, out}, 1},
+        {{(dir.path() / "missing.wav").string(), out}, 1},
+        {{"--in-place", moved}, 1}, // moving fmt is no overwrite
+        {{"--undo", damaged}, 1},   // no undo file
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> argv = {Program};
+        argv.insert(argv.end(), row.args.begin(), row.args.end());
+        ProgramResult run = RunProgram(argv);
+        std::string shown;
+        for (const std::string& arg : row.args) shown += arg + " ";
+        EXPECT_EQ(run.exitStatus, row.status) << shown << "\n" << run.err;
+        EXPECT_FALSE(run.err.empty()) << shown;
+    }
+    EXPECT_EQ(ReadAll(moved), Riff("WAVE", {Chunk("data", Bytes(200, 0x33)), Fmt}));
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+} // namespace
+} // namespace marlith::test

@@ -1,0 +1,263 @@
+// Each kind of damage on a small file built in code, alone and together: the bytes
+// of OUT and OUT.rest, the codes of the changes, and the repair's promises.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fuzz/repair_promises.h"
+#include "repair/apply_memory.h"
+#include "repair/like_template.h"
+#include "repair/plan.h"
+#include "structure/form_bytes.h"
+#include "support/riff_builder.h"
+
+namespace marlith::test {
+namespace {
+
+// Bytes that cannot pass for zeros or headers, so that a misplaced byte shows.
+Bytes Audio(std::size_t count) {
+    Bytes bytes(count);
+    for (std::size_t i = 0; i < count; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    return bytes;
+}
+
+// Stereo 16-bit PCM: 4-byte frames.
+const Bytes Fmt = Chunk("fmt ", PcmFormat(2, 8000, 16));
+const Bytes Data = Chunk("data", Audio(400));
+const Bytes Good = Riff("WAVE", {Fmt, Data});
+
+Bytes WaveBody(const std::vector<Bytes>& chunks) { return Text("WAVE") + Concat(chunks); }
+
+// An RF64 form of `chunks` after a ds64 of the given sizes (and tableLength 0).
+Bytes Rf64(std::uint64_t riffSize, std::uint64_t dataSize, std::uint64_t sampleCount, const std::vector<Bytes>& chunks) {
+    Bytes ds64 = Chunk("ds64", Le64(riffSize) + Le64(dataSize) + Le64(sampleCount) + Le32(0));
+    return RawChunk("RF64", 0xFFFFFFFF, WaveBody({ds64}) + Concat(chunks));
+}
+const Bytes Rf64Data = RawChunk("data", 0xFFFFFFFF, Audio(400));
+// 4 + 36 + 24 + 408
+constexpr std::uint64_t Rf64FormSize = 472;
+
+// `form` with its size field set to `size`.
+Bytes WithFormSize(Bytes form, std::int64_t size) {
+    Bytes field = Le32(size);
+    std::copy(field.begin(), field.end(), form.begin() + 4);
+    return form;
+}
+
+struct Case {
+    const char* name;
+    Bytes in;
+    Bytes out;
+    Bytes rest;
+    std::vector<std::string> codes; // of the changes, in order
+    bool anyOrder = false;          // `codes` are among the changes, in any order
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
+std::vector<Case> Cases() {
+    Bytes audio399 = Audio(399);
+    Bytes audio402 = Audio(402);
+    return {
+        {"FormSizeZero", RawChunk("RIFF", 0, WaveBody({Fmt, Data})), Good, {}, {"riff-size-placeholder"}},
+        {"InterruptedRecording",
+         RawChunk("RIFF", 0xFFFFFFFF, WaveBody({Fmt, RawChunk("data", 0xFFFFFFFF, Audio(400))})), Good, {},
+         {"riff-size-placeholder", "size-placeholder"}},
+        {"HeaderWrittenFirstAudioAfterForm", RawChunk("RIFF", 36, WaveBody({Fmt, RawChunk("data", 0)})) + Audio(400),
+         Good, {}, {"size-updated", "size-placeholder"}},
+        {"FormSizeTooLarge", RawChunk("RIFF", 100000, WaveBody({Fmt, Data})), Good, {}, {"riff-size-too-large"}},
+        {"FormSizeTooSmall", RawChunk("RIFF", 28, WaveBody({Fmt, Data})), Good, {}, {"riff-size-too-small"}},
+        {"CutInsideAFrame", RawChunk("RIFF", 436, WaveBody({Fmt, RawChunk("data", 400, audio399)})),
+         Riff("WAVE", {Fmt, Chunk("data", Audio(396))}), Bytes(audio399.begin() + 396, audio399.end()),
+         {"riff-size-too-large", "chunk-truncated", "data-partial-block"}},
+        {"DataNotWholeFrames", Riff("WAVE", {Fmt, Chunk("data", audio402)}), Good,
+         Bytes(audio402.begin() + 400, audio402.end()), {"size-updated", "data-partial-block", "data-partial-block"}},
+        {"OddDataCutDropsItsZeroPad", Riff("WAVE", {Fmt, Chunk("data", Audio(401))}), Good, {Audio(401)[400]},
+         {"size-updated", "data-partial-block", "data-partial-block"}},
+        {"TrailingBytes", Good + Text("garbage!"), Good, Text("garbage!"), {"trailing-bytes"}},
+        {"PadByteMissing", RawChunk("RIFF", 4 + 24 + 11 + 408, WaveBody({Fmt, RawChunk("xtra", 3, Text("abc")), Data})),
+         Riff("WAVE", {Fmt, Chunk("xtra", Text("abc")), Data}), {}, {"size-updated", "pad-byte-missing"}},
+        {"PadByteMissingInList",
+         RawChunk("RIFF", 4 + 24 + 23 + 408,
+                  WaveBody({Fmt, RawChunk("LIST", 15, Text("INFO") + RawChunk("INAM", 3, Text("abc"))), Data})),
+         Riff("WAVE", {Fmt, List("INFO", {Chunk("INAM", Text("abc"))}), Data}), {},
+         {"size-updated", "size-updated", "pad-byte-missing"}},
+        {"FmtAfterData", Riff("WAVE", {Data, Fmt}), Good, {}, {"fmt-after-data"}},
+        {"FactCountWrong", Riff("WAVE", {Fmt, Chunk("fact", Le32(7)), Data}),
+         Riff("WAVE", {Fmt, Chunk("fact", Le32(100)), Data}), {}, {"fact-frames-mismatch"}},
+        {"Rf64SizesLeftAtZero", Rf64(0, 0, 0, {Fmt, Rf64Data}), Rf64(Rf64FormSize, 400, 100, {Fmt, Rf64Data}), {},
+         {"riff-size-placeholder", "size-placeholder", "fact-frames-mismatch"}},
+        {"Rf64WithoutDs64", RawChunk("RF64", 0xFFFFFFFF, WaveBody({Fmt, Rf64Data})),
+         Rf64(Rf64FormSize, 400, 100, {Fmt, Rf64Data}), {}, {"ds64-missing"}},
+        {"Rf64ShortDs64",
+         RawChunk("RF64", 0xFFFFFFFF, WaveBody({Chunk("ds64", Le64(468) + Le64(400) + Le64(100)), Fmt, Rf64Data})),
+         Rf64(Rf64FormSize, 400, 100, {Fmt, Rf64Data}), {}, {"ds64-short", "size-updated"}},
+        {"EverythingAtOnce",
+         RawChunk("RIFF", 0,
+                  WaveBody({Chunk("data", audio402), Chunk("fact", Le32(0)), Fmt, RawChunk("xtra", 3, Text("abc"))})),
+         Riff("WAVE", {Fmt, Data, Chunk("fact", Le32(100)), Chunk("xtra", Text("abc"))}),
+         Bytes(audio402.begin() + 400, audio402.end()),
+         {"riff-size-placeholder", "data-partial-block", "fact-frames-mismatch", "fmt-after-data", "pad-byte-missing"},
+         true},
+        {"SoundFontFormSize", WithFormSize(SoundFontParts().Build(), 0), SoundFontParts().Build(), {},
+         {"riff-size-placeholder"}},
+        {"DlsFormSize", WithFormSize(DlsParts().Build(), 0xFFFFFFFF), DlsParts().Build(), {}, {"riff-size-placeholder"}},
+    };
+}
+
+std::vector<std::string> CodesOf(const repair::Plan& plan) {
+    std::vector<std::string> codes;
+    for (const repair::Change& change : plan.changes) codes.push_back(change.code);
+    return codes;
+}
+
+class Repairs : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Repairs, GiveTheExpectedBytesAndKeepTheirPromises) {
+    const Case& c = GetParam();
+    structure::ByteSource source = structure::ByteSource::FromMemory(c.in);
+    repair::Plan plan = repair::PlanRepair(source);
+    ASSERT_FALSE(plan.cannot) << *plan.cannot;
+    repair::RepairedBytes repaired = repair::ApplyInMemory(plan, source);
+    EXPECT_EQ(repaired.out, c.out);
+    EXPECT_EQ(repaired.rest, c.rest);
+    std::vector<std::string> codes = CodesOf(plan);
+    if (c.anyOrder) {
+        for (const std::string& code : c.codes) EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code;
+    } else {
+        EXPECT_EQ(codes, c.codes);
+    }
+    EXPECT_TRUE(plan.Needed());
+    std::optional<std::string> broken = fuzz::BrokenRepairPromise(c.in);
+    EXPECT_FALSE(broken) << *broken;
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, Repairs, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+
+// Files that need nothing: the plan is IN itself, and nothing is said but notes.
+TEST(Repair, LeavesGoodFilesAlone) {
+    const std::vector<Bytes> good = {
+        Good,
+        Good + Text("ID3\x04") + Zeros(20),
+        Rf64(Rf64FormSize, 400, 100, {Fmt, Rf64Data}),
+        Riff("WAVE", {Fmt, Chunk("xtra", Text("abc")) /* a zero pad byte */, Data}),
+        SoundFontParts().Build(),
+        DlsParts().Build(),
+    };
+    for (const Bytes& in : good) {
+        structure::ByteSource source = structure::ByteSource::FromMemory(in);
+        repair::Plan plan = repair::PlanRepair(source);
+        ASSERT_FALSE(plan.cannot);
+        EXPECT_FALSE(plan.Needed()) << (plan.changes.empty() ? "" : plan.changes.front().message);
+        EXPECT_TRUE(std::all_of(plan.changes.begin(), plan.changes.end(), [](const repair::Change& c) { return c.note; }));
+    }
+}
+
+TEST(Repair, NonZeroPadByteIsKeptWithANote) {
+    Bytes in = Riff("WAVE", {Fmt, RawChunk("xtra", 3, Text("abc") + Bytes{0x55}), Data});
+    structure::ByteSource source = structure::ByteSource::FromMemory(in);
+    repair::Plan plan = repair::PlanRepair(source);
+    ASSERT_EQ(plan.changes.size(), 1u);
+    EXPECT_EQ(plan.changes[0].code, "pad-byte-non-zero");
+    EXPECT_TRUE(plan.changes[0].note);
+    EXPECT_FALSE(plan.Needed());
+}
+
+// In a SoundFont only the form and LIST sizes change; a leaf cut short is reported.
+TEST(Repair, SoundFontLeavesAreReportedNotChanged) {
+    Bytes bank = SoundFontParts().Build();
+    Bytes cut(bank.begin(), bank.end() - 10); // the file ends inside shdr
+    structure::ByteSource source = structure::ByteSource::FromMemory(cut);
+    repair::Plan plan = repair::PlanRepair(source);
+    ASSERT_FALSE(plan.cannot);
+    repair::RepairedBytes repaired = repair::ApplyInMemory(plan, source);
+    ASSERT_EQ(repaired.out.size(), cut.size());
+    EXPECT_TRUE(repaired.rest.empty());
+    auto shdrNote = std::find_if(plan.changes.begin(), plan.changes.end(),
+                                 [](const repair::Change& c) { return c.note && c.message.starts_with("'shdr'"); });
+    EXPECT_NE(shdrNote, plan.changes.end());
+    // shdr's own header is as it was; the form's and pdta's sizes now end with the file.
+    EXPECT_EQ(Bytes(repaired.out.begin() + 4, repaired.out.begin() + 8), Le32(static_cast<std::int64_t>(cut.size() - 8)));
+    EXPECT_FALSE(fuzz::BrokenRepairPromise(cut));
+}
+
+TEST(Repair, RefusesWhatIsNoRiffFile) {
+    for (const Bytes& in : {Text("hello, world"), Bytes{}, Text("RIFF")}) {
+        structure::ByteSource source = structure::ByteSource::FromMemory(in);
+        repair::Plan plan = repair::PlanRepair(source);
+        EXPECT_TRUE(plan.cannot);
+    }
+}
+
+// Only header bytes overwritten: the repair can be made in IN itself.
+TEST(Repair, SaysWhenItOnlyOverwrites) {
+    struct Row {
+        Bytes in;
+        bool overwritesOnly;
+    };
+    const Row rows[] = {
+        {RawChunk("RIFF", 0, WaveBody({Fmt, RawChunk("data", 0xFFFFFFFF, Audio(400))})), true},
+        {Riff("WAVE", {Fmt, Chunk("fact", Le32(7)), Data}), true},
+        {Good + Text("xx"), false},                 // bytes left out
+        {Riff("WAVE", {Data, Fmt}), false},         // a chunk moved
+        {RawChunk("RF64", 0xFFFFFFFF, WaveBody({Fmt, Rf64Data})), false}, // ds64 inserted
+    };
+    for (const Row& row : rows) {
+        structure::ByteSource source = structure::ByteSource::FromMemory(row.in);
+        EXPECT_EQ(repair::PlanRepair(source).OverwritesOnly(), row.overwritesOnly);
+    }
+}
+
+} // namespace
+} // namespace marlith::test
+
+namespace marlith::test {
+namespace {
+
+// --like GOOD: the header of a good file for one that lost its own.
+TEST(RepairLike, GivesGoodsHeaderToAFileThatLostItsOwn) {
+    structure::ByteSource goodSource = structure::ByteSource::FromMemory(Good);
+    std::string whyNot;
+    std::optional<repair::LikeTemplate> like = repair::ReadLikeTemplate(goodSource, whyNot);
+    ASSERT_TRUE(like) << whyNot;
+    Bytes zeroed = Good;
+    std::fill(zeroed.begin(), zeroed.begin() + 44, 0);
+    Bytes fmtZeroed = Riff("WAVE", {Chunk("fmt ", Zeros(16)), Data});
+    Bytes raw = Audio(402);
+    struct Row {
+        const char* name;
+        Bytes in;
+        Bytes out;
+        Bytes rest;
+    };
+    const Row rows[] = {
+        {"header zeroed", zeroed, Good, Zeros(44)},
+        {"raw audio", raw, Good, Bytes(raw.begin() + 400, raw.end())},
+        {"fmt zeroed", fmtZeroed, Good, Chunk("fmt ", Zeros(16))},
+        {"good already", Good, Good, {}},
+    };
+    for (const Row& row : rows) {
+        structure::ByteSource source = structure::ByteSource::FromMemory(row.in);
+        repair::Plan plan = repair::PlanRepair(source, &*like);
+        ASSERT_FALSE(plan.cannot) << row.name << ": " << *plan.cannot;
+        repair::RepairedBytes repaired = repair::ApplyInMemory(plan, source);
+        EXPECT_EQ(repaired.out, row.out) << row.name;
+        EXPECT_EQ(repaired.rest, row.rest) << row.name;
+        EXPECT_FALSE(fuzz::ByteLeftOut(plan)) << row.name;
+    }
+}
+
+TEST(RepairLike, RefusesATemplateWithoutFormat) {
+    for (const Bytes& bad : {Text("no riff"), Riff("WAVE", {Data}), SoundFontParts().Build()}) {
+        structure::ByteSource source = structure::ByteSource::FromMemory(bad);
+        std::string whyNot;
+        EXPECT_FALSE(repair::ReadLikeTemplate(source, whyNot));
+        EXPECT_FALSE(whyNot.empty());
+    }
+}
+
+} // namespace
+} // namespace marlith::test

@@ -1,0 +1,188 @@
+// The files a repair writes: OUT and OUT.rest whole or not at all, IN untouched, an
+// existing OUT kept without --force; IN patched in place and put back; and a sparse
+// plain RIFF past 4 GiB written as RF64 without filling its holes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "fuzz/repair_promises.h"
+#include "repair/in_place.h"
+#include "repair/plan.h"
+#include "repair/write_repair.h"
+#include "structure/findings.h"
+#include "support/riff_builder.h"
+#include "support/temp_dir.h"
+
+namespace marlith::test {
+namespace {
+
+Bytes ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+const Bytes Fmt = Chunk("fmt ", PcmFormat(2, 8000, 16));
+const Bytes Good = Riff("WAVE", {Fmt, Chunk("data", Bytes(400, 0x5A))});
+// Form and data sizes left at 0xFFFFFFFF, and two bytes of a partial frame.
+const Bytes Interrupted =
+    RawChunk("RIFF", 0xFFFFFFFF, Text("WAVE") + Fmt + RawChunk("data", 0xFFFFFFFF, Bytes(400, 0x5A) + Bytes{1, 2}));
+
+repair::Plan PlanOf(const std::filesystem::path& path) {
+    std::string whyNot;
+    std::optional<structure::ByteSource> source = structure::ByteSource::OpenFile(path, whyNot);
+    if (!source) throw std::runtime_error(whyNot);
+    return repair::PlanRepair(*source);
+}
+
+TEST(WriteRepair, WritesOutAndRestAndLeavesInAsItWas) {
+    TempDir dir;
+    std::filesystem::path in = dir.Write("in.wav", Interrupted);
+    std::filesystem::path out = dir.path() / "out.wav";
+    ASSERT_FALSE(repair::WriteRepair(PlanOf(in), in, out, {}));
+    EXPECT_EQ(ReadAll(out), Good);
+    EXPECT_EQ(ReadAll(repair::RestPath(out)), (Bytes{1, 2}));
+    std::string text(reinterpret_cast<const char*>(ReadAll(repair::RestTextPath(out)).data()),
+                     ReadAll(repair::RestTextPath(out)).size());
+    EXPECT_EQ(text, "0 2 444 data-partial-block: the last 2 bytes of 'data', less than a 4-byte frame\n");
+    EXPECT_EQ(ReadAll(in), Interrupted);
+    // Only the three files, no temporary one left behind.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 4);
+}
+
+TEST(WriteRepair, KeepsAnExistingOutUnlessForced) {
+    TempDir dir;
+    std::filesystem::path in = dir.Write("in.wav", Interrupted);
+    for (const char* existing : {"out.wav", "out.wav.rest"}) {
+        TempDir other;
+        std::filesystem::path out = other.path() / "out.wav";
+        other.Write(existing, Text("keep me"));
+        std::optional<std::string> failed = repair::WriteRepair(PlanOf(in), in, out, {});
+        ASSERT_TRUE(failed);
+        EXPECT_NE(failed->find("exists (--force replaces it)"), std::string::npos) << *failed;
+        EXPECT_EQ(ReadAll(other.path() / existing), Text("keep me"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other.path()), {}), 1);
+        EXPECT_FALSE(repair::WriteRepair(PlanOf(in), in, out, {.force = true}));
+        EXPECT_EQ(ReadAll(out), Good);
+    }
+}
+
+TEST(WriteRepair, RefusesToWriteOverIn) {
+    TempDir dir;
+    std::filesystem::path in = dir.Write("in.wav", Interrupted);
+    std::filesystem::create_hard_link(in, dir.path() / "link.wav");
+    std::optional<std::string> failed = repair::WriteRepair(PlanOf(in), in, dir.path() / "link.wav", {.force = true});
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(ReadAll(in), Interrupted);
+}
+
+// A repair of sizes alone is made in IN; --undo gives IN back byte for byte.
+TEST(InPlace, PatchesThenUndoesByteForByte) {
+    TempDir dir;
+    Bytes damaged = RawChunk("RIFF", 0, Text("WAVE") + Fmt + RawChunk("data", 0xFFFFFFFF, Bytes(400, 0x5A)));
+    std::filesystem::path in = dir.Write("in.wav", damaged);
+    repair::Plan plan = PlanOf(in);
+    ASSERT_TRUE(plan.OverwritesOnly());
+    std::string whyNot;
+    std::optional<structure::ByteSource> source = structure::ByteSource::OpenFile(in, whyNot);
+    std::vector<repair::Patch> patches = repair::PatchesOf(plan, *source);
+    ASSERT_FALSE(repair::PatchInPlace(in, plan.inLength, patches));
+    EXPECT_EQ(ReadAll(in), Good);
+    std::optional<repair::UndoRecord> record = repair::ParseUndoJson(
+        std::string(reinterpret_cast<const char*>(ReadAll(repair::UndoPath(in)).data()), ReadAll(repair::UndoPath(in)).size()));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->length, damaged.size());
+    EXPECT_EQ(record->patches.size(), 2u); // the form's size and data's
+
+    // A second repair in place waits for the first to be undone.
+    EXPECT_TRUE(repair::PatchInPlace(in, plan.inLength, patches));
+    ASSERT_FALSE(repair::UndoInPlace(in));
+    EXPECT_EQ(ReadAll(in), damaged);
+    EXPECT_FALSE(std::filesystem::exists(repair::UndoPath(in)));
+}
+
+TEST(InPlace, UndoRefusesAFileChangedSince) {
+    TempDir dir;
+    Bytes damaged = RawChunk("RIFF", 0, Text("WAVE") + Fmt + Chunk("data", Bytes(400, 0x5A)));
+    std::filesystem::path in = dir.Write("in.wav", damaged);
+    repair::Plan plan = PlanOf(in);
+    std::string whyNot;
+    std::optional<structure::ByteSource> source = structure::ByteSource::OpenFile(in, whyNot);
+    ASSERT_FALSE(repair::PatchInPlace(in, plan.inLength, repair::PatchesOf(plan, *source)));
+    Bytes changed = Good;
+    changed[4] ^= 0xFF; // the byte the repair wrote
+    dir.Write("in.wav", changed);
+    EXPECT_TRUE(repair::UndoInPlace(in));
+    EXPECT_EQ(ReadAll(in), changed);
+    EXPECT_TRUE(std::filesystem::exists(repair::UndoPath(in)));
+}
+
+TEST(InPlace, UndoFilesThatAreNotOnesAreRefused) {
+    for (const char* text : {"", "{}", "[1]", R"({"format":1,"length":4,"patches":[{"offset":2,"old":"00","new":"0011"}]})",
+                             R"({"format":1,"length":4,"patches":[{"offset":4,"old":"00","new":"11"}]})",
+                             R"({"format":2,"length":4,"patches":[]})"}) {
+        EXPECT_FALSE(repair::ParseUndoJson(text)) << text;
+    }
+    EXPECT_TRUE(repair::ParseUndoJson(R"({"format":1,"length":4,"patches":[{"offset":3,"old":"00","new":"ff"}]})"));
+}
+
+// A sparse file of 4 GiB and more, written by a plain RIFF writer whose sizes wrapped.
+struct SparseWave {
+    static constexpr std::uint64_t AudioSize = (std::uint64_t{1} << 32) + 4000;
+
+    // `junk`: a JUNK chunk of 28 bytes after the form type, as RF64-aware writers leave.
+    static std::filesystem::path Write(const TempDir& dir, bool junk) {
+        Bytes header = Text("WAVE") + (junk ? Chunk("JUNK", Zeros(28)) : Bytes{}) + Fmt;
+        std::uint64_t length = 8 + header.size() + 8 + AudioSize;
+        Bytes head = RawChunk("RIFF", static_cast<std::int64_t>((length - 8) & 0xFFFFFFFF), header) +
+                     RawChunk("data", static_cast<std::int64_t>(AudioSize & 0xFFFFFFFF));
+        std::filesystem::path path = dir.Write(junk ? "junk.wav" : "plain.wav", head);
+        int fd = open(path.c_str(), O_WRONLY);
+        // A few audio bytes near the end, to find again in OUT; the rest is a hole.
+        Bytes marker = Text("AUDIOEND");
+        EXPECT_EQ(pwrite(fd, marker.data(), marker.size(), static_cast<off_t>(length - 8)), 8);
+        EXPECT_EQ(ftruncate(fd, static_cast<off_t>(length)), 0);
+        close(fd);
+        return path;
+    }
+};
+
+TEST(LargeFiles, WrappedRiffBecomesSparseRf64) {
+    TempDir dir;
+    for (bool junk : {false, true}) {
+        std::filesystem::path in = SparseWave::Write(dir, junk);
+        std::uint64_t inLength = std::filesystem::file_size(in);
+        repair::Plan plan = PlanOf(in);
+        ASSERT_FALSE(plan.cannot);
+        std::filesystem::path out = dir.path() / (junk ? "junk.rf64.wav" : "plain.rf64.wav");
+        ASSERT_FALSE(repair::WriteRepair(plan, in, out, {}));
+        // In place of JUNK, nothing moves; inserted, everything moves by ds64's 36 bytes.
+        std::uint64_t outLength = std::filesystem::file_size(out);
+        EXPECT_EQ(outLength, inLength + (junk ? 0 : 36));
+        struct stat status {};
+        ASSERT_EQ(stat(out.c_str(), &status), 0);
+        EXPECT_LT(status.st_blocks * 512, 1 << 20) << "the hole was filled";
+
+        std::string whyNot;
+        std::optional<structure::ByteSource> repaired = structure::ByteSource::OpenFile(out, whyNot);
+        ASSERT_TRUE(repaired);
+        EXPECT_EQ(repaired->Bytes(0, 4), Text("RF64"));
+        EXPECT_EQ(repaired->Bytes(12, 4), Text("ds64"));
+        EXPECT_EQ(repaired->Bytes(outLength - 8, 8), Text("AUDIOEND"));
+        std::vector<structure::Finding> findings = structure::CollectFindings(*repaired);
+        for (const structure::Finding& finding : findings) {
+            EXPECT_EQ(finding.severity, structure::Severity::Note) << finding.code << ": " << finding.message;
+        }
+        EXPECT_FALSE(repair::PlanRepair(*repaired).Needed());
+        EXPECT_FALSE(fuzz::ByteLeftOut(plan));
+    }
+}
+
+} // namespace
+} // namespace marlith::test
