@@ -247,8 +247,9 @@ bool FieldsPane::SelectField(const FieldPath& path) {
         if (*path.item >= list->size()) return false;
         if (records_->objectName().toStdString() != path.name) ShowList(*FindField(fields_, path.name));
         detail_->setCurrentWidget(table_);
-        table_->selectRow(static_cast<int>(*path.item));
-        table_->scrollTo(records_->index(static_cast<int>(*path.item), 0));
+        QModelIndex record = records_->index(static_cast<int>(*path.item), 0);
+        table_->setCurrentIndex(record);
+        table_->scrollTo(record);
         return true;
     }
     for (int i = 0; i < tree_->topLevelItemCount(); ++i) {

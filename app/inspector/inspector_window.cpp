@@ -390,11 +390,20 @@ void InspectorWindow::ByteClicked(std::uint64_t offset) {
 void InspectorWindow::FindingClicked(int row) {
     if (!findingsModel_ || row < 0) return;
     std::uint64_t offset = findingsModel_->FindingAt(row).offset;
-    std::optional<std::uint32_t> chunk = index_->ChunkAt(offset);
-    if (!chunk) chunk = index_->ChunkHolding(offset);
+    std::optional<std::uint32_t> chunk = index_->ChunkHolding(offset);
     if (chunk) SelectChunk(*chunk);
     hex_->GoTo(offset);
-    hex_->SetHighlight(ByteRange{offset, chunk && index_->chunks[*chunk].offset == offset ? 8u : 1u});
+    if (chunk && index_->chunks[*chunk].offset == offset) {
+        hex_->SetHighlight(ByteRange{offset, 8});
+        return;
+    }
+    // Bytes no chunk holds (after the form, skipped by a resynchronisation): up to the
+    // next chunk or the end of the file.
+    std::uint64_t end = index_->length;
+    auto next = std::upper_bound(index_->chunks.begin(), index_->chunks.end(), offset,
+                                 [](std::uint64_t at, const IndexedChunk& c) { return at < c.offset; });
+    if (next != index_->chunks.end()) end = next->offset;
+    hex_->SetHighlight(ByteRange{offset, std::max<std::uint64_t>(1, end - std::min(end, offset))});
 }
 
 void InspectorWindow::GoToOffset(std::uint64_t offset) {
