@@ -12,15 +12,11 @@ namespace marlith::inspector {
 
 namespace {
 
-// Columns of text: the offset, a gap, the hex bytes (three columns each, one more
-// after the eighth), a gap, the characters.
-constexpr int OffsetColumns = 16;
-constexpr int HexStart = OffsetColumns + 2;
+// Columns of text: the offset (as many hex digits as the file's last offset needs, at
+// least 8), a gap, the hex bytes (three columns each, one more after the eighth), a
+// gap, the characters.
+constexpr int MinOffsetDigits = 8;
 constexpr int HexColumns = HexView::BytesPerRow * 3 + 1;
-constexpr int CharStart = HexStart + HexColumns + 1;
-constexpr int TotalColumns = CharStart + HexView::BytesPerRow;
-
-int HexColumnOf(int byte) { return HexStart + byte * 3 + (byte >= 8 ? 1 : 0); }
 
 const QColor HeaderColour(200, 220, 255);
 const QColor BodyColour(225, 245, 225);
@@ -41,8 +37,17 @@ HexView::HexView(QWidget* parent) : QAbstractScrollArea(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 }
 
+int HexView::HexStart() const { return offsetDigits_ + 2; }
+int HexView::CharStart() const { return HexStart() + HexColumns + 1; }
+int HexView::TotalColumns() const { return CharStart() + BytesPerRow; }
+int HexView::HexColumnOf(int byte) const { return HexStart() + byte * 3 + (byte >= 8 ? 1 : 0); }
+
 void HexView::SetSource(structure::ByteSource* source) {
     source_ = source;
+    offsetDigits_ = MinOffsetDigits;
+    if (source_ && source_->Length() > 0) {
+        offsetDigits_ = std::max<int>(MinOffsetDigits, QString::number(source_->Length() - 1, 16).size());
+    }
     firstRow_ = 0;
     header_ = body_ = pad_ = highlight_ = std::nullopt;
     UpdateScrollBar();
@@ -85,7 +90,7 @@ void HexView::UpdateScrollBar() {
     bar->setSingleStep(1);
     bar->setValue(static_cast<int>(firstRow_ / RowsPerStep()));
     QScrollBar* across = horizontalScrollBar();
-    across->setRange(0, std::max(0, TotalColumns * charWidth_ - viewport()->width()));
+    across->setRange(0, std::max(0, TotalColumns() * charWidth_ - viewport()->width()));
     across->setPageStep(viewport()->width());
 }
 
@@ -142,13 +147,13 @@ void HexView::paintEvent(QPaintEvent*) {
         int y = r * lineHeight_;
         std::uint64_t offset = first + rowStart;
         painter.setPen(faint);
-        painter.drawText(0, y + ascent, QString("%1").arg(offset, OffsetColumns, 16, QChar('0')).toUpper());
+        painter.drawText(0, y + ascent, QString("%1").arg(offset, offsetDigits_, 16, QChar('0')).toUpper());
         for (int b = 0; b < BytesPerRow && rowStart + static_cast<std::size_t>(b) < got; ++b) {
             std::uint64_t at = offset + static_cast<std::uint64_t>(b);
             std::uint8_t byte = bytes[rowStart + static_cast<std::size_t>(b)];
             QColor background = Background(at);
             int hexX = HexColumnOf(b) * charWidth_;
-            int charX = (CharStart + b) * charWidth_;
+            int charX = (CharStart() + b) * charWidth_;
             if (background.isValid()) {
                 // The gap after a byte is coloured too when the next byte is in the same part.
                 bool joined = b + 1 < BytesPerRow && Background(at + 1) == background;
@@ -169,8 +174,8 @@ std::optional<std::uint64_t> HexView::OffsetAt(QPoint point) const {
     if (!source_ || point.y() < 0) return std::nullopt;
     int column = (point.x() + horizontalScrollBar()->value()) / charWidth_;
     int byte = -1;
-    if (column >= CharStart && column < CharStart + BytesPerRow) {
-        byte = column - CharStart;
+    if (column >= CharStart() && column < CharStart() + BytesPerRow) {
+        byte = column - CharStart();
     } else {
         for (int b = 0; b < BytesPerRow; ++b) {
             if (column >= HexColumnOf(b) && column < HexColumnOf(b) + 2) byte = b;

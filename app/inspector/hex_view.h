@@ -48,11 +48,16 @@ private:
     // int can count.
     std::uint64_t RowsPerStep() const;
     QColor Background(std::uint64_t offset) const;
+    int HexStart() const;
+    int CharStart() const;
+    int TotalColumns() const;
+    int HexColumnOf(int byte) const;
 
     structure::ByteSource* source_ = nullptr;
     std::uint64_t firstRow_ = 0;
     std::optional<ByteRange> header_, body_, pad_, highlight_;
     std::function<void(std::uint64_t)> byteClicked_;
+    int offsetDigits_ = 8;
     int charWidth_ = 8;
     int lineHeight_ = 16;
 };

@@ -301,8 +301,9 @@ void InspectorWindow::WalkDone(std::shared_ptr<ChunkIndex> index, const QString&
     treeModel_ = new ChunkTreeModel(index_, this);
     tree_->setModel(treeModel_);
     tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
-    tree_->header()->resizeSection(ChunkTreeModel::IdColumn, 110);
-    tree_->header()->resizeSection(ChunkTreeModel::TypeColumn, 50);
+    // Wide enough for the form's own row, which holds the largest numbers.
+    tree_->expand(treeModel_->index(0, 0));
+    for (int column = 0; column < ChunkTreeModel::ColumnCount; ++column) tree_->resizeColumnToContents(column);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (current.isValid()) ShowChunk(ChunkTreeModel::ChunkOf(current));
     });
@@ -318,7 +319,6 @@ void InspectorWindow::WalkDone(std::shared_ptr<ChunkIndex> index, const QString&
         fields_->ShowNote("The file has no RIFF structure; see the findings.");
         return;
     }
-    tree_->expand(treeModel_->index(0, 0));
     SelectChunk(0);
 }
 

@@ -1,10 +1,28 @@
 #include "app/inspector/inspectors.h"
 
 #include <QFileInfo>
+#include <QTimer>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/inspector/inspector_window.h"
 
 namespace marlith::inspector {
+
+namespace {
+
+// The index of a large file is many small blocks, much of it allocated on the walk's
+// thread; glibc keeps such memory for the process once freed unless asked to give it
+// back.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 Inspectors::~Inspectors() {
     for (auto& [key, window] : open_) delete window.data();
@@ -32,6 +50,8 @@ InspectorWindow* Inspectors::Open(const QString& path) {
     std::erase_if(open_, [](const auto& entry) { return entry.second.isNull(); });
     auto* window = new InspectorWindow(path, *this);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // Once the window and everything it held are gone.
+    connect(window, &QObject::destroyed, this, [] { QTimer::singleShot(0, [] { ReturnFreedMemory(); }); });
     open_[Key(path)] = window;
     window->show();
     return window;

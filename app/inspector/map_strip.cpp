@@ -85,20 +85,18 @@ void MapStrip::DrawBands() {
     const int bandTop = TickHeight;
     const int bandHeight = StripHeight - TickHeight;
     // The form's children and theirs drawn over their containers, so that what no chunk
-    // holds inside a list shows as the list; a pixel already drawn by a chunk of the
-    // same kind is not drawn again, so a million chunks cost a pass, not a million fills.
+    // holds inside a list shows as the list. A chunk within a pixel already drawn is
+    // left out, so a million chunks cost a pass, not a million fills.
+    const double scale = static_cast<double>(width()) / static_cast<double>(std::max<std::uint64_t>(1, index_->length));
     int lastX = -1;
-    BandKind lastKind = BandKind::Gap;
     std::uint64_t formEnd = index_->chunks.empty() ? 0 : index_->chunks[0].End();
     for (std::uint32_t i = 0; i < index_->chunks.size(); ++i) {
         const IndexedChunk& chunk = index_->chunks[i];
-        BandKind kind = KindOf(*index_, i);
-        int left = XOf(chunk.offset);
-        int right = std::max(left + 1, XOf(chunk.End()));
-        if (right - left <= 1 && left == lastX && kind == lastKind) continue;
-        painter.fillRect(left, bandTop, right - left, bandHeight, BandColour(kind));
+        int left = static_cast<int>(static_cast<double>(chunk.offset) * scale);
+        int right = std::max(left + 1, static_cast<int>(static_cast<double>(chunk.End()) * scale));
+        if (right - left <= 1 && left == lastX) continue;
+        painter.fillRect(left, bandTop, right - left, bandHeight, BandColour(KindOf(*index_, i)));
         lastX = right - 1;
-        lastKind = kind;
     }
     if (formEnd < index_->length) {
         int left = XOf(formEnd);
