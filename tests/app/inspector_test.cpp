@@ -1,6 +1,9 @@
 // The inspector: its tree, fields, bytes, findings and map kept in step, cancelling a
 // walk, exports, and a picture of each pane.
+#include <QClipboard>
 #include <QFile>
+#include <QMimeData>
+#include <QSplitter>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -417,6 +420,60 @@ private slots:
         QVERIFY(window.FindNext("inspector test"));
         QCOMPARE(window.SelectedChunk(), std::optional(ChunkNamed(window, "INAM")));
         QVERIFY(!window.FindNext("nowhere in this file"));
+    }
+
+    void SplittersAndGeometryAreRemembered() {
+        Inspecting inspecting;
+        InspectorWindow& first = inspecting.Open("a.wav", RichWave());
+        first.show();
+        auto* across = first.findChild<QSplitter*>("AcrossSplitter");
+        QVERIFY(across);
+        first.resize(1000, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        across->setSizes({300, 700});
+        const QList<int> sizes = across->sizes();
+        first.close();
+        InspectorWindow& second = *inspecting.inspectors.Open(Native(inspecting.files.Write("b.wav", RichWave())));
+        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        QCOMPARE(second.findChild<QSplitter*>("AcrossSplitter")->sizes(), sizes);
+        QCOMPARE(second.size(), QSize(1000, 700));
+    }
+
+    void DroppedFileGetsAnInspectorOfItsOwn() {
+        Inspecting inspecting;
+        InspectorWindow& window = inspecting.Open("a.wav", RichWave());
+        const QString other = Native(inspecting.files.Write("b.wav", RichWave()));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(other)});
+        QDragEnterEvent enter({10, 10}, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &drop);
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        QTRY_VERIFY(inspecting.inspectors.Find(other));
+        QVERIFY(inspecting.inspectors.Find(other) != &window);
+    }
+
+    void CopyTakesFromThePaneInUse() {
+        Inspecting inspecting;
+        InspectorWindow& window = inspecting.Open("rich.wav", RichWave());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.SelectChunk(ChunkNamed(window, "bext"));
+        QVERIFY(window.Fields()->SelectField({"Originator", std::nullopt, {}}));
+        window.Fields()->Tree()->setFocus();
+        QTest::keyClick(window.Fields()->Tree(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("Marlith"));
+        window.Tree()->setFocus();
+        QTest::keyClick(window.Tree(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("RIFF 'WAVE'/bext at 0x24 (36): %1 bytes").arg(602 + LongHistory.size()));
+        // The find bar comes with Ctrl+F; Enter finds.
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(window.FindBox()->isVisible());
+        QTest::keyClicks(window.FindBox(), "ISFT");
+        QTest::keyClick(window.FindBox(), Qt::Key_Return);
+        QCOMPARE(window.SelectedChunk(), std::optional(ChunkNamed(window, "ISFT")));
     }
 
     void EachPaneIsDrawn_data() {
