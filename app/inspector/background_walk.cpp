@@ -14,8 +14,9 @@ void BackgroundWalk::Start(std::function<void(WalkProgress&)> work, std::functio
     progress_ = progress;
     thread_ = QThread::create([work = std::move(work), progress] { work(*progress); });
     QThread* thread = thread_;
-    connect(thread, &QThread::finished, this, [this, thread, progress, done = std::move(done)] {
-        if (thread_ != thread) return; // stopped and replaced meanwhile
+    const std::uint64_t walk = ++walks_;
+    connect(thread, &QThread::finished, this, [this, walk, thread, progress, done = std::move(done)] {
+        if (walk != walks_) return; // stopped, and maybe replaced, meanwhile
         thread_ = nullptr;
         thread->deleteLater();
         if (!progress->cancel.load()) done();
@@ -31,10 +32,10 @@ void BackgroundWalk::Stop() {
     if (!thread_) return;
     Cancel();
     thread_->wait();
-    // Its finished signal may still be queued; the thread is then no longer ours.
-    QThread* thread = thread_;
+    // Its finished signal may still be queued: it must find the walk no longer current.
+    ++walks_;
+    delete thread_;
     thread_ = nullptr;
-    delete thread;
 }
 
 } // namespace marlith::inspector

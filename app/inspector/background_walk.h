@@ -30,6 +30,7 @@ private:
     void Stop();
 
     QThread* thread_ = nullptr;
+    std::uint64_t walks_ = 0; // walks started or stopped, so that a late signal knows it is stale
     std::shared_ptr<WalkProgress> progress_;
 };
 

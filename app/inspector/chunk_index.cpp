@@ -141,9 +141,15 @@ void MarkChunks(ChunkIndex& index) {
     for (const Finding& finding : index.findings) {
         std::optional<std::uint32_t> chunk = index.ChunkAt(finding.offset);
         if (!chunk) continue;
-        index.chunks[*chunk].marks |= finding.severity == Severity::Error     ? MarkError
-                                      : finding.severity == Severity::Warning ? MarkWarning
-                                                                              : MarkNote;
+        std::uint8_t mark = finding.severity == Severity::Error     ? MarkError
+                            : finding.severity == Severity::Warning ? MarkWarning
+                                                                    : MarkNote;
+        index.chunks[*chunk].marks |= mark;
+        // A collapsed container tells of what is wrong inside it.
+        for (std::uint32_t at = index.chunks[*chunk].parent; at != NoChunk; at = index.chunks[at].parent) {
+            if ((index.chunks[at].innerMarks & mark) == mark) break;
+            index.chunks[at].innerMarks |= mark;
+        }
     }
 }
 

@@ -39,7 +39,8 @@ struct IndexedChunk {
     structure::Padding padding = structure::Padding::NotNeeded;
     bool container = false;
     bool hasFields = false;
-    std::uint8_t marks = 0; // FindingMark bits
+    std::uint8_t marks = 0;      // FindingMark bits of the findings at the chunk
+    std::uint8_t innerMarks = 0; // and of those at chunks inside it
 
     // Header, list type, body and pad byte: the bytes the chunk takes in the file.
     std::uint64_t HeaderSize() const { return container ? 12 : 8; }

@@ -124,11 +124,15 @@ QVariant ChunkTreeModel::data(const QModelIndex& index, int role) const {
             if (chunk.storedSize != chunk.size) size += " (stored " + Grouped(chunk.storedSize) + ")";
             return size;
         }
-        case FindingsColumn: return MarksText(chunk.marks);
+        case FindingsColumn: {
+            QString text = MarksText(chunk.marks);
+            if (chunk.innerMarks) text += (text.isEmpty() ? "" : "; ") + QString("inside: ") + MarksText(chunk.innerMarks);
+            return text;
+        }
         }
     }
-    if (role == Qt::ForegroundRole && index.column() == FindingsColumn && chunk.marks) {
-        return QBrush(MarkColour(chunk.marks));
+    if (role == Qt::ForegroundRole && index.column() == FindingsColumn && (chunk.marks | chunk.innerMarks)) {
+        return QBrush(MarkColour(chunk.marks | chunk.innerMarks));
     }
     if (role == Qt::FontRole && index.column() != FindingsColumn) {
         return fixed_;

@@ -343,6 +343,9 @@ private slots:
         }
         QCOMPARE(codes, std::set<QString>({"wave-no-data", "pad-byte-non-zero", "trailing-bytes"}));
         QCOMPARE(window.Index()->chunks[ChunkNamed(window, "odd ")].marks, std::uint8_t{inspector::MarkWarning});
+        // The form's own error, and the warning of a chunk inside it.
+        QCOMPARE(Cell(*window.Tree()->model(), window.Tree()->model()->index(0, 0), inspector::ChunkTreeModel::FindingsColumn),
+                 QString("error; inside: warning"));
     }
 
     void MapFollowsAndSetsTheSelection() {
