@@ -6,7 +6,6 @@
 //       warning: pad-byte-missing: ...
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,9 +20,5 @@ namespace marlith::structure {
 // OutputLimit) and was cut at a whole line.
 std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, bool colour);
 std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, bool colour, std::uint64_t limit);
-
-// The tree of the file at `path` without colour, for the window; a file that cannot be
-// opened gets its one finding.
-std::string StructureTreeText(const std::filesystem::path& path);
 
 } // namespace marlith::structure
