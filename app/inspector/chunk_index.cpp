@@ -19,6 +19,9 @@ using structure::Fields;
 using structure::Finding;
 using structure::Severity;
 
+// A million chunks in 64 MB: what the inspector's memory budget is built on.
+static_assert(sizeof(IndexedChunk) <= 64);
+
 // Fields larger than this, packed, are decoded again when shown (a table of 50,000
 // sample headers); below it they cost less than walking again would.
 constexpr std::size_t MaxKeptChunkFields = 4 * 1024;

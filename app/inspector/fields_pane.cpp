@@ -191,6 +191,7 @@ void FieldsPane::ShowFields(structure::Fields fields, const ChunkPlace& place, c
         text_->clear();
     }
     records_->SetList({});
+    listName_.clear();
     detail_->setCurrentWidget(text_);
     // A chunk whose fields are mostly a list shows the list at once.
     for (const Field& field : fields_) {
@@ -207,13 +208,14 @@ void FieldsPane::ShowNote(const QString& note) {
     QSignalBlocker block(tree_);
     tree_->clear();
     records_->SetList({});
+    listName_.clear();
     text_->setPlainText(note);
     detail_->setCurrentWidget(text_);
 }
 
 void FieldsPane::ShowList(const Field& field) {
     records_->SetList(std::get<Value::List>(field.value.data));
-    records_->setObjectName(QString::fromStdString(field.name));
+    listName_ = field.name;
     detail_->setCurrentWidget(table_);
 }
 
@@ -235,7 +237,7 @@ void FieldsPane::Choose(QTreeWidgetItem* item) {
 }
 
 void FieldsPane::ChooseRecord(int row) {
-    FieldPath path{records_->objectName().toStdString(), static_cast<std::size_t>(row), {}};
+    FieldPath path{listName_, static_cast<std::size_t>(row), {}};
     chosenPath_ = path;
     if (chosen_) chosen_(path, FieldRange(place_, path));
 }
@@ -245,7 +247,7 @@ bool FieldsPane::SelectField(const FieldPath& path) {
     const auto* list = std::get_if<Value::List>(&FindField(fields_, path.name)->value.data);
     if (list && path.item) {
         if (*path.item >= list->size()) return false;
-        if (records_->objectName().toStdString() != path.name) ShowList(*FindField(fields_, path.name));
+        if (listName_ != path.name) ShowList(*FindField(fields_, path.name));
         detail_->setCurrentWidget(table_);
         QModelIndex record = records_->index(static_cast<int>(*path.item), 0);
         table_->setCurrentIndex(record);

@@ -57,6 +57,7 @@ private:
     QPlainTextEdit* text_ = nullptr;
     QTableView* table_ = nullptr;
     RecordTableModel* records_ = nullptr;
+    std::string listName_; // the list field the table shows
     structure::Fields fields_;
     ChunkPlace place_;
     QString chunkPath_;
