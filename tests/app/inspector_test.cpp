@@ -182,6 +182,30 @@ private slots:
                                                .arg(QString::fromStdString(structure::GroupedNumber(RichWave().size()))));
     }
 
+    void FileWithoutStructureSaysWhy_data() {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("finding");
+        QTest::newRow("not RIFF") << true << "0 chunks; 1 error, no warnings, no notes" << "not-riff";
+        QTest::newRow("missing") << false << "Cannot read the file: No such file or directory" << "";
+    }
+
+    void FileWithoutStructureSaysWhy() {
+        QFETCH(bool, exists);
+        QFETCH(QString, status);
+        QFETCH(QString, finding);
+        Inspecting inspecting;
+        std::filesystem::path path = inspecting.files.path() / "plain.txt";
+        if (exists) inspecting.files.Write("plain.txt", Text("just some text"));
+        InspectorWindow* window = inspecting.inspectors.Open(Native(path));
+        QTRY_VERIFY(!window->Loading());
+        QCOMPARE(window->Status()->text(), status);
+        QCOMPARE(window->Tree()->model() ? window->Tree()->model()->rowCount() : 0, 0);
+        QAbstractItemModel* findings = window->FindingsView()->model();
+        QCOMPARE(findings ? findings->data(findings->index(0, inspector::FindingsModel::CodeColumn)).toString() : QString(),
+                 finding);
+    }
+
     void ManyChildrenReachTheViewInBatches() {
         Inspecting inspecting;
         InspectorWindow& window = inspecting.Open("many.wav", TinyChunks(10000));
