@@ -125,6 +125,12 @@ constexpr OptionRow OptionTable[] = {
          parsed.options.diff = true;
          return std::string();
      }},
+    {"explain", '\0', "CODE", "show what the finding CODE means, which writers cause\nit and what to do about it, and exit",
+     [](ParsedCommandLine& parsed, const char* value) {
+         parsed.options.explain = value;
+         parsed.action = CliAction::Explain;
+         return std::string();
+     }},
     {"help", 'h', nullptr, "show this help and exit",
      [](ParsedCommandLine& parsed, const char*) {
          parsed.action = CliAction::Help;
@@ -221,7 +227,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             parsed.action = CliAction::UsageError;
             return parsed;
         }
-        // As GNU tools do, --help and --version win over everything after them.
+        // As GNU tools do, --help and --version (and --explain) win over everything
+        // after them.
         if (parsed.action != CliAction::Report) return parsed;
     }
     for (int i = optind; i < static_cast<int>(args.size() - 1); ++i) {

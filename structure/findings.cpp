@@ -17,6 +17,10 @@ Finding CannotOpen(std::string_view whyNot) {
     return Finding{0, Severity::Error, "cannot-open", "cannot open the file: " + std::string(whyNot)};
 }
 
+Finding CannotReadDirectory(std::string_view whyNot) {
+    return Finding{0, Severity::Error, "cannot-open", "cannot read the directory: " + std::string(whyNot)};
+}
+
 FindingCounts CountFindings(std::span<const Finding> findings) {
     FindingCounts counts;
     for (const Finding& finding : findings) {

@@ -26,6 +26,8 @@ std::vector<Finding> CollectFindings(ByteSource& source);
 
 // The finding of a file that could not be opened or read, at offset 0.
 Finding CannotOpen(std::string_view whyNot);
+// The same for a directory that could not be read.
+Finding CannotReadDirectory(std::string_view whyNot);
 
 // The findings by severity, with those not listed that notes stand for: an error past
 // the first 100 of its code in a container counts as much as one listed.

@@ -30,7 +30,7 @@ TEST(StructureTree, OneIndentedLinePerChunkWithFindingsUnderTheirChunk) {
         "without the pad byte\n"
         "  LIST 'zzzz' at 0xC (12): 22 bytes\n"
         "    abcd at 0x20 (32): 2 bytes\n"
-        "      warning: resynchronised: the walk skipped 8 bytes that make no chunk, from offset 24, and went on "
+        "      error: resynchronised: the walk skipped 8 bytes that make no chunk, from offset 24, and went on "
         "at this chunk\n"
         "  odd! at 0x2A (42): 1 byte, pad byte not zero\n"
         "    warning: pad-byte-non-zero: 'odd!' is followed by the pad byte 33, not 0\n"
