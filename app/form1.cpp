@@ -29,11 +29,11 @@
 #include "app/drive_list.h"
 #include "app/find_dialog.h"
 #include "app/input_blocker.h"
+#include "app/inspector/inspectors.h"
 #include "app/report_box.h"
 #include "app/twips.h"
 #include "core/file_patterns.h"
 #include "report/walk.h"
-#include "structure/tree_text.h"
 
 #include "app/marlith.xpm"
 
@@ -229,7 +229,8 @@ void Form1::CreateCommands() {
     zoomOutAction_ = command("Zoom o&ut", {QKeySequence::ZoomOut}, [this] { text1_->ZoomOut(); });
     zoomResetAction_ = command("&Normal size", {QKeySequence(Qt::CTRL | Qt::Key_0)},
                                [this] { text1_->ZoomReset(); });
-    structureAction_ = command("Show &structure", {QKeySequence(Qt::CTRL | Qt::Key_T)}, [this] { ToggleStructure(); });
+    inspectors_ = new inspector::Inspectors(this);
+    structureAction_ = command("&Inspect structure", {QKeySequence(Qt::CTRL | Qt::Key_T)}, [this] { InspectStructure(); });
     structureAction_->setEnabled(false); // until a file is viewed
 
     // The report box's context menu, after its editing commands: finding in the
@@ -296,8 +297,6 @@ void Form1::File1_DblClick() {
     setWindowTitle(entry);
     viewedName_ = entry;
     viewedPath_ = path;
-    showingStructure_ = false;
-    structureAction_->setText("Show &structure");
     structureAction_->setEnabled(true);
     ReserveReport(path);
     text1_->Clear();
@@ -410,17 +409,9 @@ void Form1::ShowOpenDialog() {
     dialog->open();
 }
 
-void Form1::ToggleStructure() {
-    if (busy_ || viewedPath_.isEmpty()) return;
-    showingStructure_ = !showingStructure_;
-    if (showingStructure_) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        text1_->ShowInstead(QString::fromStdString(structure::StructureTreeText(FileSystemPath(viewedPath_))));
-        QApplication::restoreOverrideCursor();
-    } else {
-        text1_->ShowReportAgain();
-    }
-    structureAction_->setText(showingStructure_ ? "Show &report" : "Show &structure");
+void Form1::InspectStructure() {
+    if (viewedPath_.isEmpty()) return;
+    inspectors_->Open(viewedPath_);
 }
 
 void Form1::ShowSaveDialog() {

@@ -16,6 +16,9 @@ class QCheckBox;
 namespace marlith {
 
 class DriveList;
+namespace inspector {
+class Inspectors;
+}
 class FindDialog;
 class InputBlocker;
 class ReportBox;
@@ -87,6 +90,8 @@ public:
     QAction* ZoomOutAction() { return zoomOutAction_; }
     QAction* ZoomResetAction() { return zoomResetAction_; }
     QAction* StructureAction() { return structureAction_; }
+    // The inspectors Ctrl+T opens, one per file.
+    inspector::Inspectors& Inspectors() { return *inspectors_; }
     // Null until the find dialog is first asked for.
     FindDialog* FindDialogOrNull() { return findDialog_; }
 
@@ -104,9 +109,8 @@ private:
     void ShowSaveDialog();
     void ShowFindDialog();
     void FindAgain(bool backward);
-    // Shows the structure of the file last viewed in place of its report, or the
-    // report again.
-    void ToggleStructure();
+    // Opens the inspector of the file last viewed, or raises it.
+    void InspectStructure();
     // A message box with what went wrong and the system's reason.
     void Warn(const QString& what, const QString& why);
     void ShowReportSoFar();
@@ -130,14 +134,14 @@ private:
     QAction* zoomInAction_ = nullptr;
     QAction* zoomOutAction_ = nullptr;
     QAction* zoomResetAction_ = nullptr;
-    QAction* structureAction_ = nullptr; // "Show structure" / "Show report"
+    QAction* structureAction_ = nullptr; // opens the inspector
     FindDialog* findDialog_ = nullptr;   // made when first asked for
 
     RepaintPacer repaint_;
     InputBlocker* inputBlocker_ = nullptr; // set while a walk runs
     QString viewedName_; // the file last viewed, for the name the report is saved under
     QString viewedPath_; // and where it is
-    bool showingStructure_ = false;
+    inspector::Inspectors* inspectors_ = nullptr;
 };
 
 } // namespace marlith

@@ -1,10 +1,12 @@
-// marlith: the viewer window. `marlith FILE` opens FILE at start.
+// marlith: the viewer window. `marlith FILE` opens FILE at start; `marlith --inspect
+// FILE` opens FILE's inspector alone.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTextStream>
 #include <optional>
 
 #include "app/form1.h"
+#include "app/inspector/inspectors.h"
 
 namespace {
 
@@ -16,14 +18,21 @@ void NameTheApplication() {
     QCoreApplication::setApplicationVersion(MARLITH_VERSION);
 }
 
-// Reads the arguments. Sets `file` to the file to open, if one is given; returns the
-// exit status when the program ends here (help, version, a usage error).
-std::optional<int> ParseArguments(const QCoreApplication& application, std::optional<QString>& file) {
+// What the arguments ask for.
+struct Arguments {
+    std::optional<QString> file;
+    bool inspect = false; // the file's inspector, without the viewer window
+};
+
+// Reads the arguments; returns the exit status when the program ends here (help,
+// version, a usage error).
+std::optional<int> ParseArguments(const QCoreApplication& application, Arguments& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription("Shows the inner structure of RIFF files (WAVE, DLS, SoundFont 2).");
     const QCommandLineOption help({"h", "help"}, "Shows this help.");
     const QCommandLineOption version({"v", "version"}, "Shows the version.");
-    parser.addOptions({help, version});
+    const QCommandLineOption inspect("inspect", "Opens the inspector of FILE instead of the viewer window.");
+    parser.addOptions({help, version, inspect});
     parser.addPositionalArgument("FILE", "The file to open at start (optional).", "[FILE]");
     if (!parser.parse(application.arguments())) {
         QTextStream(stderr) << "marlith: " << parser.errorText() << "\n" << parser.helpText();
@@ -42,7 +51,12 @@ std::optional<int> ParseArguments(const QCoreApplication& application, std::opti
         QTextStream(stderr) << "marlith: give at most one FILE\n" << parser.helpText();
         return UsageError;
     }
-    if (!files.isEmpty()) file = files.first();
+    if (!files.isEmpty()) arguments.file = files.first();
+    arguments.inspect = parser.isSet(inspect);
+    if (arguments.inspect && !arguments.file) {
+        QTextStream(stderr) << "marlith: --inspect needs a FILE\n" << parser.helpText();
+        return UsageError;
+    }
     return std::nullopt;
 }
 
@@ -70,11 +84,11 @@ QString WhyNoDisplay() {
 int main(int argc, char** argv) {
     // The arguments are read before any window is: --help and --version work without
     // a display.
-    std::optional<QString> file;
+    Arguments arguments;
     {
         QCoreApplication parsing(argc, argv);
         NameTheApplication();
-        if (std::optional<int> status = ParseArguments(parsing, file)) return *status;
+        if (std::optional<int> status = ParseArguments(parsing, arguments)) return *status;
     }
     if (QString why = WhyNoDisplay(); !why.isEmpty()) {
         QTextStream(stderr) << "marlith: cannot open a window: no display (" << why
@@ -86,6 +100,12 @@ int main(int argc, char** argv) {
     NameTheApplication();
     QApplication::setDesktopFileName("marlith");
 
+    if (arguments.inspect) {
+        marlith::inspector::Inspectors inspectors;
+        inspectors.Open(*arguments.file);
+        return QApplication::exec();
+    }
+    const std::optional<QString>& file = arguments.file;
     marlith::Form1 form;
     form.show();
     if (file) {

@@ -73,7 +73,6 @@ QTextDocument* ReportBox::NewDocument() {
 }
 
 void ReportBox::Clear() {
-    ShowReportAgain();
     pending_.clear();
     lineBreaks_ = 0;
     setPlainText(QString());
@@ -136,22 +135,6 @@ void ReportBox::ShowReport(std::string_view report) {
         report.remove_prefix(length);
     }
     ShowAdded();
-}
-
-void ReportBox::ShowInstead(const QString& text) {
-    delete insteadDocument_;
-    insteadDocument_ = NewDocument();
-    insteadDocument_->setPlainText(text);
-    setDocument(insteadDocument_);
-}
-
-void ReportBox::ShowReportAgain() {
-    if (!insteadDocument_) return;
-    // Zooming changed the font of the document shown only.
-    reportDocument_->setDefaultFont(font());
-    setDocument(reportDocument_);
-    delete insteadDocument_;
-    insteadDocument_ = nullptr;
 }
 
 void ReportBox::ZoomIn() { Zoom(zoomSteps_ + 1); }

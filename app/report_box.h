@@ -35,11 +35,6 @@ public:
     // text).
     void ShowReport(std::string_view report);
 
-    // Shows `text` (lines ending in "\n": the structure view) in place of the report,
-    // which is kept aside as it is; ShowReportAgain brings it back. Clear drops both.
-    void ShowInstead(const QString& text);
-    void ShowReportAgain();
-
     // One point larger or smaller per step, and back to the window's font.
     void ZoomIn();
     void ZoomOut();
@@ -62,7 +57,6 @@ private:
 
     QObject documents_;                        // owns the documents below
     QTextDocument* reportDocument_ = nullptr;  // the report's lines
-    QTextDocument* insteadDocument_ = nullptr; // shown in its place, or null
     QString pending_;       // taken, not yet in the document
     qint64 lineBreaks_ = 0; // in the document and in `pending_`
     int zoomSteps_ = 0;

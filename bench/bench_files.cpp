@@ -1,9 +1,14 @@
 #include "bench/bench_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace marlith::bench {
 
@@ -159,6 +164,58 @@ void WriteSparseWave(const std::filesystem::path& path, std::int64_t length) {
     PutHeader(out, "INAM", static_cast<std::int64_t>(Title.size()));
     out.write(Title.data(), static_cast<std::streamsize>(Title.size()));
     Finish(out, path);
+}
+
+namespace {
+
+void PutBytes(std::vector<std::uint8_t>& out, std::string_view id) { out.insert(out.end(), id.begin(), id.end()); }
+
+void PutLe(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+} // namespace
+
+std::filesystem::path SparseRf64File(const std::filesystem::path& directory, std::uint64_t length) {
+    namespace fs = std::filesystem;
+    fs::path path = directory / "sparse_6GiB.rf64.wav";
+    if (fs::exists(path) && fs::file_size(path) == length) return path;
+    fs::create_directories(directory);
+    const std::uint64_t infoSize = 26;
+    const std::uint64_t dataSize = length - 80 - infoSize;
+    std::vector<std::uint8_t> head;
+    PutBytes(head, "RF64");
+    PutLe(head, 0xFFFFFFFF, 4);
+    PutBytes(head, "WAVE");
+    PutBytes(head, "ds64");
+    PutLe(head, 28, 4);
+    PutLe(head, length - 8, 8);
+    PutLe(head, dataSize, 8);
+    PutLe(head, dataSize / 4, 8);
+    PutLe(head, 0, 4);
+    PutBytes(head, "fmt ");
+    PutLe(head, 16, 4);
+    for (std::uint64_t value : {1, 2}) PutLe(head, value, 2);
+    PutLe(head, 48000, 4);
+    PutLe(head, 48000 * 4, 4);
+    for (std::uint64_t value : {4, 16}) PutLe(head, value, 2);
+    PutBytes(head, "data");
+    PutLe(head, 0xFFFFFFFF, 4);
+    std::vector<std::uint8_t> tail;
+    PutBytes(tail, "LIST");
+    PutLe(tail, 18, 4);
+    PutBytes(tail, "INFO");
+    PutBytes(tail, "INAM");
+    PutLe(tail, 6, 4);
+    PutBytes(tail, "sparse");
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    bool written = fd >= 0 && ::pwrite(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
+                   ::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(80 + dataSize)) ==
+                       static_cast<ssize_t>(tail.size()) &&
+                   ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!written) std::fprintf(stderr, "make_bench_files: cannot write %s\n", path.c_str());
+    return path;
 }
 
 std::filesystem::path TinyChunksFile(const std::filesystem::path& directory, std::int64_t count) {

@@ -18,6 +18,11 @@ void WriteSampleHeaders(const std::filesystem::path& path, std::int64_t count);
 // the file is sparse. An INFO list after the body makes the walk go to the far end.
 void WriteSparseWave(const std::filesystem::path& path, std::int64_t length);
 
+// An RF64 WAVE file of `length` bytes, made in `directory` unless it is there: ds64,
+// fmt, a data body that is a hole, and an INFO list at the far end, so the walk has to
+// go there.
+std::filesystem::path SparseRf64File(const std::filesystem::path& directory, std::uint64_t length);
+
 // The benchmark files by name, made in `directory` unless they are there already.
 std::filesystem::path TinyChunksFile(const std::filesystem::path& directory, std::int64_t count);
 std::filesystem::path SampleHeadersFile(const std::filesystem::path& directory,

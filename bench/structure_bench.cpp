@@ -4,9 +4,6 @@
 //   structure_bench [benchmark options]; MARLITH_BENCH_DIR holds the generated files.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,55 +25,6 @@ constexpr std::int64_t ManyChunks = 1'000'000;
 // is then whole 4-byte frames.
 constexpr std::uint64_t SparseLength = (std::uint64_t{6} << 30) + 2;
 constexpr double ReadBudget = 1 << 20; // bytes the sparse file may cost
-
-void Put(std::vector<std::uint8_t>& out, std::string_view id) { out.insert(out.end(), id.begin(), id.end()); }
-
-void PutLe(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-// RF64 WAVE of `length` bytes: ds64, fmt, a data body that is a hole, and an INFO list
-// at the far end, so the walk has to go there.
-fs::path SparseRf64File(const fs::path& directory, std::uint64_t length) {
-    fs::path path = directory / "sparse_6GiB.rf64.wav";
-    if (fs::exists(path) && fs::file_size(path) == length) return path;
-    fs::create_directories(directory);
-    const std::uint64_t infoSize = 26;
-    const std::uint64_t dataSize = length - 80 - infoSize;
-    std::vector<std::uint8_t> head;
-    Put(head, "RF64");
-    PutLe(head, 0xFFFFFFFF, 4);
-    Put(head, "WAVE");
-    Put(head, "ds64");
-    PutLe(head, 28, 4);
-    PutLe(head, length - 8, 8);
-    PutLe(head, dataSize, 8);
-    PutLe(head, dataSize / 4, 8);
-    PutLe(head, 0, 4);
-    Put(head, "fmt ");
-    PutLe(head, 16, 4);
-    for (std::uint64_t value : {1, 2}) PutLe(head, value, 2);
-    PutLe(head, 48000, 4);
-    PutLe(head, 48000 * 4, 4);
-    for (std::uint64_t value : {4, 16}) PutLe(head, value, 2);
-    Put(head, "data");
-    PutLe(head, 0xFFFFFFFF, 4);
-    std::vector<std::uint8_t> tail;
-    Put(tail, "LIST");
-    PutLe(tail, 18, 4);
-    Put(tail, "INFO");
-    Put(tail, "INAM");
-    PutLe(tail, 6, 4);
-    Put(tail, "sparse");
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    bool written = fd >= 0 && ::pwrite(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) &&
-                   ::pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(80 + dataSize)) ==
-                       static_cast<ssize_t>(tail.size()) &&
-                   ::ftruncate(fd, static_cast<off_t>(length)) == 0;
-    if (fd >= 0) ::close(fd);
-    if (!written) std::fprintf(stderr, "structure_bench: cannot write %s\n", path.c_str());
-    return path;
-}
 
 struct JsonCost {
     std::uint64_t readCalls = 0;
@@ -131,7 +79,7 @@ int main(int argc, char** argv) {
 
     benchmark::RegisterBenchmark("structure_json/1000000", Json, marlith::bench::TinyChunksFile(directory, ManyChunks))
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("structure_json/sparse_rf64_6GiB", Json, SparseRf64File(directory, SparseLength))
+    benchmark::RegisterBenchmark("structure_json/sparse_rf64_6GiB", Json, marlith::bench::SparseRf64File(directory, SparseLength))
         ->Unit(benchmark::kMicrosecond);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -183,18 +183,4 @@ std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, TreeOpti
     return findings;
 }
 
-std::string StructureTreeText(const std::filesystem::path& path) {
-    std::string text;
-    TextSink out = [&](std::string_view piece) { text += piece; };
-    std::string whyNot;
-    std::optional<ByteSource> source = ByteSource::OpenFile(path, whyNot);
-    if (!source) {
-        Finding finding = CannotOpen(whyNot);
-        TreePrinter(std::span<const Finding>(&finding, 1), out, {}, std::nullopt, OutputLimit(0)).Rest();
-        return text;
-    }
-    WriteTree(*source, out);
-    return text;
-}
-
 } // namespace marlith::structure

@@ -9,7 +9,6 @@
 //       warning: pad-byte-missing: ...
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,9 +27,5 @@ struct TreeOptions {
 // bytes (by default the file's OutputLimit) and was cut at a whole line.
 std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, TreeOptions options = {});
 std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, TreeOptions options, std::uint64_t limit);
-
-// The tree of the file at `path` without colour, for the window; a file that cannot be
-// opened gets its one finding.
-std::string StructureTreeText(const std::filesystem::path& path);
 
 } // namespace marlith::structure

@@ -6,11 +6,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTextBlock>
 #include <QtTest>
 
 #include "app/find_dialog.h"
+#include "app/inspector/inspector_window.h"
+#include "app/inspector/inspectors.h"
 #include "window_fixture.h"
 
 namespace marlith::test {
@@ -125,10 +129,11 @@ private slots:
         menu->close();
     }
 
-    void StructureAndReportTakeTurns() {
+    void CtrlTOpensTheInspectorOfTheFileViewed() {
+        QStandardPaths::setTestModeEnabled(true);
         WindowOverFiles window;
-        const std::filesystem::path odd = window.files.path() / "odd.wav";
         window.Write("odd.wav", OddFile());
+        window.Write("song.wav", SmallWave());
         window.Browse();
         Form1& form = window.form;
         QVERIFY(!form.StructureAction()->isEnabled()); // no file viewed yet
@@ -137,24 +142,29 @@ private slots:
         const QString report = BoxText(form);
         QVERIFY(form.Text1()->actions().contains(form.StructureAction()));
 
-        QProcess commandLine;
-        commandLine.start(MARLITH_REPORT, {"--tree", Native(odd)});
-        QVERIFY(commandLine.waitForFinished());
-        const QString tree = QString::fromUtf8(commandLine.readAllStandardOutput());
-        QVERIFY(tree.startsWith("RIFF 'WAVE'"));
-
         QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);
-        QCOMPARE(BoxText(form), tree);
-        QCOMPARE(form.StructureAction()->text(), QString("Show &report"));
-        QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);
+        inspector::InspectorWindow* inspector = form.Inspectors().Find(Native(window.files.path() / "odd.wav"));
+        QVERIFY(inspector);
+        QTRY_VERIFY(!inspector->Loading());
+        QCOMPARE(inspector->Index()->chunks.size(), std::size_t{4}); // the form, the odd ID, LIST, INAM
+        // The report box keeps the report.
         QCOMPARE(BoxText(form), report);
-        QCOMPARE(form.StructureAction()->text(), QString("Show &structure"));
 
-        // Viewing a file shows its report, whatever was shown before.
+        // Once per file: again raises the same one; another file gets its own.
+        form.activateWindow();
         QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);
-        window.DoubleClick("odd.wav");
-        QCOMPARE(BoxText(form), report);
-        QCOMPARE(form.StructureAction()->text(), QString("Show &structure"));
+        auto inspectors = [] {
+            int count = 0;
+            for (QWidget* top : QApplication::topLevelWidgets()) count += qobject_cast<QMainWindow*>(top) != nullptr;
+            return count;
+        };
+        QCOMPARE(inspectors(), 1);
+        QCOMPARE(form.Inspectors().Find(Native(window.files.path() / "odd.wav")), inspector);
+        window.DoubleClick("song.wav");
+        form.StructureAction()->trigger();
+        inspector::InspectorWindow* song = form.Inspectors().Find(Native(window.files.path() / "song.wav"));
+        QVERIFY(song && song != inspector);
+        QCOMPARE(inspectors(), 2);
     }
 
     void SavedReportIsTheCommandLinesRawOutput() {

@@ -25,6 +25,8 @@ private slots:
         QTest::newRow("after --, a file") << QStringList{"--", "--help"} << "" << 1 << "" << noDisplay;
         QTest::newRow("xcb, no display") << QStringList{} << "xcb" << 1 << "" << "QT_QPA_PLATFORM is xcb";
         QTest::newRow("two files") << QStringList{"a.wav", "b.wav"} << "" << 2 << "" << "at most one FILE";
+        QTest::newRow("--inspect without a file") << QStringList{"--inspect"} << "" << 2 << "" << "--inspect needs a FILE";
+        QTest::newRow("--inspect, no display") << QStringList{"--inspect", "a.wav"} << "" << 1 << "" << noDisplay;
         QTest::newRow("unknown option") << QStringList{"--bogus"} << "" << 2 << "" << "Unknown option 'bogus'";
     }
 

@@ -8,7 +8,7 @@
 #include "structure/recorder.h"
 #include "structure/tree_layout.h"
 #include "structure/tree_text.h"
-#include "support/temp_dir.h"
+#include "support/riff_builder.h"
 
 namespace marlith::test {
 namespace {
@@ -138,14 +138,6 @@ TEST(StructureTree, ColourMarksSeveritiesOnlyWhenAsked) {
     Bytes file = Riff("TEST", {}) + Zeros(3);
     EXPECT_EQ(TreeOf(file).find('\x1B'), std::string::npos);
     EXPECT_NE(TreeOf(file, {.colour = true}).find("\x1B[1;33mwarning\x1B[0m: trailing-bytes"), std::string::npos);
-}
-
-TEST(StructureTree, TextForTheWindow) {
-    TempDir dir;
-    std::filesystem::path path = dir.Write("a.wav", Riff("TEST", {Chunk("abcd", Zeros(2))}));
-    EXPECT_EQ(structure::StructureTreeText(path), "RIFF 'TEST' at 0x0 (0): 14 bytes\n  abcd at 0xC (12): 2 bytes\n");
-    std::string missing = structure::StructureTreeText(dir.path() / "none.wav");
-    EXPECT_EQ(missing.rfind("error: cannot-open: cannot open the file: ", 0), 0u) << missing;
 }
 
 // Each value as people ask for it: the time reference at the file's rate (from a fmt

@@ -1,0 +1,159 @@
+#include "app/inspector/chunk_tree_model.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFontDatabase>
+#include <algorithm>
+
+#include "structure/text.h"
+
+namespace marlith::inspector {
+
+namespace {
+
+constexpr quintptr NoParent = NoChunk;
+
+QString MarksText(std::uint8_t marks) {
+    QStringList names;
+    if (marks & MarkError) names << "error";
+    if (marks & MarkWarning) names << "warning";
+    if (marks & MarkNote) names << "note";
+    return names.join(", ");
+}
+
+} // namespace
+
+QString HexOffset(std::uint64_t offset) { return "0x" + QString::number(offset, 16).toUpper(); }
+
+QString Grouped(std::uint64_t value) { return QString::fromStdString(structure::GroupedNumber(value)); }
+
+QColor MarkColour(std::uint8_t marks) {
+    if (marks & MarkError) return QColor(190, 20, 20);
+    if (marks & MarkWarning) return QColor(170, 110, 0);
+    return QColor(30, 90, 170);
+}
+
+ChunkTreeModel::ChunkTreeModel(std::shared_ptr<const ChunkIndex> index, QObject* parent)
+    : QAbstractItemModel(parent), index_(std::move(index)), fixed_(QFontDatabase::systemFont(QFontDatabase::FixedFont)) {}
+
+std::uint32_t ChunkTreeModel::Fetched(std::uint32_t container) const {
+    auto found = fetched_.find(container);
+    return found == fetched_.end() ? 0 : found->second;
+}
+
+QModelIndex ChunkTreeModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || column < 0 || column >= ColumnCount) return {};
+    if (!parent.isValid()) {
+        if (row != 0 || index_->chunks.empty()) return {};
+        return createIndex(row, column, quintptr{0});
+    }
+    std::uint32_t container = ChunkOf(parent);
+    if (static_cast<std::uint32_t>(row) >= Fetched(container)) return {};
+    return createIndex(row, column, quintptr{index_->Child(container, static_cast<std::uint32_t>(row))});
+}
+
+QModelIndex ChunkTreeModel::parent(const QModelIndex& child) const {
+    if (!child.isValid()) return {};
+    std::uint32_t parent = index_->chunks[ChunkOf(child)].parent;
+    if (parent == NoParent) return {};
+    return createIndex(static_cast<int>(index_->chunks[parent].row), 0, quintptr{parent});
+}
+
+int ChunkTreeModel::rowCount(const QModelIndex& parent) const {
+    if (!parent.isValid()) return index_->chunks.empty() ? 0 : 1;
+    if (parent.column() != 0) return 0;
+    return static_cast<int>(Fetched(ChunkOf(parent)));
+}
+
+int ChunkTreeModel::columnCount(const QModelIndex&) const { return ColumnCount; }
+
+bool ChunkTreeModel::hasChildren(const QModelIndex& parent) const {
+    if (!parent.isValid()) return !index_->chunks.empty();
+    return parent.column() == 0 && index_->chunks[ChunkOf(parent)].childCount > 0;
+}
+
+bool ChunkTreeModel::canFetchMore(const QModelIndex& parent) const {
+    if (!parent.isValid() || parent.column() != 0) return false;
+    std::uint32_t container = ChunkOf(parent);
+    return Fetched(container) < index_->chunks[container].childCount;
+}
+
+void ChunkTreeModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    std::uint32_t container = ChunkOf(parent);
+    FetchUpTo(container, Fetched(container) + Batch);
+}
+
+void ChunkTreeModel::FetchUpTo(std::uint32_t container, std::uint32_t rows) {
+    std::uint32_t have = Fetched(container);
+    rows = std::min(rows, index_->chunks[container].childCount);
+    if (rows <= have) return;
+    const IndexedChunk& chunk = index_->chunks[container];
+    QModelIndex parent = createIndex(static_cast<int>(chunk.row), 0, quintptr{container});
+    beginInsertRows(parent, static_cast<int>(have), static_cast<int>(rows - 1));
+    fetched_[container] = rows;
+    endInsertRows();
+}
+
+QModelIndex ChunkTreeModel::IndexOf(std::uint32_t chunk) {
+    if (chunk >= index_->chunks.size()) return {};
+    // Outermost first, so that each parent is in the view when its children are added.
+    std::vector<std::uint32_t> line;
+    for (std::uint32_t at = chunk; at != NoChunk; at = index_->chunks[at].parent) line.push_back(at);
+    for (auto at = line.rbegin(); at + 1 != line.rend(); ++at) {
+        const IndexedChunk& child = index_->chunks[*(at + 1)];
+        // Whole batches, so that later fetches go on where these end.
+        std::uint32_t rows = (child.row / Batch + 1) * Batch;
+        FetchUpTo(*at, rows);
+    }
+    return createIndex(static_cast<int>(index_->chunks[chunk].row), 0, quintptr{chunk});
+}
+
+QVariant ChunkTreeModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid()) return {};
+    const IndexedChunk& chunk = index_->chunks[ChunkOf(index)];
+    if (role == Qt::DisplayRole) {
+        switch (index.column()) {
+        case IdColumn: return QString::fromStdString(structure::ChunkIdText(chunk.id));
+        case TypeColumn:
+            return chunk.container ? QString::fromStdString(structure::ChunkIdText(chunk.type)) : QString();
+        case OffsetColumn: return HexOffset(chunk.offset);
+        case DecimalColumn: return Grouped(chunk.offset);
+        case SizeColumn: {
+            QString size = Grouped(chunk.size);
+            if (chunk.storedSize != chunk.size) size += " (stored " + Grouped(chunk.storedSize) + ")";
+            return size;
+        }
+        case FindingsColumn: {
+            QString text = MarksText(chunk.marks);
+            if (chunk.innerMarks) text += (text.isEmpty() ? "" : "; ") + QString("inside: ") + MarksText(chunk.innerMarks);
+            return text;
+        }
+        }
+    }
+    if (role == Qt::ForegroundRole && index.column() == FindingsColumn && (chunk.marks | chunk.innerMarks)) {
+        return QBrush(MarkColour(chunk.marks | chunk.innerMarks));
+    }
+    if (role == Qt::FontRole && index.column() != FindingsColumn) {
+        return fixed_;
+    }
+    if (role == Qt::TextAlignmentRole && (index.column() == DecimalColumn || index.column() == SizeColumn)) {
+        return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return {};
+}
+
+QVariant ChunkTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    switch (section) {
+    case IdColumn: return QStringLiteral("ID");
+    case TypeColumn: return QStringLiteral("Type");
+    case OffsetColumn: return QStringLiteral("Offset");
+    case DecimalColumn: return QStringLiteral("Offset (decimal)");
+    case SizeColumn: return QStringLiteral("Size");
+    case FindingsColumn: return QStringLiteral("Findings");
+    }
+    return {};
+}
+
+} // namespace marlith::inspector

@@ -1,0 +1,60 @@
+#include "app/inspector/inspectors.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "app/inspector/inspector_window.h"
+
+namespace marlith::inspector {
+
+namespace {
+
+// The index of a large file is many small blocks, much of it allocated on the walk's
+// thread; glibc keeps such memory for the process once freed unless asked to give it
+// back.
+void ReturnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
+
+Inspectors::~Inspectors() {
+    for (auto& [key, window] : open_) delete window.data();
+}
+
+QString Inspectors::Key(const QString& path) {
+    QFileInfo file(path);
+    QString canonical = file.canonicalFilePath();
+    return canonical.isEmpty() ? file.absoluteFilePath() : canonical;
+}
+
+InspectorWindow* Inspectors::Find(const QString& path) const {
+    auto found = open_.find(Key(path));
+    return found == open_.end() ? nullptr : found->second.data();
+}
+
+InspectorWindow* Inspectors::Open(const QString& path) {
+    if (InspectorWindow* open = Find(path)) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    // Closed windows leave null pointers behind; drop them as others open.
+    std::erase_if(open_, [](const auto& entry) { return entry.second.isNull(); });
+    auto* window = new InspectorWindow(path, *this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    // Once the window and everything it held are gone.
+    connect(window, &QObject::destroyed, this, [] { QTimer::singleShot(0, [] { ReturnFreedMemory(); }); });
+    open_[Key(path)] = window;
+    window->show();
+    return window;
+}
+
+} // namespace marlith::inspector

@@ -1,0 +1,29 @@
+// The open inspectors, one per file: asking for a file's inspector again raises the
+// one that is open.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <map>
+
+namespace marlith::inspector {
+
+class InspectorWindow;
+
+class Inspectors : public QObject {
+public:
+    using QObject::QObject;
+    ~Inspectors() override;
+
+    // The inspector of the file at `path`, opened and shown, or raised when open.
+    InspectorWindow* Open(const QString& path);
+    // The open inspector of a file, if any.
+    InspectorWindow* Find(const QString& path) const;
+
+private:
+    static QString Key(const QString& path);
+
+    std::map<QString, QPointer<InspectorWindow>> open_;
+};
+
+} // namespace marlith::inspector

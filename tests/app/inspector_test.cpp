@@ -1,0 +1,537 @@
+// The inspector: its tree, fields, bytes, findings and map kept in step, cancelling a
+// walk, exports, and a picture of each pane.
+#include <QClipboard>
+#include <QFile>
+#include <QMimeData>
+#include <QSplitter>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QtTest>
+#include <set>
+
+#include "app/inspector/chunk_tree_model.h"
+#include "app/inspector/field_codec.h"
+#include "app/inspector/fields_pane.h"
+#include "app/inspector/findings_model.h"
+#include "app/inspector/hex_view.h"
+#include "app/inspector/inspector_window.h"
+#include "app/inspector/inspectors.h"
+#include "app/inspector/map_strip.h"
+#include "support/riff_builder.h"
+#include "structure/text.h"
+#include "support/temp_dir.h"
+
+namespace marlith::test {
+
+namespace {
+
+using inspector::ByteRange;
+using inspector::FieldPath;
+using inspector::InspectorWindow;
+
+QString Native(const std::filesystem::path& path) { return QString::fromStdU16String(path.u16string()); }
+
+Bytes Fixed(std::string_view text, std::size_t size) {
+    Bytes bytes = Text(text);
+    bytes.resize(size, 0);
+    return bytes;
+}
+
+Bytes PcmFormat() { return Le16(1) + Le16(2) + Le32(44100) + Le32(44100 * 4) + Le16(4) + Le16(16); }
+
+Bytes Broadcast(std::string_view codingHistory) {
+    return Fixed("Take 3", 256) + Fixed("Marlith", 32) + Fixed("REF", 32) + Text("2026-12-13") + Text("13:15:00") +
+           Le64(0) + Le16(1) + Zeros(64 + 10 + 180) + Text(codingHistory);
+}
+
+Bytes CuePoints(int count, int stride) {
+    Bytes cue = Le32(count);
+    for (int i = 0; i < count; ++i) cue = cue + Le32(i + 1) + Le32(i * stride) + Text("data") + Le32(0) + Le32(0) + Le32(i * stride);
+    return cue;
+}
+
+// A WAVE form of `count` chunks "tiny" of 4 bytes each, written straight out: the
+// builder's lists copy what they have so far for each chunk.
+Bytes TinyChunks(std::size_t count) {
+    Bytes file = Text("RIFF") + Le32(static_cast<std::int64_t>(4 + count * 12)) + Text("WAVE");
+    file.reserve(file.size() + count * 12);
+    const Bytes tiny = Chunk("tiny", Text("abcd"));
+    for (std::size_t i = 0; i < count; ++i) file.insert(file.end(), tiny.begin(), tiny.end());
+    return file;
+}
+
+// A file with a bit of everything: fields of each kind, a list, a warning at cue.
+const std::string LongHistory = "A=PCM,F=44100,W=16,M=stereo,T=first pass\r\nA=PCM,F=44100,W=16,M=stereo,T=second pass\r\n";
+const std::string Xml = "<?xml version=\"1.0\"?><BWFXML><PROJECT>Inspector</PROJECT><NOTE>n</NOTE></BWFXML>";
+
+Bytes RichWave() {
+    return Riff("WAVE", {Chunk("fmt ", PcmFormat()), Chunk("bext", Broadcast(LongHistory)), Chunk("iXML", Text(Xml)),
+                         Chunk("cue ", CuePoints(2, 500)), List("INFO", {Chunk("INAM", Text("Inspector test")),
+                                                                        Chunk("ISFT", Text("Marlith"))}),
+                         Chunk("data", Zeros(400))});
+}
+
+// The offset of RichWave's bext: after the form's header and fmt.
+constexpr std::uint64_t BextAt = 12 + 8 + 16;
+
+// An inspector over files in a directory of their own, with its settings kept apart
+// from the user's.
+struct Inspecting {
+    TempDir files;
+    inspector::Inspectors inspectors;
+
+    Inspecting() { QStandardPaths::setTestModeEnabled(true); }
+
+    InspectorWindow& Open(const std::string& name, const Bytes& bytes) {
+        InspectorWindow* window = inspectors.Open(Native(files.Write(name, bytes)));
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(!window->Loading(), 20000); }();
+        window->resize(1200, 800);
+        return *window;
+    }
+};
+
+std::uint32_t ChunkNamed(const InspectorWindow& window, std::string_view id) {
+    const inspector::ChunkIndex& index = *window.Index();
+    for (std::uint32_t i = 0; i < index.chunks.size(); ++i) {
+        if (structure::ChunkIdText(index.chunks[i].id) == id) return i;
+    }
+    return inspector::NoChunk;
+}
+
+QString Cell(const QAbstractItemModel& model, const QModelIndex& index, int column) {
+    return model.data(index.siblingAtColumn(column)).toString();
+}
+
+QStringList ChildIds(const QAbstractItemModel& model, const QModelIndex& parent) {
+    QStringList ids;
+    for (int row = 0; row < model.rowCount(parent); ++row) ids << Cell(model, model.index(row, 0, parent), 0);
+    return ids;
+}
+
+QString FieldValue(InspectorWindow& window, const QString& name) {
+    QTreeWidget* tree = window.Fields()->Tree();
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        if (tree->topLevelItem(i)->text(0) == name) return tree->topLevelItem(i)->text(1);
+    }
+    return "(no field " + name + ")";
+}
+
+// Clicks the hex view on the byte at `offset`, which must be in sight.
+void ClickByte(InspectorWindow& window, std::uint64_t offset) {
+    inspector::HexView& hex = *window.Hex();
+    for (int y = 1; y < hex.viewport()->height(); y += 2) {
+        for (int x = 1; x < hex.viewport()->width(); x += 2) {
+            if (hex.OffsetAt({x, y}) == offset) {
+                QTest::mouseClick(hex.viewport(), Qt::LeftButton, {}, {x, y});
+                return;
+            }
+        }
+    }
+    QFAIL(qPrintable(QString("byte %1 is not in sight").arg(offset)));
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot be read)");
+}
+
+QByteArray CommandLine(const QStringList& arguments) {
+    QProcess process;
+    process.start(MARLITH_REPORT, arguments);
+    process.waitForFinished();
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+class InspectorTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void TreeShowsEveryChunkWithItsPlaceSizeAndFindings() {
+        Inspecting inspecting;
+        // The cue point at frame 500 lies past the 100 frames of data: a warning at cue.
+        InspectorWindow& window = inspecting.Open("rich.wav", RichWave());
+        QAbstractItemModel& model = *window.Tree()->model();
+        QModelIndex form = model.index(0, 0);
+        QCOMPARE(model.rowCount(), 1);
+        QCOMPARE(Cell(model, form, inspector::ChunkTreeModel::IdColumn), QString("RIFF"));
+        QCOMPARE(Cell(model, form, inspector::ChunkTreeModel::TypeColumn), QString("WAVE"));
+        QCOMPARE(ChildIds(model, form), QStringList({"fmt ", "bext", "iXML", "cue ", "LIST", "data"}));
+        QModelIndex bext = model.index(1, 0, form);
+        QCOMPARE(Cell(model, bext, inspector::ChunkTreeModel::OffsetColumn), QString("0x24"));
+        QCOMPARE(Cell(model, bext, inspector::ChunkTreeModel::DecimalColumn), QString("36"));
+        QCOMPARE(Cell(model, bext, inspector::ChunkTreeModel::SizeColumn),
+                 QString::number(602 + LongHistory.size()));
+        QModelIndex info = model.index(4, 0, form);
+        window.Tree()->expand(info);
+        QCOMPARE(ChildIds(model, info), QStringList({"INAM", "ISFT"}));
+        QCOMPARE(model.parent(model.index(1, 0, info)), info);
+        QCOMPARE(Cell(model, model.index(3, 0, form), inspector::ChunkTreeModel::FindingsColumn), QString("warning"));
+        QCOMPARE(Cell(model, bext, inspector::ChunkTreeModel::FindingsColumn), QString());
+        QVERIFY2(window.Status()->text().contains("no errors, 1 warning, no notes"), qPrintable(window.Status()->text()));
+        QCOMPARE(window.Summary()->text(), QString("RIFF 'WAVE', PCM, 2 channels, 44,100 Hz, 16 bits, 0.002 s, %1 bytes")
+                                               .arg(QString::fromStdString(structure::GroupedNumber(RichWave().size()))));
+    }
+
+    void FileWithoutStructureSaysWhy_data() {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("finding");
+        QTest::newRow("not RIFF") << true << "0 chunks; 1 error, no warnings, no notes" << "not-riff";
+        QTest::newRow("missing") << false << "Cannot read the file: No such file or directory" << "";
+    }
+
+    void FileWithoutStructureSaysWhy() {
+        QFETCH(bool, exists);
+        QFETCH(QString, status);
+        QFETCH(QString, finding);
+        Inspecting inspecting;
+        std::filesystem::path path = inspecting.files.path() / "plain.txt";
+        if (exists) inspecting.files.Write("plain.txt", Text("just some text"));
+        InspectorWindow* window = inspecting.inspectors.Open(Native(path));
+        QTRY_VERIFY(!window->Loading());
+        QCOMPARE(window->Status()->text(), status);
+        QCOMPARE(window->Tree()->model() ? window->Tree()->model()->rowCount() : 0, 0);
+        QAbstractItemModel* findings = window->FindingsView()->model();
+        QCOMPARE(findings ? findings->data(findings->index(0, inspector::FindingsModel::CodeColumn)).toString() : QString(),
+                 finding);
+    }
+
+    void ManyChildrenReachTheViewInBatches() {
+        Inspecting inspecting;
+        InspectorWindow& window = inspecting.Open("many.wav", TinyChunks(10000));
+        auto& model = static_cast<inspector::ChunkTreeModel&>(*window.Tree()->model());
+        QModelIndex form = model.index(0, 0);
+        QCOMPARE(model.rowCount(form), static_cast<int>(inspector::ChunkTreeModel::Batch));
+        QVERIFY(model.canFetchMore(form));
+        // A chunk far down is handed to the view with the batches before it.
+        QModelIndex last = model.IndexOf(10000);
+        QCOMPARE(last.row(), 9999);
+        QCOMPARE(model.rowCount(form), 10000);
+        QCOMPARE(Cell(model, last, inspector::ChunkTreeModel::DecimalColumn),
+                 QString::fromStdString(structure::GroupedNumber(12 + 9999 * 12)));
+        QVERIFY(!model.canFetchMore(form));
+    }
+
+    void FieldsShowEveryValueWhole() {
+        Inspecting inspecting;
+        InspectorWindow& window = inspecting.Open("rich.wav", RichWave());
+        window.SelectChunk(ChunkNamed(window, "bext"));
+        QCOMPARE(FieldValue(window, "Description"), QString("Take 3"));
+        QCOMPARE(FieldValue(window, "Originator"), QString("Marlith"));
+        // The tree shows a text's first line; the text box all of it.
+        QVERIFY(window.Fields()->SelectField({"CodingHistory", std::nullopt, {}}));
+        QCOMPARE(window.Fields()->Text()->toPlainText(), QString::fromStdString(LongHistory).replace("\r\n", "\n").trimmed() + "\n");
+        QCOMPARE(window.Fields()->ValueText(), QString::fromStdString(LongHistory));
+        QCOMPARE(window.Fields()->PathText(), QString("RIFF 'WAVE'/bext: CodingHistory"));
+        QCOMPARE(window.Fields()->OffsetText(), QString("0x%1").arg(BextAt + 8 + 602, 0, 16).toUpper().replace("0X", "0x"));
+
+        window.SelectChunk(ChunkNamed(window, "iXML"));
+        QVERIFY(window.Fields()->SelectField({"xml", std::nullopt, {}}));
+        QVERIFY2(window.Fields()->Text()->toPlainText().contains("<BWFXML>\n  <PROJECT>Inspector</PROJECT>\n  <NOTE>"),
+                 qPrintable(window.Fields()->Text()->toPlainText()));
+
+        // Records go to a table, one row per record.
+        window.SelectChunk(ChunkNamed(window, "cue "));
+        QAbstractItemModel& table = *window.Fields()->Table()->model();
+        QCOMPARE(table.rowCount(), 2);
+        QCOMPARE(table.headerData(1, Qt::Horizontal).toString(), QString("dwPosition"));
+        QCOMPARE(table.data(table.index(1, 1)).toString(), QString("500"));
+    }
+
+    void LargeFieldsAreDecodedAgainWhenShown() {
+        Inspecting inspecting;
+        // 2,000 cue points pack into far more than the index keeps of one chunk.
+        InspectorWindow& window = inspecting.Open("cues.wav", Riff("WAVE", {Chunk("fmt ", PcmFormat()),
+                                                                            Chunk("cue ", CuePoints(2000, 1)),
+                                                                            Chunk("data", Zeros(8000))}));
+        std::uint32_t cue = ChunkNamed(window, "cue ");
+        QVERIFY(!window.Index()->KeptFields(cue));
+        window.SelectChunk(cue);
+        QTRY_VERIFY(!window.DecodingFields());
+        QAbstractItemModel& table = *window.Fields()->Table()->model();
+        QCOMPARE(table.rowCount(), 2000);
+        QCOMPARE(table.data(table.index(1999, 1)).toString(), QString("1999"));
+        QCOMPARE(FieldValue(window, "dwCuePoints"), QString("2000"));
+    }
+
+    void KeptFieldsComeBackAsPacked() {
+        using structure::Field;
+        using structure::Value;
+        structure::Fields fields = {
+            {"flag", Value{true}},
+            {"signed", Value{std::int64_t{-5}}},
+            {"big", Value{std::uint64_t{0xFFFFFFFFFFFFFFFF}}},
+            {"real", Value{0.1}},
+            {"text", Value{std::string("caf\xC3\xA9\n")}},
+            {"list", Value{Value::List{Value{std::uint64_t{1}}, Value{structure::Fields{{"m", Value{std::string()}}}}}}},
+        };
+        std::string packed;
+        inspector::PackFields(fields, packed);
+        structure::Fields back = inspector::UnpackFields(packed);
+        QCOMPARE(back.size(), fields.size());
+        std::string again;
+        inspector::PackFields(back, again);
+        QCOMPARE(again, packed);
+        QCOMPARE(std::get<std::int64_t>(back[1].value.data), std::int64_t{-5});
+        QCOMPARE(std::get<std::uint64_t>(back[2].value.data), std::uint64_t{0xFFFFFFFFFFFFFFFF});
+        QCOMPARE(std::get<double>(back[3].value.data), 0.1);
+        QCOMPARE(std::get<std::string>(back[4].value.data), std::string("caf\xC3\xA9\n"));
+    }
+
+    void FieldAndBytesSelectEachOther_data() {
+        QTest::addColumn<QString>("chunk");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("item"); // -1: not a record of a list
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<qulonglong>("start"); // in the chunk's body
+        QTest::addColumn<qulonglong>("size");
+        QTest::newRow("fmt nSamplesPerSec") << "fmt " << "nSamplesPerSec" << -1 << "" << 4ull << 4ull;
+        QTest::newRow("fmt wBitsPerSample") << "fmt " << "wBitsPerSample" << -1 << "" << 14ull << 2ull;
+        QTest::newRow("bext Originator") << "bext" << "Originator" << -1 << "" << 256ull << 32ull;
+        QTest::newRow("bext CodingHistory, to the end")
+            << "bext" << "CodingHistory" << -1 << "" << 602ull << static_cast<qulonglong>(LongHistory.size());
+        QTest::newRow("cue point 1") << "cue " << "points" << 1 << "" << 4ull + 24 << 24ull;
+        QTest::newRow("INFO text") << "INAM" << "text" << -1 << "" << 0ull << 14ull;
+    }
+
+    void FieldAndBytesSelectEachOther() {
+        QFETCH(QString, chunk);
+        QFETCH(QString, field);
+        QFETCH(int, item);
+        QFETCH(QString, member);
+        QFETCH(qulonglong, start);
+        QFETCH(qulonglong, size);
+        Inspecting inspecting;
+        InspectorWindow& window = inspecting.Open("rich.wav", RichWave());
+        window.show();
+        window.SelectChunk(ChunkNamed(window, chunk.toStdString()));
+        start += window.Index()->chunks[ChunkNamed(window, chunk.toStdString())].offset + 8;
+        FieldPath path{field.toStdString(), item < 0 ? std::nullopt : std::optional<std::size_t>(item), member.toStdString()};
+        QVERIFY(window.Fields()->SelectField(path));
+        QCOMPARE(window.Hex()->Highlight(), std::optional(ByteRange{start, size}));
+
+        // Choosing another chunk, then clicking the field's last byte, comes back to both.
+        window.SelectChunk(ChunkNamed(window, "data"));
+        QVERIFY(!window.Hex()->Highlight());
+        window.Hex()->GoTo(start);
+        ClickByte(window, start + size - 1);
+        QCOMPARE(window.SelectedChunk(), std::optional(ChunkNamed(window, chunk.toStdString())));
+        QCOMPARE(window.Fields()->SelectedField(), std::optional(path));
+        QCOMPARE(window.Hex()->Highlight(), std::optional(ByteRange{start, size}));
+    }
+
+    void GoingToAnOffsetSelectsTheChunkHoldingIt() {
+        Inspecting inspecting;
+        InspectorWindow& window = inspecting.Open("rich.wav", RichWave());
+        std::uint32_t isft = ChunkNamed(window, "ISFT");
+        std::uint64_t at = window.Index()->chunks[isft].offset + 9;
+        window.GoToOffset(at);
+        QCOMPARE(window.SelectedChunk(), std::optional(isft));
+        QVERIFY(window.Hex()->FirstVisibleOffset() <= at);
+        // The form holds the bytes between its type and its first chunk.
+        window.GoToOffset(9);
+        QCOMPARE(window.SelectedChunk(), std::optional(0u));
+    }
+
+    void FindingsTakeYouToTheirChunk() {
+        Inspecting inspecting;
+        // A pad byte that is not zero, no data chunk, and bytes after the form.
+        Bytes file = Riff("WAVE", {Chunk("fmt ", PcmFormat()), RawChunk("odd ", 3, Text("abc") + Bytes{7}),
+                                   List("INFO", {Chunk("INAM", Text("x"))})}) +
+                     RawChunk("data", 1000, Zeros(10));
+        InspectorWindow& window = inspecting.Open("damaged.wav", file);
+        window.show();
+        const inspector::ChunkIndex& index = *window.Index();
+        QVERIFY(index.findings.size() >= 2);
+        QAbstractItemModel& findings = *window.FindingsView()->model();
+        std::set<QString> codes;
+        for (int row = 0; row < findings.rowCount(); ++row) {
+            codes.insert(findings.data(findings.index(row, inspector::FindingsModel::CodeColumn)).toString());
+            const structure::Finding& finding = index.findings[static_cast<std::size_t>(row)];
+            QTest::mouseClick(window.FindingsView()->viewport(), Qt::LeftButton, {},
+                              window.FindingsView()->visualRect(findings.index(row, 1)).center());
+            std::optional<std::uint32_t> chunk = index.ChunkHolding(finding.offset);
+            if (chunk) QCOMPARE(window.SelectedChunk(), chunk);
+            QVERIFY(window.Hex()->FirstVisibleOffset() <= finding.offset);
+            QCOMPARE(window.Hex()->Highlight()->start, finding.offset);
+        }
+        QCOMPARE(codes, std::set<QString>({"wave-no-data", "pad-byte-non-zero", "trailing-bytes"}));
+        QCOMPARE(window.Index()->chunks[ChunkNamed(window, "odd ")].marks, std::uint8_t{inspector::MarkWarning});
+        // The form's own error, and the warning of a chunk inside it.
+        QCOMPARE(Cell(*window.Tree()->model(), window.Tree()->model()->index(0, 0), inspector::ChunkTreeModel::FindingsColumn),
+                 QString("error; inside: warning"));
+    }
+
+    void MapFollowsAndSetsTheSelection() {
+        Inspecting inspecting;
+        InspectorWindow& window = inspecting.Open("rich.wav", RichWave() );
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        inspector::MapStrip& map = *window.Map();
+        std::uint32_t data = ChunkNamed(window, "data");
+        const inspector::IndexedChunk& chunk = window.Index()->chunks[data];
+        int middle = (map.XOf(chunk.offset + 8) + map.XOf(chunk.End())) / 2;
+        QTest::mouseClick(&map, Qt::LeftButton, {}, {middle, map.height() / 2});
+        QCOMPARE(window.SelectedChunk(), std::optional(data));
+        QCOMPARE(inspector::KindOf(*window.Index(), data), inspector::BandKind::Audio);
+        QCOMPARE(inspector::KindOf(*window.Index(), ChunkNamed(window, "bext")), inspector::BandKind::Metadata);
+        // The band under the click has the colour of audio.
+        QImage strip = map.grab().toImage();
+        QCOMPARE(QColor(strip.pixel(middle, map.height() / 2)), inspector::BandColour(inspector::BandKind::Audio));
+    }
+
+    void CancelStopsTheWalk() {
+        Inspecting inspecting;
+        // A million chunks take the walk long enough for the click to come first.
+        std::filesystem::path file = inspecting.files.path() / "million.wav";
+        inspecting.files.Write("million.wav", TinyChunks(1'000'000));
+        InspectorWindow* window = inspecting.inspectors.Open(Native(file));
+        QVERIFY(window->Loading());
+        QVERIFY(window->CancelButton()->isVisible());
+        QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!window->Loading());
+        QVERIFY(!window->Index());
+        QVERIFY(!window->CancelButton()->isVisible());
+        QVERIFY2(window->Status()->text().startsWith("Cancelled"), qPrintable(window->Status()->text()));
+        QCOMPARE(window->Tree()->model(), nullptr);
+    }
+
+    void OneInspectorPerFile() {
+        Inspecting inspecting;
+        InspectorWindow& first = inspecting.Open("a.wav", RichWave());
+        std::filesystem::path a = inspecting.files.path() / "a.wav";
+        QCOMPARE(inspecting.inspectors.Open(Native(a)), &first);
+        // The same file by another name is the same file.
+        QCOMPARE(inspecting.inspectors.Open(Native(inspecting.files.path() / "." / "a.wav")), &first);
+        InspectorWindow& second = inspecting.Open("b.wav", RichWave());
+        QVERIFY(&second != &first);
+        first.close();
+        QTRY_VERIFY(!inspecting.inspectors.Find(Native(a)));
+    }
+
+    void ExportsMatchTheCommandLine() {
+        Inspecting inspecting;
+        InspectorWindow& window = inspecting.Open("rich.wav", RichWave());
+        const QString dir = Native(inspecting.files.path());
+        QString why;
+        QVERIFY2(window.ExportJson(dir + "/rich.json", why), qPrintable(why));
+        QCOMPARE(FileBytes(dir + "/rich.json"), CommandLine({"--json", window.Path()}));
+        QVERIFY2(window.ExportTree(dir + "/rich.txt", why), qPrintable(why));
+        QCOMPARE(FileBytes(dir + "/rich.txt"), CommandLine({"--tree", window.Path()}));
+
+        std::uint32_t isft = ChunkNamed(window, "ISFT");
+        window.SelectChunk(isft);
+        QVERIFY2(window.SaveChunkBytes(dir + "/isft.bin", why), qPrintable(why));
+        // ID, size, the odd body and its pad byte.
+        QCOMPARE(FileBytes(dir + "/isft.bin"), QByteArray("ISFT\x07\0\0\0Marlith\0", 16));
+        QVERIFY(!window.ExportJson(dir + "/no such dir/x.json", why));
+        QVERIFY(!why.isEmpty());
+    }
+
+    void FindGoesToIdsAndFieldValues() {
+        Inspecting inspecting;
+        InspectorWindow& window = inspecting.Open("rich.wav", RichWave());
+        QVERIFY(window.FindNext("isft"));
+        QCOMPARE(window.SelectedChunk(), std::optional(ChunkNamed(window, "ISFT")));
+        // Past the last match it goes round to the first.
+        QVERIFY(window.FindNext("inspector test"));
+        QCOMPARE(window.SelectedChunk(), std::optional(ChunkNamed(window, "INAM")));
+        QVERIFY(!window.FindNext("nowhere in this file"));
+    }
+
+    void SplittersAndGeometryAreRemembered() {
+        Inspecting inspecting;
+        InspectorWindow& first = inspecting.Open("a.wav", RichWave());
+        first.show();
+        auto* across = first.findChild<QSplitter*>("AcrossSplitter");
+        QVERIFY(across);
+        first.resize(1000, 700);
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        across->setSizes({300, 700});
+        const QList<int> sizes = across->sizes();
+        first.close();
+        InspectorWindow& second = *inspecting.inspectors.Open(Native(inspecting.files.Write("b.wav", RichWave())));
+        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        QCOMPARE(second.findChild<QSplitter*>("AcrossSplitter")->sizes(), sizes);
+        QCOMPARE(second.size(), QSize(1000, 700));
+    }
+
+    void DroppedFileGetsAnInspectorOfItsOwn() {
+        Inspecting inspecting;
+        InspectorWindow& window = inspecting.Open("a.wav", RichWave());
+        const QString other = Native(inspecting.files.Write("b.wav", RichWave()));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(other)});
+        QDragEnterEvent enter({10, 10}, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &drop);
+        QCOMPARE(drop.dropAction(), Qt::CopyAction);
+        QTRY_VERIFY(inspecting.inspectors.Find(other));
+        QVERIFY(inspecting.inspectors.Find(other) != &window);
+    }
+
+    void CopyTakesFromThePaneInUse() {
+        Inspecting inspecting;
+        InspectorWindow& window = inspecting.Open("rich.wav", RichWave());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.SelectChunk(ChunkNamed(window, "bext"));
+        QVERIFY(window.Fields()->SelectField({"Originator", std::nullopt, {}}));
+        window.Fields()->Tree()->setFocus();
+        QTest::keyClick(window.Fields()->Tree(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("Marlith"));
+        window.Tree()->setFocus();
+        QTest::keyClick(window.Tree(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QString("RIFF 'WAVE'/bext at 0x24 (36): %1 bytes").arg(602 + LongHistory.size()));
+        // The find bar comes with Ctrl+F; Enter finds.
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(window.FindBox()->isVisible());
+        QTest::keyClicks(window.FindBox(), "ISFT");
+        QTest::keyClick(window.FindBox(), Qt::Key_Return);
+        QCOMPARE(window.SelectedChunk(), std::optional(ChunkNamed(window, "ISFT")));
+    }
+
+    void EachPaneIsDrawn_data() {
+        QTest::addColumn<QString>("pane");
+        for (const char* pane : {"ChunkTree", "Fields", "Hex", "Findings", "Map", "Inspector"}) QTest::newRow(pane) << pane;
+    }
+
+    void EachPaneIsDrawn() {
+        QFETCH(QString, pane);
+        Inspecting inspecting;
+        InspectorWindow& window = inspecting.Open("rich.wav", RichWave());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.SelectChunk(ChunkNamed(window, "bext"));
+        QVERIFY(window.Fields()->SelectField({"Originator", std::nullopt, {}}));
+        QWidget* widget = pane == "Inspector" ? &window : window.findChild<QWidget*>(pane);
+        QVERIFY(widget);
+        QImage image = widget->grab().toImage();
+        QVERIFY(!image.isNull() && image.width() > 10 && image.height() > 10);
+        const QString file = QString("%1/inspector-%2.png").arg(QCoreApplication::applicationDirPath(), pane);
+        QVERIFY(image.save(file));
+        QVERIFY(QFileInfo(file).size() > 0);
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height() && colours.size() < 3; y += 3) {
+            for (int x = 0; x < image.width(); x += 3) colours.insert(image.pixel(x, y));
+        }
+        QVERIFY2(colours.size() >= 3, qPrintable(pane + " is drawn in fewer than three colours"));
+    }
+};
+
+} // namespace marlith::test
+
+QTEST_MAIN(marlith::test::InspectorTest)
+#include "inspector_test.moc"
