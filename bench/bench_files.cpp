@@ -10,6 +10,7 @@ namespace marlith::bench {
 namespace {
 
 constexpr std::int64_t TinyChunkBytes = 12; // header + "abcd"
+constexpr std::int64_t CommentChunkBytes = 10; // header + "ok"
 constexpr std::int64_t SampleHeaderBytes = 46;
 constexpr std::int64_t PresetHeaderBytes = 38;
 constexpr std::int64_t SampleNameBytes = 20;
@@ -92,6 +93,20 @@ void WriteTinyChunks(const std::filesystem::path& path, std::int64_t count) {
     Finish(out, path);
 }
 
+void WriteInfoComments(const std::filesystem::path& path, std::int64_t count) {
+    std::int64_t list = 4 + count * CommentChunkBytes;
+    std::ofstream out = Create(path);
+    PutHeader(out, "RIFF", 4 + 8 + list);
+    PutId(out, "WAVE");
+    PutHeader(out, "LIST", list);
+    PutId(out, "INFO");
+    for (std::int64_t i = 0; i < count; ++i) {
+        PutHeader(out, "ICMT", 2);
+        out.write("ok", 2);
+    }
+    Finish(out, path);
+}
+
 void WriteSampleHeaders(const std::filesystem::path& path, std::int64_t count) {
     constexpr std::int64_t SampleDataBytes = 64;
     std::int64_t presets = 2 * PresetHeaderBytes;
@@ -164,6 +179,10 @@ void WriteSparseWave(const std::filesystem::path& path, std::int64_t length) {
 std::filesystem::path TinyChunksFile(const std::filesystem::path& directory, std::int64_t count) {
     return MakeOnce(directory / ("tiny-" + std::to_string(count) + ".wav"), WriteTinyChunks,
                     count);
+}
+
+std::filesystem::path InfoCommentsFile(const std::filesystem::path& directory, std::int64_t count) {
+    return MakeOnce(directory / ("icmt-" + std::to_string(count) + ".wav"), WriteInfoComments, count);
 }
 
 std::filesystem::path SampleHeadersFile(const std::filesystem::path& directory,
