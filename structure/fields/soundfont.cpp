@@ -29,6 +29,11 @@ constexpr std::uint16_t SampleTypeRom = 0x8000;
 
 std::string Name(BodyReader& body) { return Utf8Text(body.FixedText(NameSize)); }
 
+// The headers a list of `records` shows: all but the terminal one, up to MaxListedRecords.
+std::size_t ListedHeaders(std::uint64_t records) {
+    return static_cast<std::size_t>(std::min(records > 0 ? records - 1 : 0, MaxListedRecords));
+}
+
 // Counts the table's whole records and reports a size that is not a multiple of
 // them. Returns the count.
 std::uint64_t CountRecords(DecodeContext& ctx, const Chunk& chunk, SoundFontTable& table, std::uint64_t recordSize) {
@@ -129,6 +134,7 @@ void DecodePresetHeaders(DecodeContext& ctx, Chunk& chunk) {
     std::uint64_t records = CountRecords(ctx, chunk, table, PresetHeaderSize);
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     Value::List presets;
+    presets.reserve(ListedHeaders(records));
     std::string name;
     std::uint16_t bagIndex = 0;
     for (std::uint64_t i = 0; i < records; ++i) {
@@ -141,7 +147,8 @@ void DecodePresetHeaders(DecodeContext& ctx, Chunk& chunk) {
         CheckAscending(ctx, chunk, "wPresetBagNdx", i, bagIndex, previous);
         table.maxIndex = std::max<std::uint64_t>(table.maxIndex, bagIndex);
         if (i + 1 < records && i < MaxListedRecords) {
-            presets.push_back(Value{Fields{Text("achPresetName", name), Unsigned("wPreset", preset), Unsigned("wBank", bank)}});
+            presets.push_back(
+                Value{FieldList(Text("achPresetName", name), Unsigned("wPreset", preset), Unsigned("wBank", bank))});
         }
     }
     EndHeaderList(ctx, chunk, records, name, "EOP", "presets", std::move(presets));
@@ -152,6 +159,7 @@ void DecodeInstrumentHeaders(DecodeContext& ctx, Chunk& chunk) {
     std::uint64_t records = CountRecords(ctx, chunk, table, InstrumentHeaderSize);
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     Value::List instruments;
+    instruments.reserve(ListedHeaders(records));
     std::string name;
     std::uint16_t bagIndex = 0;
     for (std::uint64_t i = 0; i < records; ++i) {
@@ -170,6 +178,7 @@ void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk) {
     std::uint64_t records = CountRecords(ctx, chunk, sf.shdr, SampleHeaderSize);
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     Value::List samples;
+    samples.reserve(ListedHeaders(records));
     std::string name;
     for (std::uint64_t i = 0; i < records; ++i) {
         name = Name(body);
@@ -184,7 +193,7 @@ void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk) {
         std::uint16_t sampleType = body.U16();
         if (i + 1 == records) break; // the terminal EOS record holds no sample
         if (i < MaxListedRecords) {
-            samples.push_back(Value{Fields{
+            samples.push_back(Value{FieldList(
                 Text("achSampleName", name),
                 Unsigned("dwStart", start),
                 Unsigned("dwEnd", end),
@@ -194,8 +203,7 @@ void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk) {
                 Unsigned("byOriginalPitch", originalPitch),
                 Signed("chPitchCorrection", pitchCorrection),
                 Unsigned("wSampleLink", sampleLink),
-                Unsigned("sfSampleType", sampleType),
-            }});
+                Unsigned("sfSampleType", sampleType))});
         }
         if (sampleType & SampleTypeCompressed) {
             // Compressed samples count bytes of their own stream, not sample points.
