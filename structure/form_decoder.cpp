@@ -103,13 +103,17 @@ struct FormDecoder::State {
     SampleRateAhead sampleRateAhead;
     FormState form;
     FormDecoders decoders; // those of the form's type
+    bool fieldsWanted;
 
-    DecodeContext Context(FourCC parentType) { return {source, form, findings, sampleRateAhead, parentType}; }
+    DecodeContext Context(FourCC parentType) {
+        return {source, form, findings, sampleRateAhead, parentType, fieldsWanted};
+    }
 };
 
-FormDecoder::FormDecoder(ByteSource& source, FourCC formType, FindingSink findings, SampleRateAhead sampleRateAhead)
+FormDecoder::FormDecoder(ByteSource& source, FourCC formType, FindingSink findings, SampleRateAhead sampleRateAhead,
+                         bool fieldsWanted)
     : state_(std::make_unique<State>(State{source, std::move(findings), std::move(sampleRateAhead), FormState{},
-                                           DecodersOfForm(formType)})) {
+                                           DecodersOfForm(formType), fieldsWanted})) {
     state_->form.formType = formType;
 }
 

@@ -22,7 +22,9 @@ using SampleRateAhead = std::function<std::optional<std::uint32_t>(const Chunk& 
 
 class FormDecoder {
 public:
-    FormDecoder(ByteSource& source, FourCC formType, FindingSink findings, SampleRateAhead sampleRateAhead);
+    // `fieldsWanted`: false when no one reads the chunks' fields (Visitor::WantsFields).
+    FormDecoder(ByteSource& source, FourCC formType, FindingSink findings, SampleRateAhead sampleRateAhead,
+                bool fieldsWanted = true);
     ~FormDecoder();
     FormDecoder(const FormDecoder&) = delete;
     FormDecoder& operator=(const FormDecoder&) = delete;

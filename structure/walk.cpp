@@ -127,7 +127,7 @@ public:
 
         decoder_ = std::make_unique<FormDecoder>(
             source_, *form.type, [this](Finding finding) { limit_.Report(std::move(finding)); },
-            [this](const Chunk& chunk) { return SampleRateAfter(chunk); });
+            [this](const Chunk& chunk) { return SampleRateAfter(chunk); }, visitor_.WantsFields());
         limit_.Open();
         visitor_.Enter(form);
         frame.chunk = std::move(form);

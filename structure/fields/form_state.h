@@ -140,6 +140,9 @@ struct DecodeContext {
     const FindingSink& findings;
     const SampleRateAhead& sampleRateAhead;
     FourCC parentType;
+    // False when no one reads chunk.fields: a decoder may then skip the fields that
+    // no check of its needs.
+    bool fieldsWanted = true;
 
     void Report(const Chunk& chunk, Severity severity, std::string code, std::string message) const {
         ReportAt(chunk.offset, severity, std::move(code), std::move(message));

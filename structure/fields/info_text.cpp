@@ -10,6 +10,7 @@
 namespace marlith::structure {
 
 void DecodeInfoText(DecodeContext& ctx, Chunk& chunk) {
+    if (!ctx.fieldsWanted) return; // the texts are checked for nothing
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     DecodedText text = DecodeText(body.FixedText(std::min(body.Remaining(), MaxTextBytes)), ctx.form.codePage);
     chunk.fields = FieldList(Text("text", std::move(text.text)), Text("encoding", std::move(text.encoding)));

@@ -134,7 +134,7 @@ void DecodePresetHeaders(DecodeContext& ctx, Chunk& chunk) {
     std::uint64_t records = CountRecords(ctx, chunk, table, PresetHeaderSize);
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     Value::List presets;
-    presets.reserve(ListedHeaders(records));
+    if (ctx.fieldsWanted) presets.reserve(ListedHeaders(records));
     std::string name;
     std::uint16_t bagIndex = 0;
     for (std::uint64_t i = 0; i < records; ++i) {
@@ -146,7 +146,7 @@ void DecodePresetHeaders(DecodeContext& ctx, Chunk& chunk) {
         body.Skip(12); // dwLibrary, dwGenre, dwMorphology
         CheckAscending(ctx, chunk, "wPresetBagNdx", i, bagIndex, previous);
         table.maxIndex = std::max<std::uint64_t>(table.maxIndex, bagIndex);
-        if (i + 1 < records && i < MaxListedRecords) {
+        if (ctx.fieldsWanted && i + 1 < records && i < MaxListedRecords) {
             presets.push_back(
                 Value{FieldList(Text("achPresetName", name), Unsigned("wPreset", preset), Unsigned("wBank", bank))});
         }
@@ -159,7 +159,7 @@ void DecodeInstrumentHeaders(DecodeContext& ctx, Chunk& chunk) {
     std::uint64_t records = CountRecords(ctx, chunk, table, InstrumentHeaderSize);
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     Value::List instruments;
-    instruments.reserve(ListedHeaders(records));
+    if (ctx.fieldsWanted) instruments.reserve(ListedHeaders(records));
     std::string name;
     std::uint16_t bagIndex = 0;
     for (std::uint64_t i = 0; i < records; ++i) {
@@ -168,7 +168,7 @@ void DecodeInstrumentHeaders(DecodeContext& ctx, Chunk& chunk) {
         bagIndex = body.U16();
         CheckAscending(ctx, chunk, "wInstBagNdx", i, bagIndex, previous);
         table.maxIndex = std::max<std::uint64_t>(table.maxIndex, bagIndex);
-        if (i + 1 < records && i < MaxListedRecords) instruments.push_back(Value{name});
+        if (ctx.fieldsWanted && i + 1 < records && i < MaxListedRecords) instruments.push_back(Value{name});
     }
     EndHeaderList(ctx, chunk, records, name, "EOI", "instruments", std::move(instruments));
 }
@@ -178,7 +178,7 @@ void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk) {
     std::uint64_t records = CountRecords(ctx, chunk, sf.shdr, SampleHeaderSize);
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     Value::List samples;
-    samples.reserve(ListedHeaders(records));
+    if (ctx.fieldsWanted) samples.reserve(ListedHeaders(records));
     std::string name;
     for (std::uint64_t i = 0; i < records; ++i) {
         name = Name(body);
@@ -192,7 +192,7 @@ void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk) {
         std::uint16_t sampleLink = body.U16();
         std::uint16_t sampleType = body.U16();
         if (i + 1 == records) break; // the terminal EOS record holds no sample
-        if (i < MaxListedRecords) {
+        if (ctx.fieldsWanted && i < MaxListedRecords) {
             samples.push_back(Value{FieldList(
                 Text("achSampleName", name),
                 Unsigned("dwStart", start),
