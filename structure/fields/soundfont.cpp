@@ -73,10 +73,10 @@ void EndHeaderList(DecodeContext& ctx, Chunk& chunk, std::uint64_t records, cons
 void CheckAscending(DecodeContext& ctx, const Chunk& chunk, const char* field, std::uint64_t record,
                     std::uint16_t index, std::uint16_t previous) {
     if (record > 0 && index < previous) {
-        ctx.Report(chunk, Severity::Error, "sf-index-descending",
-                   ChunkIdText(chunk.id) + " record " + GroupedNumber(record) + " has " + field + " " +
-                       GroupedNumber(index) + ", below the " + GroupedNumber(previous) +
-                       " of the record before");
+        ctx.ReportMade(chunk, Severity::Error, "sf-index-descending", [&] {
+            return ChunkIdText(chunk.id) + " record " + GroupedNumber(record) + " has " + field + " " +
+                   GroupedNumber(index) + ", below the " + GroupedNumber(previous) + " of the record before";
+        });
     }
 }
 
@@ -86,23 +86,24 @@ void CheckSamplePoints(DecodeContext& ctx, const Chunk& chunk, const std::string
     if (sf.sampleBytes) {
         std::uint64_t points = *sf.sampleBytes / SamplePointSize;
         if (start > points || end > points || startLoop > points || endLoop > points) {
-            ctx.Report(chunk, Severity::Error, "sf-sample-beyond-smpl",
-                       "sample \"" + name + "\" (start " + GroupedNumber(start) + ", end " +
-                           GroupedNumber(end) + ", loop " + GroupedNumber(startLoop) + " to " +
-                           GroupedNumber(endLoop) + ") reaches past the " + GroupedNumber(points) +
-                           " sample points of smpl");
+            ctx.ReportMade(chunk, Severity::Error, "sf-sample-beyond-smpl", [&] {
+                return "sample \"" + name + "\" (start " + GroupedNumber(start) + ", end " + GroupedNumber(end) +
+                       ", loop " + GroupedNumber(startLoop) + " to " + GroupedNumber(endLoop) + ") reaches past the " +
+                       GroupedNumber(points) + " sample points of smpl";
+            });
             return;
         }
     }
     if (start > end) {
-        ctx.Report(chunk, Severity::Error, "sf-sample-order",
-                   "sample \"" + name + "\" starts at " + GroupedNumber(start) + ", after its end " +
-                       GroupedNumber(end));
+        ctx.ReportMade(chunk, Severity::Error, "sf-sample-order", [&] {
+            return "sample \"" + name + "\" starts at " + GroupedNumber(start) + ", after its end " +
+                   GroupedNumber(end);
+        });
     } else if (!(start <= startLoop && startLoop < endLoop && endLoop <= end)) {
-        ctx.Report(chunk, Severity::Warning, "sf-sample-loop-order",
-                   "sample \"" + name + "\" loops from " + GroupedNumber(startLoop) + " to " +
-                       GroupedNumber(endLoop) + ", not within start " + GroupedNumber(start) +
-                       " and end " + GroupedNumber(end) + " in that order");
+        ctx.ReportMade(chunk, Severity::Warning, "sf-sample-loop-order", [&] {
+            return "sample \"" + name + "\" loops from " + GroupedNumber(startLoop) + " to " + GroupedNumber(endLoop) +
+                   ", not within start " + GroupedNumber(start) + " and end " + GroupedNumber(end) + " in that order";
+        });
     }
 }
 
