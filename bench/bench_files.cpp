@@ -15,6 +15,7 @@ namespace marlith::bench {
 namespace {
 
 constexpr std::int64_t TinyChunkBytes = 12; // header + "abcd"
+constexpr std::int64_t CommentChunkBytes = 10; // header + "ok"
 constexpr std::int64_t SampleHeaderBytes = 46;
 constexpr std::int64_t PresetHeaderBytes = 38;
 constexpr std::int64_t SampleNameBytes = 20;
@@ -93,6 +94,20 @@ void WriteTinyChunks(const std::filesystem::path& path, std::int64_t count) {
     for (std::int64_t i = 0; i < count; ++i) {
         PutHeader(out, "tiny", 4);
         PutId(out, "abcd");
+    }
+    Finish(out, path);
+}
+
+void WriteInfoComments(const std::filesystem::path& path, std::int64_t count) {
+    std::int64_t list = 4 + count * CommentChunkBytes;
+    std::ofstream out = Create(path);
+    PutHeader(out, "RIFF", 4 + 8 + list);
+    PutId(out, "WAVE");
+    PutHeader(out, "LIST", list);
+    PutId(out, "INFO");
+    for (std::int64_t i = 0; i < count; ++i) {
+        PutHeader(out, "ICMT", 2);
+        out.write("ok", 2);
     }
     Finish(out, path);
 }
@@ -221,6 +236,10 @@ std::filesystem::path SparseRf64File(const std::filesystem::path& directory, std
 std::filesystem::path TinyChunksFile(const std::filesystem::path& directory, std::int64_t count) {
     return MakeOnce(directory / ("tiny-" + std::to_string(count) + ".wav"), WriteTinyChunks,
                     count);
+}
+
+std::filesystem::path InfoCommentsFile(const std::filesystem::path& directory, std::int64_t count) {
+    return MakeOnce(directory / ("icmt-" + std::to_string(count) + ".wav"), WriteInfoComments, count);
 }
 
 std::filesystem::path SampleHeadersFile(const std::filesystem::path& directory,

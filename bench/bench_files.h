@@ -11,6 +11,10 @@ namespace marlith::bench {
 // report lines per chunk (header and preview).
 void WriteTinyChunks(const std::filesystem::path& path, std::int64_t count);
 
+// A WAVE form of one LIST 'INFO' holding `count` ICMT chunks of 2 bytes: every chunk
+// decoded into fields.
+void WriteInfoComments(const std::filesystem::path& path, std::int64_t count);
+
 // A SoundFont bank whose "shdr" table lists `count` sample headers.
 void WriteSampleHeaders(const std::filesystem::path& path, std::int64_t count);
 
@@ -25,6 +29,7 @@ std::filesystem::path SparseRf64File(const std::filesystem::path& directory, std
 
 // The benchmark files by name, made in `directory` unless they are there already.
 std::filesystem::path TinyChunksFile(const std::filesystem::path& directory, std::int64_t count);
+std::filesystem::path InfoCommentsFile(const std::filesystem::path& directory, std::int64_t count);
 std::filesystem::path SampleHeadersFile(const std::filesystem::path& directory,
                                         std::int64_t count);
 std::filesystem::path SparseWaveFile(const std::filesystem::path& directory, std::int64_t length);

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     std::filesystem::path directory = argv[1];
     for (const auto& path : {marlith::bench::TinyChunksFile(directory, 100'000),
                              marlith::bench::TinyChunksFile(directory, 1'000'000),
+                             marlith::bench::InfoCommentsFile(directory, 100'000),
                              marlith::bench::SampleHeadersFile(directory, 50'000),
                              marlith::bench::SparseWaveFile(directory, 1LL << 30)}) {
         std::printf("%s\n", path.c_str());

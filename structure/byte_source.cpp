@@ -68,4 +68,20 @@ std::vector<std::uint8_t> ByteSource::Bytes(std::uint64_t offset, std::size_t co
     return bytes;
 }
 
+std::span<const std::uint8_t> ByteSource::View(std::uint64_t offset, std::size_t count,
+                                               std::vector<std::uint8_t>& spill) {
+    if (offset >= length_) return {};
+    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, length_ - offset));
+    if (!file_) return memory_.subspan(static_cast<std::size_t>(offset), count);
+    bool outside = offset < bufferStart_ || offset >= bufferStart_ + bufferSize_;
+    // ReadAt would fill the buffer here too.
+    if (outside && count <= BufferCapacity && !Fill(offset)) return {};
+    bool inside = offset >= bufferStart_ && offset - bufferStart_ + count <= bufferSize_;
+    if (!inside) {
+        spill = Bytes(offset, count);
+        return spill;
+    }
+    return {buffer_.data() + (offset - bufferStart_), count};
+}
+
 } // namespace marlith::structure

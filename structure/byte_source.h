@@ -32,6 +32,11 @@ public:
     // The bytes at [offset, offset + count), cut at the end of the file.
     std::vector<std::uint8_t> Bytes(std::uint64_t offset, std::size_t count);
 
+    // The same bytes where they lie, in memory or in the read buffer, valid until the
+    // next read; copied into `spill` only when the buffer cannot hold them. The reads
+    // made are those of ReadAt.
+    std::span<const std::uint8_t> View(std::uint64_t offset, std::size_t count, std::vector<std::uint8_t>& spill);
+
     // System reads made and bytes fetched, for tests and benchmarks.
     std::uint64_t ReadCalls() const { return readCalls_; }
     std::uint64_t BytesFetched() const { return bytesFetched_; }

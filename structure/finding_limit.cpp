@@ -56,6 +56,14 @@ void FindingLimit::Report(Finding finding) {
     found->unlisted.Add(finding.unlisted);
 }
 
+bool FindingLimit::Lists(std::string_view code) const {
+    if (open_.empty()) return true;
+    for (const CodeCount& count : open_.back()) {
+        if (count.code == code) return count.listed < MaxListedFindings;
+    }
+    return true;
+}
+
 void FindingLimit::Close(const Chunk* container) {
     if (open_.empty()) return;
     std::vector<CodeCount> counts = std::move(open_.back());

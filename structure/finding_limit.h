@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "structure/walk.h"
@@ -27,6 +28,8 @@ public:
     // Passes `finding` on, unless MaxListedFindings of its code were already passed on
     // in the container open.
     void Report(Finding finding);
+    // True when a finding of `code` reported now would be passed on, not only counted.
+    bool Lists(std::string_view code) const;
     // The container opened last closes (null: the walk of the file ends): a note for each
     // code past the limit in it, at the container's offset (the file's: 0).
     void Close(const Chunk* container);

@@ -17,6 +17,7 @@ public:
     void Leaf(const Chunk&) override {}
     void Leave(const Chunk&) override {}
     void Report(const Finding& finding) override { findings.push_back(finding); }
+    bool WantsFields() const override { return false; }
 
     std::vector<Finding> findings;
 };

@@ -100,16 +100,21 @@ ChunkDecoder FindDecoder(const FormDecoders& decoders, FourCC parent, FourCC id)
 struct FormDecoder::State {
     ByteSource& source;
     FindingSink findings;
+    FindingListed listed;
     SampleRateAhead sampleRateAhead;
     FormState form;
     FormDecoders decoders; // those of the form's type
+    bool fieldsWanted;
 
-    DecodeContext Context(FourCC parentType) { return {source, form, findings, sampleRateAhead, parentType}; }
+    DecodeContext Context(FourCC parentType) {
+        return {source, form, findings, listed, sampleRateAhead, parentType, fieldsWanted};
+    }
 };
 
-FormDecoder::FormDecoder(ByteSource& source, FourCC formType, FindingSink findings, SampleRateAhead sampleRateAhead)
-    : state_(std::make_unique<State>(State{source, std::move(findings), std::move(sampleRateAhead), FormState{},
-                                           DecodersOfForm(formType)})) {
+FormDecoder::FormDecoder(ByteSource& source, FourCC formType, FindingSink findings, FindingListed listed,
+                         SampleRateAhead sampleRateAhead, bool fieldsWanted)
+    : state_(std::make_unique<State>(State{source, std::move(findings), std::move(listed), std::move(sampleRateAhead),
+                                           FormState{}, DecodersOfForm(formType), fieldsWanted})) {
     state_->form.formType = formType;
 }
 

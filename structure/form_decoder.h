@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "structure/byte_source.h"
 #include "structure/model.h"
@@ -14,6 +15,8 @@
 namespace marlith::structure {
 
 using FindingSink = std::function<void(Finding)>;
+// True when a finding of the code would be listed rather than only counted.
+using FindingListed = std::function<bool(std::string_view code)>;
 
 // The sample rate of the first "fmt " among the few chunks after `chunk`, which the walk
 // looks ahead for: a decoder needing it before fmt (bext often precedes fmt) asks the
@@ -22,7 +25,9 @@ using SampleRateAhead = std::function<std::optional<std::uint32_t>(const Chunk& 
 
 class FormDecoder {
 public:
-    FormDecoder(ByteSource& source, FourCC formType, FindingSink findings, SampleRateAhead sampleRateAhead);
+    // `fieldsWanted`: false when no one reads the chunks' fields (Visitor::WantsFields).
+    FormDecoder(ByteSource& source, FourCC formType, FindingSink findings, FindingListed listed,
+                SampleRateAhead sampleRateAhead, bool fieldsWanted = true);
     ~FormDecoder();
     FormDecoder(const FormDecoder&) = delete;
     FormDecoder& operator=(const FormDecoder&) = delete;

@@ -15,8 +15,22 @@
 
 namespace marlith::structure {
 
+// True when every byte is printable ASCII: the text is valid UTF-8 and holds nothing
+// the structure view escapes beyond what any JSON writer does.
+inline bool IsPrintableAscii(std::string_view text) {
+    for (char c : text) {
+        if (c < 0x20 || c > 0x7E) return false;
+    }
+    return true;
+}
+
 template <typename Writer>
 void WriteJsonString(Writer& writer, std::string_view text) {
+    // Field names and most values: nothing to repair, nothing to check.
+    if (IsPrintableAscii(text)) {
+        writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+        return;
+    }
     std::string valid = ValidUtf8(text);
     if (HasUnsafeJsonCharacter(valid)) {
         // RapidJSON writes these raw, as JSON allows.

@@ -1,5 +1,8 @@
 #include "structure/text.h"
 
+#include <array>
+#include <charconv>
+
 #include "core/text/hex.h"
 #include "core/text/utf8.h"
 
@@ -61,12 +64,15 @@ std::size_t Utf8Sequence(std::string_view text, char32_t& codePoint) {
 } // namespace
 
 std::string GroupedNumber(std::uint64_t value) {
-    std::string digits = std::to_string(value);
-    std::string grouped;
-    grouped.reserve(digits.size() + digits.size() / 3);
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
+    std::array<char, 20> digits; // of the largest 64-bit number
+    auto count = static_cast<std::size_t>(std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr -
+                                          digits.data());
+    // Made at its final size, the commas in place, and the digits put between them.
+    std::string grouped(count + (count - 1) / 3, ',');
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && (count - i) % 3 == 0) ++at;
+        grouped[at++] = digits[i];
     }
     return grouped;
 }

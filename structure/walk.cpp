@@ -131,7 +131,8 @@ public:
 
         decoder_ = std::make_unique<FormDecoder>(
             source_, *form.type, [this](Finding finding) { limit_.Report(std::move(finding)); },
-            [this](const Chunk& chunk) { return SampleRateAfter(chunk); });
+            [this](std::string_view code) { return limit_.Lists(code); },
+            [this](const Chunk& chunk) { return SampleRateAfter(chunk); }, visitor_.WantsFields());
         limit_.Open();
         visitor_.Enter(form);
         frame.chunk = std::move(form);
@@ -428,19 +429,18 @@ private:
 
     // The finding on a chunk's size, from the kind of size it was found to have.
     void ReportChunkSize(const Chunk& chunk, SizeKind kind, const Frame& parent, std::optional<Finding>& cutFinding) {
-        std::string name = ChunkName(chunk);
         std::uint64_t stored = chunk.storedSize;
         std::uint64_t available = chunk.size; // every kind but Wrapped takes what the parent holds
         bool atFileEnd = parent.end == source_.Length();
         switch (kind) {
         case SizeKind::Wrapped:
             Report(chunk.offset, Severity::Warning, "size-wrapped",
-                   name + " size " + GroupedNumber(stored) + " is its true " + GroupedNumber(chunk.size) +
+                   ChunkName(chunk) + " size " + GroupedNumber(stored) + " is its true " + GroupedNumber(chunk.size) +
                        " bytes wrapped past 4 GiB");
             return;
         case SizeKind::Ds64TooLarge: {
             Finding finding{chunk.offset, Severity::Error, "ds64-size-mismatch",
-                            "ds64 gives " + name + " " + ByteCount(stored) + "; " +
+                            "ds64 gives " + ChunkName(chunk) + " " + ByteCount(stored) + "; " +
                                 (atFileEnd ? std::string("the file") : "its parent " + ChunkName(parent.chunk)) +
                                 " ends " + ByteCount(available) + " after its header"};
             if (atFileEnd) {
@@ -453,19 +453,19 @@ private:
         case SizeKind::Placeholder:
         case SizeKind::DataPlaceholder:
             Report(chunk.offset, Severity::Warning, "size-placeholder",
-                   name + " size " + GroupedNumber(stored) +
+                   ChunkName(chunk) + " size " + GroupedNumber(stored) +
                        " is a placeholder a streaming writer left; it takes the rest of the file, " +
                        ByteCount(available));
             return;
         case SizeKind::Truncated:
             cutFinding = Finding{chunk.offset, Severity::Error, "chunk-truncated",
-                                 name + " claims " + ByteCount(stored) + "; the file ends " + ByteCount(available) +
-                                     " after its header"};
+                                 ChunkName(chunk) + " claims " + ByteCount(stored) + "; the file ends " +
+                                     ByteCount(available) + " after its header"};
             return;
         case SizeKind::PastParent:
             Report(chunk.offset, Severity::Error, "chunk-past-parent",
-                   name + " claims " + ByteCount(stored) + "; its parent " + ChunkName(parent.chunk) + " ends " +
-                       ByteCount(available) + " after its header");
+                   ChunkName(chunk) + " claims " + ByteCount(stored) + "; its parent " + ChunkName(parent.chunk) +
+                       " ends " + ByteCount(available) + " after its header");
             return;
         case SizeKind::Stored:
         case SizeKind::NoDs64:   // the form's only

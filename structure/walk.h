@@ -21,6 +21,9 @@ public:
     // A finding; of one code in one container, the first 100 only (MaxListedFindings),
     // and when the container closes, a "findings-not-listed" note counts the rest.
     virtual void Report(const Finding& finding) = 0;
+    // False for a visitor that never reads chunk.fields: the decoders then make only
+    // the fields their checks need, and the chunks' fields may be left empty.
+    virtual bool WantsFields() const { return true; }
 };
 
 // Walks the whole source, calling the visitor in file order. Never throws on any

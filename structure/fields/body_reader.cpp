@@ -41,10 +41,11 @@ std::vector<std::uint8_t> BodyReader::Bytes(std::uint64_t count) {
     return bytes;
 }
 
-std::vector<std::uint8_t> BodyReader::FixedText(std::uint64_t count) {
-    std::vector<std::uint8_t> bytes = Bytes(count);
-    bytes.erase(std::find(bytes.begin(), bytes.end(), 0), bytes.end());
-    return bytes;
+std::span<const std::uint8_t> BodyReader::FixedText(std::uint64_t count) {
+    std::uint64_t wanted = std::min(count, Remaining());
+    std::span<const std::uint8_t> bytes = source_.View(start_ + position_, static_cast<std::size_t>(wanted), spill_);
+    position_ += wanted;
+    return bytes.first(static_cast<std::size_t>(std::find(bytes.begin(), bytes.end(), 0) - bytes.begin()));
 }
 
 } // namespace marlith::structure

@@ -43,8 +43,9 @@ public:
 
     // `count` bytes, fewer when the body ends first.
     std::vector<std::uint8_t> Bytes(std::uint64_t count);
-    // A fixed-size text field: `count` bytes, cut at the first NUL, as they stand.
-    std::vector<std::uint8_t> FixedText(std::uint64_t count);
+    // A fixed-size text field: `count` bytes, cut at the first NUL, as they stand;
+    // valid until the next read.
+    std::span<const std::uint8_t> FixedText(std::uint64_t count);
 
 private:
     // Reads up to `width` bytes into `bytes`, zeros past the body's end.
@@ -55,6 +56,7 @@ private:
     std::uint64_t start_;
     std::uint64_t size_;
     std::uint64_t position_ = 0;
+    std::vector<std::uint8_t> spill_; // a text larger than the source's buffer
 };
 
 } // namespace marlith::structure

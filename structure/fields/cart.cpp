@@ -36,11 +36,11 @@ void DecodeCart(DecodeContext& ctx, Chunk& chunk) {
     chunk.fields.push_back(Signed("LevelReference", body.I32()));
     Value::List timers;
     for (std::size_t i = 0; i < CartPostTimerCount; ++i) {
-        std::vector<std::uint8_t> usage = body.FixedText(4);
+        std::string usage = Utf8Text(body.FixedText(4));
         std::uint32_t value = body.U32();
         // Unused timers are all zero.
         if (usage.empty() && value == 0) continue;
-        timers.push_back(Value{Fields{Text("dwUsage", Utf8Text(usage)), Unsigned("dwValue", value)}});
+        timers.push_back(Value{FieldList(Text("dwUsage", std::move(usage)), Unsigned("dwValue", value))});
     }
     chunk.fields.push_back(Items("PostTimer", std::move(timers)));
     body.Skip(CartReservedSize);

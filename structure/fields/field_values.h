@@ -17,4 +17,14 @@ inline Field Text(std::string name, std::string value) { return {std::move(name)
 inline Field Record(std::string name, Fields fields) { return {std::move(name), Value{std::move(fields)}}; }
 inline Field Items(std::string name, Value::List items) { return {std::move(name), Value{std::move(items)}}; }
 
+// Fields moved into a list of their exact size: a braced list would copy each one, and
+// growing one field at a time would move them all again.
+template <typename... Each>
+Fields FieldList(Each&&... fields) {
+    Fields list;
+    list.reserve(sizeof...(fields));
+    (list.push_back(std::forward<Each>(fields)), ...);
+    return list;
+}
+
 } // namespace marlith::structure

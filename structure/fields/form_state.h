@@ -138,14 +138,24 @@ struct DecodeContext {
     ByteSource& source;
     FormState& form;
     const FindingSink& findings;
+    const FindingListed& listed;
     const SampleRateAhead& sampleRateAhead;
     FourCC parentType;
+    // False when no one reads chunk.fields: a decoder may then skip the fields that
+    // no check of its needs.
+    bool fieldsWanted = true;
 
     void Report(const Chunk& chunk, Severity severity, std::string code, std::string message) const {
         ReportAt(chunk.offset, severity, std::move(code), std::move(message));
     }
     void ReportAt(std::uint64_t offset, Severity severity, std::string code, std::string message) const {
         findings(Finding{offset, severity, std::move(code), std::move(message)});
+    }
+    // For findings a chunk can make by the thousand: the message is made only for
+    // those listed, as the rest are only counted.
+    template <typename MakeMessage>
+    void ReportMade(const Chunk& chunk, Severity severity, const char* code, MakeMessage makeMessage) const {
+        ReportAt(chunk.offset, severity, code, listed(code) ? makeMessage() : std::string());
     }
 };
 

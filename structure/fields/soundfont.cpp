@@ -29,6 +29,11 @@ constexpr std::uint16_t SampleTypeRom = 0x8000;
 
 std::string Name(BodyReader& body) { return Utf8Text(body.FixedText(NameSize)); }
 
+// The headers a list of `records` shows: all but the terminal one, up to MaxListedRecords.
+std::size_t ListedHeaders(std::uint64_t records) {
+    return static_cast<std::size_t>(std::min(records > 0 ? records - 1 : 0, MaxListedRecords));
+}
+
 // Counts the table's whole records and reports a size that is not a multiple of
 // them. Returns the count.
 std::uint64_t CountRecords(DecodeContext& ctx, const Chunk& chunk, SoundFontTable& table, std::uint64_t recordSize) {
@@ -68,10 +73,10 @@ void EndHeaderList(DecodeContext& ctx, Chunk& chunk, std::uint64_t records, cons
 void CheckAscending(DecodeContext& ctx, const Chunk& chunk, const char* field, std::uint64_t record,
                     std::uint16_t index, std::uint16_t previous) {
     if (record > 0 && index < previous) {
-        ctx.Report(chunk, Severity::Error, "sf-index-descending",
-                   ChunkIdText(chunk.id) + " record " + GroupedNumber(record) + " has " + field + " " +
-                       GroupedNumber(index) + ", below the " + GroupedNumber(previous) +
-                       " of the record before");
+        ctx.ReportMade(chunk, Severity::Error, "sf-index-descending", [&] {
+            return ChunkIdText(chunk.id) + " record " + GroupedNumber(record) + " has " + field + " " +
+                   GroupedNumber(index) + ", below the " + GroupedNumber(previous) + " of the record before";
+        });
     }
 }
 
@@ -81,23 +86,24 @@ void CheckSamplePoints(DecodeContext& ctx, const Chunk& chunk, const std::string
     if (sf.sampleBytes) {
         std::uint64_t points = *sf.sampleBytes / SamplePointSize;
         if (start > points || end > points || startLoop > points || endLoop > points) {
-            ctx.Report(chunk, Severity::Error, "sf-sample-beyond-smpl",
-                       "sample \"" + name + "\" (start " + GroupedNumber(start) + ", end " +
-                           GroupedNumber(end) + ", loop " + GroupedNumber(startLoop) + " to " +
-                           GroupedNumber(endLoop) + ") reaches past the " + GroupedNumber(points) +
-                           " sample points of smpl");
+            ctx.ReportMade(chunk, Severity::Error, "sf-sample-beyond-smpl", [&] {
+                return "sample \"" + name + "\" (start " + GroupedNumber(start) + ", end " + GroupedNumber(end) +
+                       ", loop " + GroupedNumber(startLoop) + " to " + GroupedNumber(endLoop) + ") reaches past the " +
+                       GroupedNumber(points) + " sample points of smpl";
+            });
             return;
         }
     }
     if (start > end) {
-        ctx.Report(chunk, Severity::Error, "sf-sample-order",
-                   "sample \"" + name + "\" starts at " + GroupedNumber(start) + ", after its end " +
-                       GroupedNumber(end));
+        ctx.ReportMade(chunk, Severity::Error, "sf-sample-order", [&] {
+            return "sample \"" + name + "\" starts at " + GroupedNumber(start) + ", after its end " +
+                   GroupedNumber(end);
+        });
     } else if (!(start <= startLoop && startLoop < endLoop && endLoop <= end)) {
-        ctx.Report(chunk, Severity::Warning, "sf-sample-loop-order",
-                   "sample \"" + name + "\" loops from " + GroupedNumber(startLoop) + " to " +
-                       GroupedNumber(endLoop) + ", not within start " + GroupedNumber(start) +
-                       " and end " + GroupedNumber(end) + " in that order");
+        ctx.ReportMade(chunk, Severity::Warning, "sf-sample-loop-order", [&] {
+            return "sample \"" + name + "\" loops from " + GroupedNumber(startLoop) + " to " + GroupedNumber(endLoop) +
+                   ", not within start " + GroupedNumber(start) + " and end " + GroupedNumber(end) + " in that order";
+        });
     }
 }
 
@@ -129,6 +135,7 @@ void DecodePresetHeaders(DecodeContext& ctx, Chunk& chunk) {
     std::uint64_t records = CountRecords(ctx, chunk, table, PresetHeaderSize);
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     Value::List presets;
+    if (ctx.fieldsWanted) presets.reserve(ListedHeaders(records));
     std::string name;
     std::uint16_t bagIndex = 0;
     for (std::uint64_t i = 0; i < records; ++i) {
@@ -140,8 +147,9 @@ void DecodePresetHeaders(DecodeContext& ctx, Chunk& chunk) {
         body.Skip(12); // dwLibrary, dwGenre, dwMorphology
         CheckAscending(ctx, chunk, "wPresetBagNdx", i, bagIndex, previous);
         table.maxIndex = std::max<std::uint64_t>(table.maxIndex, bagIndex);
-        if (i + 1 < records && i < MaxListedRecords) {
-            presets.push_back(Value{Fields{Text("achPresetName", name), Unsigned("wPreset", preset), Unsigned("wBank", bank)}});
+        if (ctx.fieldsWanted && i + 1 < records && i < MaxListedRecords) {
+            presets.push_back(
+                Value{FieldList(Text("achPresetName", name), Unsigned("wPreset", preset), Unsigned("wBank", bank))});
         }
     }
     EndHeaderList(ctx, chunk, records, name, "EOP", "presets", std::move(presets));
@@ -152,6 +160,7 @@ void DecodeInstrumentHeaders(DecodeContext& ctx, Chunk& chunk) {
     std::uint64_t records = CountRecords(ctx, chunk, table, InstrumentHeaderSize);
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     Value::List instruments;
+    if (ctx.fieldsWanted) instruments.reserve(ListedHeaders(records));
     std::string name;
     std::uint16_t bagIndex = 0;
     for (std::uint64_t i = 0; i < records; ++i) {
@@ -160,7 +169,7 @@ void DecodeInstrumentHeaders(DecodeContext& ctx, Chunk& chunk) {
         bagIndex = body.U16();
         CheckAscending(ctx, chunk, "wInstBagNdx", i, bagIndex, previous);
         table.maxIndex = std::max<std::uint64_t>(table.maxIndex, bagIndex);
-        if (i + 1 < records && i < MaxListedRecords) instruments.push_back(Value{name});
+        if (ctx.fieldsWanted && i + 1 < records && i < MaxListedRecords) instruments.push_back(Value{name});
     }
     EndHeaderList(ctx, chunk, records, name, "EOI", "instruments", std::move(instruments));
 }
@@ -170,6 +179,7 @@ void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk) {
     std::uint64_t records = CountRecords(ctx, chunk, sf.shdr, SampleHeaderSize);
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     Value::List samples;
+    if (ctx.fieldsWanted) samples.reserve(ListedHeaders(records));
     std::string name;
     for (std::uint64_t i = 0; i < records; ++i) {
         name = Name(body);
@@ -183,8 +193,8 @@ void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk) {
         std::uint16_t sampleLink = body.U16();
         std::uint16_t sampleType = body.U16();
         if (i + 1 == records) break; // the terminal EOS record holds no sample
-        if (i < MaxListedRecords) {
-            samples.push_back(Value{Fields{
+        if (ctx.fieldsWanted && i < MaxListedRecords) {
+            samples.push_back(Value{FieldList(
                 Text("achSampleName", name),
                 Unsigned("dwStart", start),
                 Unsigned("dwEnd", end),
@@ -194,8 +204,7 @@ void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk) {
                 Unsigned("byOriginalPitch", originalPitch),
                 Signed("chPitchCorrection", pitchCorrection),
                 Unsigned("wSampleLink", sampleLink),
-                Unsigned("sfSampleType", sampleType),
-            }});
+                Unsigned("sfSampleType", sampleType))});
         }
         if (sampleType & SampleTypeCompressed) {
             // Compressed samples count bytes of their own stream, not sample points.

@@ -19,20 +19,55 @@ std::string FromWindows1252(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
+// The C library's converter from one code page, opened once per thread for the code
+// page asked for last: a file names one, and opening a converter costs more than most
+// texts it converts.
+class CodePageConverter {
+public:
+    CodePageConverter() = default;
+    CodePageConverter(const CodePageConverter&) = delete;
+    CodePageConverter& operator=(const CodePageConverter&) = delete;
+    ~CodePageConverter() { Close(); }
+
+    // The converter from `codePage` to UTF-8, in its initial state; nullopt when the
+    // C library does not know the code page.
+    std::optional<iconv_t> For(std::uint16_t codePage) {
+        if (codePage != codePage_) {
+            Close();
+            std::string name = "CP" + std::to_string(codePage);
+            converter_ = iconv_open("UTF-8", name.c_str());
+            codePage_ = codePage;
+        }
+        if (converter_ == Failed()) return std::nullopt;
+        iconv(converter_, nullptr, nullptr, nullptr, nullptr); // a failed text may leave a shift state
+        return converter_;
+    }
+
+private:
+    static iconv_t Failed() { return reinterpret_cast<iconv_t>(-1); }
+    void Close() {
+        if (converter_ != Failed()) iconv_close(converter_);
+        converter_ = Failed();
+    }
+
+    std::uint16_t codePage_ = 0; // 0: none opened
+    iconv_t converter_ = Failed();
+};
+
 // Through the C library's converter; nullopt when it does not know the code page or
 // the bytes do not fit it.
 std::optional<std::string> FromCodePage(std::span<const std::uint8_t> bytes, std::uint16_t codePage) {
-    std::string name = "CP" + std::to_string(codePage);
-    iconv_t converter = iconv_open("UTF-8", name.c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-    std::string in(bytes.begin(), bytes.end());
-    std::string out(in.size() * 4 + 4, '\0');
-    char* inPtr = in.data();
-    std::size_t inLeft = in.size();
+    thread_local CodePageConverter converters;
+    std::optional<iconv_t> converter = converters.For(codePage);
+    if (!converter) return std::nullopt;
+    if (bytes.empty()) return std::string();
+    // iconv reads its input through a pointer to non-const; it does not write there.
+    char* inPtr = const_cast<char*>(reinterpret_cast<const char*>(bytes.data()));
+    std::size_t inLeft = bytes.size();
+    std::string out(bytes.size() * 4 + 4, '\0');
     char* outPtr = out.data();
     std::size_t outLeft = out.size();
-    std::size_t result = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
-    iconv_close(converter);
+    std::size_t result = iconv(*converter, &inPtr, &inLeft, &outPtr, &outLeft);
     if (result == static_cast<std::size_t>(-1)) return std::nullopt;
     out.resize(out.size() - outLeft);
     return out;

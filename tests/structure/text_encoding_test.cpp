@@ -33,6 +33,11 @@ TEST(TextEncoding, DetectsUtf8OrConvertsFromTheCodePage) {
         {"code page 65001", Text("\xC3\xA9"), 65001, "\xC3\xA9", "UTF-8"},
         {"code page 0 names none", Text("\xE9"), 0, "\xC3\xA9", "Windows-1252"},
         {"a code page the C library does not know", Text("\xC3\xA9"), 9999, "\xC3\xA9", "UTF-8"},
+        {"code page 932", Text("\x93\xFA"), 932, "\xE6\x97\xA5", "CP932"},
+        {"a lead byte that code page 932 leaves without its second", Text("\x93"), 932, "\xE2\x80\x9C",
+         "Windows-1252"},
+        {"code page 932 again after a text it could not convert", Text("\x93\xFA"), 932, "\xE6\x97\xA5", "CP932"},
+        {"code page 1251 after 932", Text("\xCF"), 1251, "\xD0\x9F", "CP1251"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

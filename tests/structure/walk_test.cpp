@@ -227,6 +227,31 @@ TEST(StructureWalk, ResyncReadsInProportionToTheBytesItScans) {
     EXPECT_LE(source->BytesFetched(), 2 * file.size());
 }
 
+TEST(StructureWalk, TextsFromAFileAreItsBytesWhereverTheReadBufferEnds) {
+    // Texts are read where they lie in the source's 16 KiB buffer: short ones of every
+    // length land across its edges, and the last is longer than the whole buffer.
+    std::vector<std::string> texts;
+    std::vector<Bytes> comments;
+    for (int i = 0; i < 3000; ++i) {
+        texts.push_back("comment " + std::string(static_cast<std::size_t>(i % 7), '+') + std::to_string(i));
+        comments.push_back(Chunk("ICMT", Text(texts.back())));
+    }
+    texts.push_back(std::string(40000, 'x'));
+    comments.push_back(Chunk("ICMT", Text(texts.back())));
+    TempDir dir;
+    std::string whyNot;
+    std::optional<structure::ByteSource> source =
+        structure::ByteSource::OpenFile(dir.Write("a.wav", Riff("WAVE", {List("INFO", comments)})), whyNot);
+    ASSERT_TRUE(source) << whyNot;
+    Recorder walk;
+    structure::WalkStructure(*source, walk);
+    ASSERT_EQ(walk.leafFields.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        ASSERT_FALSE(walk.leafFields[i].empty()) << i;
+        EXPECT_EQ(std::get<std::string>(walk.leafFields[i][0].value.data), texts[i]) << i;
+    }
+}
+
 TEST(StructureWalk, MessagesGroupTheirNumbers) {
     Bytes file = Text("RIFF") + Le32(12345678) + Text("WAVE") + Chunk("fmt ", Zeros(16));
     Recorder walk = WalkBytes(file);
