@@ -25,7 +25,7 @@ constexpr std::string_view ProgramName = "marlith-report";
 constexpr std::string_view Usage =
     "Usage: marlith-report [OPTION]... FILE...\n"
     "       marlith-report --json|--tree|--check [-r] [--all] [-j N] FILE...\n"
-    "       marlith-report --diff [--json] FILE1 FILE2\n";
+    "       marlith-report --diff [--json] [--no-audio] FILE1 FILE2\n";
 
 constexpr std::string_view About =
     "Prints the chunk structure of RIFF files (WAVE, DLS, SoundFont, sampler programs)\n"
@@ -150,7 +150,13 @@ int Run(int argc, char** argv) {
     }
 
     const CliOptions& options = parsed.options;
-    if (options.diff) return RunDiff(options.paths[0], options.paths[1], options.structure.json, out);
+    if (options.diff) {
+        return RunDiff({.before = options.paths[0],
+                        .after = options.paths[1],
+                        .json = options.structure.json,
+                        .compareAudio = options.compareAudio},
+                       out);
+    }
     if (options.filesFrom) {
         NameList list = ReadNameList(*options.filesFrom, options.nulSeparated);
         if (!list.error.empty()) {

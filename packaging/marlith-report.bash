@@ -30,7 +30,7 @@ _marlith_report() {
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--raw --json --tree --check --diff -r --recursive --all
+        COMPREPLY=($(compgen -W '--raw --json --tree --check --diff --no-audio -r --recursive --all
                                   -j --jobs --files-from= --null --encoding= -h --help
                                   -V --version' -- "$cur"))
         # --encoding= and --files-from= wait for their value, not for a space.
