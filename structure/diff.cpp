@@ -42,7 +42,7 @@ std::string StepText(const FileTree& tree, std::uint32_t i, std::uint32_t occurr
 // are the indices after the container.
 class Children {
 public:
-    Children(const FileTree& tree, std::optional<std::uint32_t> container) : tree_(tree) {
+    Children(const FileTree& tree, std::optional<std::uint32_t> container) {
         if (!container) {
             first_ = 0;
             count_ = tree.Size() > 0 ? 1 : 0;
@@ -59,7 +59,6 @@ public:
     std::uint32_t At(std::uint32_t k) const { return listed_.empty() ? first_ + k : listed_[k]; }
 
 private:
-    const FileTree& tree_;
     std::uint32_t first_ = 0;
     std::uint32_t count_ = 0;
     std::vector<std::uint32_t> listed_;

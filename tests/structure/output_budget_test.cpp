@@ -55,8 +55,8 @@ std::string Check(std::uint64_t limit) {
     return text;
 }
 
-// NestedChunks before and after each of its small chunks grew: a difference or two
-// for every chunk.
+// NestedChunks before and after each of its small chunks grew: a difference for every
+// chunk.
 struct ResizedChunks {
     Bytes before = NestedChunks(2);
     Bytes after = NestedChunks(4);
