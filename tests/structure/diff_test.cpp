@@ -156,7 +156,6 @@ TEST(Diff, SiblingsLineUpByTheirLongestCommonSubsequence) {
 
 // RF64 of the same chunks: ds64 plus the data's 32-bit size of 0xFFFFFFFF.
 Bytes Rf64Of(const std::vector<Bytes>& beforeData, const Bytes& audio, const std::vector<Bytes>& afterData) {
-    Bytes chunks = Concat(beforeData) + Chunk("data", audio) + Concat(afterData);
     Bytes data = RawChunk("data", 0xFFFFFFFF, audio);
     Bytes rest = Concat(beforeData) + data + Concat(afterData);
     std::uint64_t formSize = 4 + 36 + rest.size();
@@ -367,6 +366,69 @@ TEST(Diff, JsonIsOneObjectOfTheDifferences) {
     ASSERT_FALSE(json.Parse(same.out.c_str()).HasParseError()) << same.out;
     EXPECT_TRUE(json["identical"].GetBool());
     EXPECT_EQ(json["differences"].Size(), 0u);
+}
+
+// The JSON object carries what the lines say, each kind with its own members.
+TEST(Diff, JsonCarriesEachKindWithItsMembers) {
+    const Bytes base = WaveParts{}.Build();
+    const Bytes cut(base.begin(), base.begin() + 100);
+    auto withXml = [](const std::string& xml) {
+        return Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("iXML", Text(xml)), Chunk("data", Zeros(8))});
+    };
+    struct Case {
+        const char* what;
+        Bytes before;
+        Bytes after;
+        std::vector<std::string> options;
+        std::string kinds;     // of the differences, in order
+        std::string firstJson; // members of the first difference, as "key=value;"
+        std::string audio;     // the first audio object's "compared" and "reason" or "identical"
+    };
+    const Case cases[] = {
+        {"RIFF against RF64", Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(200))}),
+         Rf64Of({Chunk("fmt ", PcmFormat(1, 8000, 16))}, Zeros(200), {}), {}, "form-changed added",
+         "before=RIFF;after=RF64;", "compared=true;identical=true;"},
+        {"a truncated copy", base, cut, {}, "truncated resized field-changed field-changed removed",
+         "file=after;length=100;otherLength=284;commonIdentical=true;audioCompared=true;", ""},
+        {"a line of iXML", withXml("<BWFXML>\n<TAKE>1</TAKE>\n</BWFXML>"), withXml("<BWFXML>\n<TAKE>2</TAKE>\n</BWFXML>"),
+         {"--no-audio"}, "line-changed field-changed", "field=xml;beforeLine=2;afterLine=2;before=<TAKE>1</TAKE>;after=<TAKE>2</TAKE>;",
+         "compared=false;reason=no-audio;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::vector<std::string> arguments = {"--diff", "--json", dir.Write("a.wav", c.before), dir.Write("b.wav", c.after)};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ProgramResult run = RunReport(arguments);
+        EXPECT_EQ(run.exitStatus, 1);
+        rapidjson::Document doc;
+        ASSERT_FALSE(doc.Parse(run.out.c_str()).HasParseError()) << run.out;
+        EXPECT_FALSE(doc["identical"].GetBool());
+        std::string kinds;
+        for (const auto& difference : doc["differences"].GetArray()) {
+            kinds += (kinds.empty() ? "" : " ") + std::string(difference["kind"].GetString());
+        }
+        EXPECT_EQ(kinds, c.kinds) << run.out;
+        auto members = [](const rapidjson::Value& object) {
+            std::string text;
+            for (const auto& member : object.GetObject()) {
+                std::string key = member.name.GetString();
+                if (key == "kind" || key == "path") continue;
+                text += key + "=";
+                if (member.value.IsString()) text += member.value.GetString();
+                if (member.value.IsBool()) text += member.value.GetBool() ? "true" : "false";
+                if (member.value.IsUint64()) text += std::to_string(member.value.GetUint64());
+                text += ";";
+            }
+            return text;
+        };
+        ASSERT_FALSE(doc["differences"].Empty());
+        EXPECT_EQ(members(doc["differences"][0]), c.firstJson);
+        if (!c.audio.empty()) {
+            ASSERT_FALSE(doc["audio"].Empty()) << run.out;
+            EXPECT_EQ(members(doc["audio"][0]), c.audio);
+        }
+    }
 }
 
 // Either file may come on standard input as "-", named "standard input".
