@@ -221,7 +221,8 @@ public:
 bool SameFields(const Fields& before, const Fields& after) {
     CountingSink sink;
     std::vector<std::string> none;
-    FieldComparer comparer(ChunkPath{&none, {}}, sink);
+    const ChunkPath path{&none, {}};
+    FieldComparer comparer(path, sink);
     comparer.CompareFields("", before, after);
     return !comparer.Changed();
 }
