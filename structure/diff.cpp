@@ -80,12 +80,13 @@ struct Side {
     std::uint64_t Key(std::uint32_t k) const { return KeyOf(tree, children.At(k), !container); }
 
     // The k-th child's content as far as it is cheap to know: its shape, and the bytes
-    // of a small leaf. Siblings are lined up by these first, so that a chunk inserted
-    // among others of its ID is told from them.
+    // of a small leaf (not audio, which is compared on its own terms, or not read at
+    // all). Siblings are lined up by these first, so that a chunk inserted among others
+    // of its ID is told from them.
     std::uint64_t ContentKey(std::uint32_t k) const {
         std::uint32_t i = children.At(k);
         std::uint64_t key = MixKey(Key(k), tree.Shape(i));
-        if (tree.IsContainer(i) || tree.BodySize(i) > HashedBody) return key;
+        if (tree.IsContainer(i) || tree.IsAudio(i) || tree.BodySize(i) > HashedBody) return key;
         scratch.resize(static_cast<std::size_t>(tree.BodySize(i)));
         std::size_t got = source.ReadAt(tree.Offset(i) + ChunkHeaderSize, scratch);
         std::string_view body(reinterpret_cast<const char*>(scratch.data()), got);
