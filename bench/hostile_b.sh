@@ -42,14 +42,9 @@ def tiny_chunks(count):
 
 # 100,000 nested LISTs (1.2 MB): lines indented by depth.
 write('nested-100000.wav', b'RIFF' + u32(4 + 1200000) + b'WAVE' + nested(100000))
-# RF64 whose 58,000 nested LISTs are 0xFFFFFFFF: each takes the rest of its parent.
-write('rf64-nested-ffffffff.wav', rf64(nested(58000, 0xFFFFFFFF)))
 # Two files of 10,000 nested LISTs (120 KB), one list apart: every list is resized.
 write('diff-nested-a.wav', b'RIFF' + u32(4 + 120000) + b'WAVE' + nested(10000))
 write('diff-nested-b.wav', b'RIFF' + u32(4 + 119988) + b'WAVE' + nested(9999))
-# ds64 table of 40,000 entries no chunk uses, then the one 60,000 chunks look up (1 MB).
-table = b''.join(b'unus' + u64(1) for _ in range(40000)) + b'junk' + u64(0)
-write('ds64-unused-entries.wav', rf64(b''.join(b'junk' + u32(0xFFFFFFFF) for _ in range(60000)), table, 40001))
 # ds64 table of 2,000,000 entries (24 MB) and nothing after it.
 write('ds64-2000000-entries.wav', rf64(b'', b''.join(b'unus' + u64(1) for _ in range(2000000)), 2000000))
 # -j: a file of 8,000,000 tiny chunks, then 20 of 1,000,000 (about 40 MB of JSON each).

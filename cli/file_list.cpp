@@ -1,11 +1,11 @@
 #include "cli/file_list.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "core/file_patterns.h"
+#include "core/files/errno_text.h"
 
 namespace marlith::cli {
 
@@ -13,22 +13,37 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file of the directory tree that is wanted, sorted.
-std::vector<std::string> WalkDirectory(const std::string& directory, bool all) {
-    std::vector<std::string> files;
-    std::error_code error;
-    fs::recursive_directory_iterator it(directory, fs::directory_options::skip_permission_denied, error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        std::error_code typeError;
-        if (!it->is_regular_file(typeError)) continue;
-        if (all || MatchesRiffFilePattern(it->path().filename().string())) files.push_back(it->path().string());
+std::string ReasonOf(const std::error_code& error) { return ErrnoText(error.value()); }
+
+// What a directory holds that is wanted, and its subdirectories walked in turn, on an
+// explicit stack; each directory that cannot be read is listed instead of its files.
+void WalkDirectory(const fs::path& top, bool all, std::vector<ListedFile>& files) {
+    std::vector<fs::path> directories = {top};
+    while (!directories.empty()) {
+        fs::path directory = std::move(directories.back());
+        directories.pop_back();
+        std::error_code error;
+        fs::directory_iterator it(directory, error);
+        for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+            const fs::path& path = it->path();
+            std::error_code typeError;
+            // Links to directories are not followed, so no loop can make the walk endless.
+            if (it->is_directory(typeError) && !it->is_symlink(typeError)) {
+                directories.push_back(path);
+                continue;
+            }
+            bool named = MatchesFilePattern(BatchFilePattern, path.filename().string());
+            fs::file_status status = it->status(typeError);
+            if (fs::is_regular_file(status)) {
+                if (all || named) files.push_back({path.string(), true});
+            } else if (named && !fs::exists(status)) {
+                files.push_back({path.string(), true, typeError ? ReasonOf(typeError) : "No such file or directory"});
+            } else if (named) {
+                files.push_back({path.string(), true, "Not a regular file"});
+            }
+        }
+        if (error) files.push_back({directory.string(), directory != top, ReasonOf(error), true});
     }
-    if (error) {
-        std::fprintf(stderr, "marlith-report: cannot read all of '%s': %s\n", directory.c_str(),
-                     error.message().c_str());
-    }
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 } // namespace
@@ -38,7 +53,11 @@ std::vector<ListedFile> ListFiles(const std::vector<std::string>& paths, const F
     for (const std::string& path : paths) {
         std::error_code error;
         if (options.recursive && fs::is_directory(path, error)) {
-            for (std::string& file : WalkDirectory(path, options.all)) files.push_back({std::move(file), true});
+            std::vector<ListedFile> walked;
+            WalkDirectory(path, options.all, walked);
+            std::sort(walked.begin(), walked.end(),
+                      [](const ListedFile& a, const ListedFile& b) { return a.path < b.path; });
+            files.insert(files.end(), std::make_move_iterator(walked.begin()), std::make_move_iterator(walked.end()));
         } else {
             files.push_back({path, false});
         }

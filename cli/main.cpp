@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,7 @@
 #include "cli/terminal_text.h"
 #include "core/files/read_stream.h"
 #include "report/walk.h"
+#include "structure/finding_explanations.h"
 
 namespace marlith::cli {
 
@@ -25,7 +27,8 @@ constexpr std::string_view ProgramName = "marlith-report";
 constexpr std::string_view Usage =
     "Usage: marlith-report [OPTION]... FILE...\n"
     "       marlith-report --json|--tree|--check [-r] [--all] [-j N] FILE...\n"
-    "       marlith-report --diff [--json] [--no-audio] FILE1 FILE2\n";
+    "       marlith-report --diff [--json] [--no-audio] FILE1 FILE2\n"
+    "       marlith-report --explain CODE\n";
 
 constexpr std::string_view About =
     "Prints the chunk structure of RIFF files (WAVE, DLS, SoundFont, sampler programs)\n"
@@ -126,6 +129,20 @@ bool ReportOperand(Printer& printer, const std::string& operand) {
 // Writes out what is left; a failed write makes the status 1.
 int Finish(Output& out, int status) { return FinishOutput(out) ? status : SomeNotRiff; }
 
+// --explain CODE: the code's entry of docs/findings.md. A code it does not have is a
+// usage error that lists those it has, as GNU tools list the values an option takes.
+int Explain(Output& out, const std::string& code) {
+    if (std::optional<std::string> entry = structure::ExplainFinding(code)) {
+        out.Write(*entry);
+        return Finish(out, AllRiff);
+    }
+    std::string message = "unknown finding code '" + TerminalName(code) + "'\nValid codes are:";
+    for (std::string_view known : structure::ExplainedCodes()) message += "\n  - '" + std::string(known) + "'";
+    Complain(message);
+    WriteError("Try 'marlith-report --help' for more information.\n");
+    return UsageError;
+}
+
 int Run(int argc, char** argv) {
     ParsedCommandLine parsed = ParseCommandLine(argc, argv);
     Output out(STDOUT_FILENO);
@@ -145,6 +162,8 @@ int Run(int argc, char** argv) {
     case CliAction::Version:
         out.Write("marlith-report " MARLITH_VERSION "\n");
         return Finish(out, AllRiff);
+    case CliAction::Explain:
+        return Explain(out, parsed.options.explain);
     case CliAction::Report:
         break;
     }

@@ -86,6 +86,11 @@ constexpr OptionRow OptionTable[] = {
          parsed.options.structure.tree = true;
          return std::string();
      }},
+    {"full", '\0', nullptr, "with --tree: every item of long lists, not only the\nfirst 20",
+     [](ParsedCommandLine& parsed, const char*) {
+         parsed.options.structure.full = true;
+         return std::string();
+     }},
     {"check", '\0', nullptr, "findings only: PATH: OFFSET: SEVERITY: CODE: message",
      [](ParsedCommandLine& parsed, const char*) {
          parsed.options.structure.check = true;
@@ -130,6 +135,12 @@ constexpr OptionRow OptionTable[] = {
          parsed.options.compareAudio = false;
          return std::string();
      }},
+    {"explain", '\0', "CODE", "show what the finding CODE means, which writers cause\nit and what to do about it, and exit",
+     [](ParsedCommandLine& parsed, const char* value) {
+         parsed.options.explain = value;
+         parsed.action = CliAction::Explain;
+         return std::string();
+     }},
     {"help", 'h', nullptr, "show this help and exit",
      [](ParsedCommandLine& parsed, const char*) {
          parsed.action = CliAction::Help;
@@ -154,6 +165,7 @@ std::string CheckCombination(const CliOptions& options) {
     }
     if (options.nulSeparated && !options.filesFrom) return "--null goes with --files-from";
     if (!options.compareAudio && !options.diff) return "--no-audio goes with --diff";
+    if (structure.full && !structure.tree) return "--full goes with --tree";
     if (options.filesFrom) {
         if (!structureView || options.diff) return "--files-from goes with --json, --tree or --check";
         bool listOnStandardInput = *options.filesFrom == "-";
@@ -227,7 +239,8 @@ ParsedCommandLine ParseCommandLine(int argc, char** argv) {
             parsed.action = CliAction::UsageError;
             return parsed;
         }
-        // As GNU tools do, --help and --version win over everything after them.
+        // As GNU tools do, --help and --version (and --explain) win over everything
+        // after them.
         if (parsed.action != CliAction::Report) return parsed;
     }
     for (int i = optind; i < static_cast<int>(args.size() - 1); ++i) {

@@ -24,10 +24,11 @@ struct CliOptions {
     bool compareAudio = true;             // false: --no-audio
     std::optional<std::string> filesFrom; // --files-from: more FILEs, named in this list
     bool nulSeparated = false;            // --null: the list's names end with NUL
+    std::string explain;                  // --explain: the finding code to explain
     std::vector<std::string> paths;
 };
 
-enum class CliAction { Report, Help, Version, UsageError };
+enum class CliAction { Report, Help, Version, Explain, UsageError };
 
 struct ParsedCommandLine {
     CliAction action = CliAction::Report;

@@ -31,13 +31,16 @@ std::string StructureHelp() {
     return "\n"
            "The structure view (see docs/structure.md):\n"
            "--json writes one JSON object per file (JSON Lines): chunks, fields, findings.\n"
-           "--tree writes the chunk tree for people, findings under their chunk. --check\n"
-           "writes findings only, one per line, PATH: OFFSET: SEVERITY: CODE: message, and\n"
-           "exits 1 when a file has an error finding (with --json or --tree: that output,\n"
-           "the same exit status). -r walks directories, taking files named\n" +
-           std::string(RiffFilePattern) +
-           ", or with --all every file that starts with a RIFF, RF64\n"
-           "or BW64 header.\n";
+           "--tree writes the chunk tree for people: every field on a line of its own, lists\n"
+           "folded after 20 items (--full shows them all), findings under their chunk.\n"
+           "--check writes findings only, one per line, PATH: OFFSET: SEVERITY: CODE:\n"
+           "message, and exits 1 when a file has an error finding (with --json or --tree:\n"
+           "that output, the same exit status). -r walks directories, taking files named\n" +
+           std::string(BatchFilePattern) +
+           ",\nor with --all these and every file that starts with a RIFF, RF64 or BW64\n"
+           "header. What it cannot read there (a directory, a dangling link, a FIFO with\n"
+           "such a name) is a cannot-open note; a directory named that cannot be read is\n"
+           "an error. --explain CODE prints what a finding code means and what to do.\n";
 }
 
 namespace {
@@ -45,8 +48,17 @@ namespace {
 using structure::ByteSource;
 using structure::Finding;
 using structure::FindingCounts;
+using structure::Severity;
 using structure::TextSink;
 
+// A path the listing found it cannot read: an error for one the user named, a note
+// for one a directory walk came upon and went past.
+Finding Unreadable(const ListedFile& file) {
+    Finding finding = file.directory ? structure::CannotReadDirectory(file.unreadable)
+                                     : structure::CannotOpen(file.unreadable);
+    if (file.fromDirectory) finding.severity = Severity::Note;
+    return finding;
+}
 
 bool StartsAsRiff(ByteSource& source) {
     std::array<std::uint8_t, 4> bytes{};
@@ -105,20 +117,21 @@ private:
         const ListedFile& file = files_[index];
         TextSink out = [this, index](std::string_view text) { output_.Write(index, text); };
         FileOutcome outcome;
-        OperandSource opened = Open(file.path);
+        // What the listing found unreadable is not opened: a FIFO could wait forever.
+        OperandSource opened = file.unreadable.empty() ? Open(file.path) : OperandSource{};
         std::optional<ByteSource>& source = opened.source;
-        const std::string& whyNot = opened.whyNot;
+        const std::string& whyNot = file.unreadable.empty() ? opened.whyNot : file.unreadable;
         const std::string name = OperandName(file.path);
         // --all widens -r: a file the patterns take is checked whatever its first bytes.
         if (source && options_.all && file.fromDirectory && !StartsAsRiff(*source) &&
-            !MatchesRiffFilePattern(std::filesystem::path(file.path).filename().string())) {
+            !MatchesFilePattern(BatchFilePattern, std::filesystem::path(file.path).filename().string())) {
             return outcome;
         }
         outcome.checked = true;
 
         std::vector<Finding> findings;
         if (!source) {
-            findings.push_back(structure::CannotOpen(whyNot));
+            findings.push_back(file.unreadable.empty() ? structure::CannotOpen(whyNot) : Unreadable(file));
         } else if (options_.json) {
             structure::JsonWriter writer(out, structure::OutputLimit(source->Length()));
             writer.Begin(name, source->Length());
@@ -127,14 +140,14 @@ private:
             findings = writer.Findings();
         } else if (options_.tree) {
             if (files_.size() > 1) out("==> " + structure::SafeText(name) + " <==\n");
-            findings = structure::WriteTree(*source, out, colour_);
+            findings = structure::WriteTree(*source, out, {.colour = colour_, .full = options_.full});
             if (files_.size() > 1) out("\n");
         } else {
             findings = structure::CollectFindings(*source);
         }
 
         if (!source && options_.json) {
-            structure::WriteUnopenedJson(name, whyNot, out);
+            structure::WriteUnopenedJson(name, findings.front(), out);
         } else if (!source && options_.tree) {
             WriteError("marlith-report: cannot open '" + structure::SafeText(name) + "': " + whyNot + "\n");
         } else if (!options_.json && !options_.tree) {
@@ -145,8 +158,9 @@ private:
         outcome.cut = std::any_of(findings.begin(), findings.end(),
                                   [](const Finding& finding) { return finding.code == "output-too-large"; });
         outcome.counts = structure::CountFindings(findings);
+        // A note on what a directory walk could not read leaves the run's verdict alone.
         outcome.readable = std::none_of(findings.begin(), findings.end(), [](const Finding& finding) {
-            return finding.code == "not-riff" || finding.code == "cannot-open";
+            return (finding.code == "not-riff" || finding.code == "cannot-open") && finding.severity == Severity::Error;
         });
         return outcome;
     }

@@ -14,6 +14,7 @@ namespace marlith::cli {
 struct StructureOptions {
     bool json = false;
     bool tree = false;
+    bool full = false; // --tree: every item of long lists
     bool check = false;
     bool recursive = false;
     bool all = false;

@@ -30,8 +30,7 @@ bool MatchesWildcards(std::string_view pattern, std::string_view name) {
 
 } // namespace
 
-bool MatchesRiffFilePattern(std::string_view fileName) {
-    std::string_view patterns = RiffFilePattern;
+bool MatchesFilePattern(std::string_view patterns, std::string_view fileName) {
     while (!patterns.empty()) {
         std::size_t end = patterns.find(';');
         if (MatchesWildcards(patterns.substr(0, end), fileName)) return true;

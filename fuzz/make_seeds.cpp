@@ -1,7 +1,9 @@
 // Writes the fuzzer's seed corpus: small, well-formed WAVE, DLS, SoundFont and key-group
 // files in which every decoder of the dispatch table has a chunk to start from, in
 // DIRECTORY/files; and the same in DIRECTORY/windowed, each after the byte that sets the
-// file-reading target's window, so that it starts from RIFF files too.
+// file-reading target's window, so that it starts from RIFF files too. Small copies of
+// bench/hostile's files are among them, so that the fuzzer starts from the shapes that
+// once cost output, time or memory out of proportion.
 //   make_seeds DIRECTORY
 #include <bit>
 #include <cstdio>
@@ -11,11 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "support/hostile_shapes.h"
 #include "support/riff_builder.h"
 
 namespace {
 
 using namespace marlith::test;
+namespace hostile = marlith::test::hostile;
 using namespace std::literals;
 
 Bytes Byte(int value) { return {static_cast<std::uint8_t>(value)}; }
@@ -189,6 +193,15 @@ int main(int argc, char** argv) {
         {"bank.sf2", SoundFont()},      {"program.akp", KeyGroups()},
         {"damaged.wav", DamagedWave()},
         {"rf64.wav", Rf64Wave("RF64")}, {"bw64.wav", Rf64Wave("BW64")},
+        // The shapes of bench/hostile, small enough for the fuzzer's length limit.
+        {"nested-lists.wav", hostile::NestedLists(300)},
+        {"rf64-nested-ffffffff.wav", hostile::Rf64NestedPlaceholders(300)},
+        {"repeated-fmt.wav", hostile::RepeatedFormats(100)},
+        {"descending-pbag.sf2", hostile::DescendingBags(1000)},
+        {"ptbl-nowhere.dls", hostile::PoolTableNowhere(1000)},
+        {"zero-ids.wav", hostile::ZeroIds(500)},
+        {"ds64-unused-entries.wav", hostile::Ds64UnusedEntries(200, 300)},
+        {"control-texts.wav", hostile::ControlTexts(64)},
     };
     int window = 0;
     for (const auto& [name, bytes] : seeds) {

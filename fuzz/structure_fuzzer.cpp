@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes through the structure view: the walk with every form decoder,
 // the JSON writer, the tree text, --check's lines and --diff against a changed copy.
 // A crash, hang, leak or sanitizer report is a finding, and so is a broken promise:
-// containers balanced, chunks in file order and inside the file, JSON that parses, and
-// no output past its limit (a small one the input picks, so that the cuts run too).
+// containers balanced, chunks in file order and inside the file, JSON that parses, no
+// output past its limit (a small one the input picks, so that the cuts run too), and
+// every finding's code explained in docs/findings.md.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "structure/check_text.h"
 #include "structure/diff.h"
 #include "structure/diff_output.h"
+#include "structure/finding_explanations.h"
 #include "structure/findings.h"
 #include "structure/json_writer.h"
 #include "structure/tree_text.h"
@@ -23,6 +25,11 @@
 namespace {
 
 using namespace marlith::structure;
+
+bool Explained(const std::string& code) {
+    static const std::vector<std::string_view> codes = ExplainedCodes();
+    return std::find(codes.begin(), codes.end(), code) != codes.end();
+}
 
 class PromiseChecker : public Visitor {
 public:
@@ -38,7 +45,7 @@ public:
         ends_.pop_back();
     }
     void Report(const Finding& finding) override {
-        if (finding.code.empty() || finding.message.empty()) std::abort();
+        if (finding.code.empty() || finding.message.empty() || !Explained(finding.code)) std::abort();
     }
     void Done() const {
         if (!ends_.empty()) std::abort();
@@ -89,7 +96,7 @@ void CheckOutputsWithin(ByteSource& source, std::uint64_t limit) {
     ExpectJson(json);
 
     std::string tree;
-    WriteTree(source, [&](std::string_view piece) { tree += piece; }, false, limit);
+    WriteTree(source, [&](std::string_view piece) { tree += piece; }, {.full = true}, limit);
     ExpectWithin(tree, limit);
 
     std::string check;
@@ -138,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ExpectJson(json);
 
     std::size_t treeBytes = 0;
-    WriteTree(source, [&](std::string_view piece) { treeBytes += piece.size(); }, false);
+    WriteTree(source, [&](std::string_view piece) { treeBytes += piece.size(); });
     if (treeBytes == 0) std::abort();
 
     std::span<const std::uint8_t> bytes(data, size);

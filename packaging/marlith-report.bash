@@ -1,6 +1,12 @@
-# bash completion for marlith-report: its options, the values of --encoding and
-# --jobs, and files (or directories, for --recursive) everywhere else, the list of
-# --files-from too.
+# bash completion for marlith-report: its options, the values of --encoding, --jobs
+# and --explain, and files (or directories, for --recursive) everywhere else, the list
+# of --files-from too.
+
+# The finding codes, as the program lists them for a code it does not know.
+_marlith_report_codes() {
+    local program=${COMP_WORDS[0]/#\~/$HOME}
+    "$program" --explain= 2>&1 >/dev/null | sed -n "s/^  - '\(.*\)'\$/\1/p"
+}
 
 _marlith_report() {
     local cur=${COMP_WORDS[COMP_CWORD]}
@@ -18,6 +24,7 @@ _marlith_report() {
         case $option in
             --encoding) COMPREPLY=($(compgen -P "$prefix" -W 'windows-1252 utf-8 auto' -- "$value")) ;;
             --jobs) COMPREPLY=($(compgen -P "$prefix" -W "$jobs" -- "$value")) ;;
+            --explain) COMPREPLY=($(compgen -P "$prefix" -W "$(_marlith_report_codes)" -- "$value")) ;;
             *) COMPREPLY=() ;;
         esac
         return
@@ -27,13 +34,16 @@ _marlith_report() {
         -j|--jobs)
             COMPREPLY=($(compgen -W "$jobs" -- "$cur"))
             return ;;
+        --explain)
+            COMPREPLY=($(compgen -W "$(_marlith_report_codes)" -- "$cur"))
+            return ;;
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--raw --json --tree --check --diff --no-audio -r --recursive --all
-                                  -j --jobs --files-from= --null --encoding= -h --help
-                                  -V --version' -- "$cur"))
-        # --encoding= and --files-from= wait for their value, not for a space.
+        COMPREPLY=($(compgen -W '--raw --json --tree --full --check --diff --no-audio -r --recursive --all
+                                  -j --jobs --files-from= --null --encoding= --explain=
+                                  -h --help -V --version' -- "$cur"))
+        # --encoding=, --files-from= and --explain= wait for their value, not for a space.
         [[ ${#COMPREPLY[@]} == 1 && ${COMPREPLY[0]} == *= ]] && compopt -o nospace
         return
     fi

@@ -21,11 +21,16 @@ public:
     std::vector<Finding> findings;
 };
 
+// Orders findings by offset, keeping the walk's order among equal offsets.
+void SortByOffset(std::vector<Finding>& findings);
+
 // Every finding of the file, ordered by offset (the walk's order among equal offsets).
 std::vector<Finding> CollectFindings(ByteSource& source);
 
 // The finding of a file that could not be opened or read, at offset 0.
 Finding CannotOpen(std::string_view whyNot);
+// The same for a directory that could not be read.
+Finding CannotReadDirectory(std::string_view whyNot);
 
 // The findings by severity, with those not listed that notes stand for: an error past
 // the first 100 of its code in a container counts as much as one listed.

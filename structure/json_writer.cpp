@@ -319,10 +319,10 @@ FindingCounts WriteFileJson(ByteSource& source, std::string_view path, const Tex
     return CountFindings(writer.Findings());
 }
 
-FindingCounts WriteUnopenedJson(std::string_view path, std::string_view whyNot, const TextSink& out) {
+FindingCounts WriteUnopenedJson(std::string_view path, const Finding& cannotOpen, const TextSink& out) {
     JsonWriter writer(out, OutputLimit(0));
     writer.Begin(path, std::nullopt);
-    writer.Report(CannotOpen(whyNot));
+    writer.Report(cannotOpen);
     writer.End();
     return CountFindings(writer.Findings());
 }

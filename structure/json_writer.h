@@ -49,7 +49,7 @@ std::string FindingJson(const Finding& finding);
 
 // The whole object of a file (Begin, walk, End); the findings' counts.
 FindingCounts WriteFileJson(ByteSource& source, std::string_view path, const TextSink& out);
-// The object of a file that could not be opened: one "cannot-open" finding.
-FindingCounts WriteUnopenedJson(std::string_view path, std::string_view whyNot, const TextSink& out);
+// The object of a file that could not be opened: its one finding, "cannot-open".
+FindingCounts WriteUnopenedJson(std::string_view path, const Finding& cannotOpen, const TextSink& out);
 
 } // namespace marlith::structure

@@ -1,8 +1,11 @@
 // The structure of a file for people: one line per chunk, indented by depth, with its
-// offset in hex and decimal, its size (stored and true where they differ) and its main
-// fields; each finding on a line of its own under the chunk it concerns.
+// offset in hex and decimal and its size (stored and true where they differ); under
+// it each decoded field on a line of its own (tree_fields.h), then each finding on
+// the chunk.
 //   RIFF 'WAVE' at 0x0 (0): 1,036 bytes
-//     fmt  at 0xC (12): 16 bytes - formatTag 1, channels 2, ...
+//     fmt  at 0xC (12): 16 bytes
+//         wFormatTag  1
+//         ...
 //       warning: pad-byte-missing: ...
 #pragma once
 
@@ -15,12 +18,16 @@
 
 namespace marlith::structure {
 
-// Writes the tree of the file (two walks: findings first, then the chunks with them);
-// `colour` marks the severities with ANSI colours. The file's findings, and
-// "output-too-large" when the text reached `limit` bytes (by default the file's
-// OutputLimit) and was cut at a whole line.
-std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, bool colour);
-std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, bool colour, std::uint64_t limit);
+struct TreeOptions {
+    bool colour = false; // the severities in ANSI colours
+    bool full = false;   // every item of long lists, not only the first 20
+};
+
+// Writes the tree of the file (two walks: findings first, then the chunks with them).
+// Returns the file's findings, and "output-too-large" when the text reached `limit`
+// bytes (by default the file's OutputLimit) and was cut at a whole line.
+std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, TreeOptions options = {});
+std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, TreeOptions options, std::uint64_t limit);
 
 // The tree of the file at `path` without colour, for the window; a file that cannot be
 // opened gets its one finding.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,6 +98,9 @@ struct Frame {
     std::optional<Finding> padFinding; // the container's pad byte is missing
     std::optional<CutPlace> cutInside; // a child, or one of its children, is cut by the end of the file
     bool childPadMissing = false;
+    // The container lacks its pad byte and a chunk starts right after it (or after an
+    // outer container it ends with): a reader that skips the pad byte misreads that chunk.
+    bool unpaddedBeforeChunk = false;
 };
 
 // A chunk as its header gives it, before its size is checked.
@@ -123,7 +127,7 @@ public:
         bool cut = kind == SizeKind::Truncated || kind == SizeKind::Ds64TooLarge;
         std::uint64_t length = source_.Length();
         std::uint64_t bodyEnd = ChunkHeaderSize + form.size;
-        std::uint64_t formEnd = SetPadding(form, bodyEnd, length, cut, &frame.padFinding);
+        std::uint64_t formEnd = SetPadding(form, bodyEnd, length, cut, false, &frame.padFinding);
 
         decoder_ = std::make_unique<FormDecoder>(
             source_, *form.type, [this](Finding finding) { limit_.Report(std::move(finding)); },
@@ -325,13 +329,17 @@ private:
         bool list = ReadListType(chunk);
         std::uint64_t bodyEnd = chunk.offset + ChunkHeaderSize + chunk.size;
         std::optional<Finding> padFinding;
-        parent.next = SetPadding(chunk, bodyEnd, parent.end, cut, list ? &padFinding : nullptr);
+        parent.next =
+            SetPadding(chunk, bodyEnd, parent.end, cut, parent.unpaddedBeforeChunk, list ? &padFinding : nullptr);
         if (chunk.padding == Padding::Missing) parent.childPadMissing = true;
+        bool unpaddedBeforeChunk =
+            chunk.padding == Padding::Missing && (bodyEnd < parent.end || parent.unpaddedBeforeChunk);
         FourCC parentType = parent.chunk.type.value_or(parent.chunk.id);
         if (list) {
             Frame frame = OpenContainer(std::move(chunk), parentType, bodyEnd);
             frame.cutFinding = std::move(cutFinding);
             frame.padFinding = std::move(padFinding);
+            frame.unpaddedBeforeChunk = unpaddedBeforeChunk;
             return frame;
         }
         // A leaf cut by the end of the file is where the truncation is.
@@ -552,12 +560,17 @@ private:
     // Where the parent goes on after the chunk; sets its padding from the byte after an
     // odd body (`cut`: the body was already cut short, nothing more to say). A
     // container's missing pad byte goes into `deferred`, when given, to be reported
-    // once its children are walked.
+    // once its children are walked. A missing pad byte is an error where a chunk
+    // follows at once, which a reader that skips the pad byte misreads; where the chunk
+    // ends its parent, that is so when the parent too lacks its pad byte before a chunk
+    // (`parentUnpadded`). At the end of the file a reader loses nothing.
     std::uint64_t SetPadding(Chunk& chunk, std::uint64_t bodyEnd, std::uint64_t parentEnd, bool cut,
-                             std::optional<Finding>* deferred = nullptr) {
+                             bool parentUnpadded, std::optional<Finding>* deferred = nullptr) {
         if (chunk.size % 2 == 0) return bodyEnd;
-        auto missing = [&](std::string message) {
-            Finding finding{chunk.offset, Severity::Warning, "pad-byte-missing", std::move(message)};
+        auto missing = [&](std::string message, bool chunkFollows) {
+            if (chunkFollows) message += ": a reader that skips the pad byte misreads the chunk that follows";
+            Finding finding{chunk.offset, chunkFollows ? Severity::Error : Severity::Warning, "pad-byte-missing",
+                            std::move(message)};
             if (deferred) {
                 *deferred = std::move(finding);
             } else {
@@ -569,7 +582,8 @@ private:
             if (!cut) {
                 missing(ChunkName(chunk) + " has an odd size (" + GroupedNumber(chunk.size) + ") and " +
                         (chunk.depth == 0 || parentEnd == source_.Length() ? "the file" : "its parent") +
-                        " ends right after it, without the pad byte");
+                        " ends right after it, without the pad byte",
+                        parentUnpadded);
             }
             return bodyEnd;
         }
@@ -582,7 +596,8 @@ private:
         if (PlausibleHeader(bodyEnd, parentEnd) && !PlausibleHeader(bodyEnd + 1, parentEnd)) {
             chunk.padding = Padding::Missing;
             missing(ChunkName(chunk) + " has an odd size (" + GroupedNumber(chunk.size) +
-                    ") and the next chunk starts right after it, without the pad byte");
+                    ") and the next chunk starts right after it, without the pad byte",
+                    true);
             return bodyEnd;
         }
         chunk.padding = Padding::NonZero;
@@ -596,7 +611,7 @@ private:
     void Resync(Frame& frame, std::uint64_t at) {
         std::optional<std::uint64_t> found = ScanForHeader(at + 1, frame.end);
         if (found) {
-            Report(*found, Severity::Warning, "resynchronised",
+            Report(*found, Severity::Error, "resynchronised",
                    "the walk skipped " + ByteCount(*found - at) + " that make no chunk, from offset " +
                        GroupedNumber(at) + ", and went on at this chunk");
             frame.next = *found;
@@ -663,7 +678,9 @@ private:
     std::optional<Ds64> ds64_; // RF64 and BW64
     bool formPlaceholder_ = false; // the form's size is a streaming writer's placeholder
     std::unique_ptr<FormDecoder> decoder_;
-    std::vector<Frame> stack_;
+    // A deque: a file nested 100,000 deep grows it without moving every frame, so the
+    // walk never holds two copies of its stack.
+    std::deque<Frame> stack_;
 };
 
 } // namespace

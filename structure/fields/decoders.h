@@ -15,11 +15,11 @@ constexpr std::uint64_t MaxTextBytes = 1024 * 1024;
 constexpr std::uint64_t MaxListedRecords = 100'000;
 void ReportUnlisted(DecodeContext& ctx, const Chunk& chunk, const char* what, std::uint64_t total);
 
-// True, with the finding `code`, when the chunk holds fewer than the `needed` bytes of
-// `what` ("its fixed fields"): an error unless `severity` says otherwise. The caller
-// then decodes nothing, so that no field shows a value the file does not hold.
-[[nodiscard]] bool ReportTooShort(DecodeContext& ctx, const Chunk& chunk, std::uint64_t needed, const char* code, const char* what,
-                    Severity severity = Severity::Error);
+// True, with the error `code`, when the chunk holds fewer than the `needed` bytes of
+// `what` ("its fixed fields"): a reader would take the next chunk's bytes for them. The
+// caller then decodes nothing, so that no field shows a value the file does not hold.
+[[nodiscard]] bool ReportTooShort(DecodeContext& ctx, const Chunk& chunk, std::uint64_t needed, const char* code,
+                                  const char* what);
 
 // wave_format.cpp
 void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk); // "fmt "

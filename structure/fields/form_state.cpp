@@ -17,13 +17,12 @@ void ReportUnlisted(DecodeContext& ctx, const Chunk& chunk, const char* what, st
                    GroupedNumber(total) + " " + what);
 }
 
-bool ReportTooShort(DecodeContext& ctx, const Chunk& chunk, std::uint64_t needed, const char* code, const char* what,
-                    Severity severity) {
+bool ReportTooShort(DecodeContext& ctx, const Chunk& chunk, std::uint64_t needed, const char* code, const char* what) {
     if (chunk.size >= needed) return false;
     // Messages name "fmt " as fmt.
     std::string name = ChunkIdText(chunk.id);
     while (name.ends_with(' ')) name.pop_back();
-    ctx.Report(chunk, severity, code,
+    ctx.Report(chunk, Severity::Error, code,
                name + " holds " + GroupedNumber(chunk.size) + " bytes, less than the " + GroupedNumber(needed) + " of " +
                    what);
     return true;

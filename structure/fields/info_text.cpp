@@ -18,7 +18,7 @@ void DecodeInfoText(DecodeContext& ctx, Chunk& chunk) {
 
 void DecodeCharacterSet(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    if (ReportTooShort(ctx, chunk, layouts::riff::CharacterSetSize, "cset-too-short", "its fields", Severity::Warning)) {
+    if (ReportTooShort(ctx, chunk, layouts::riff::CharacterSetSize, "cset-too-short", "its fields")) {
         return;
     }
     std::uint16_t codePage = body.U16();

@@ -1,6 +1,8 @@
 // "fmt ", "fact" and "data" of a WAVE form (WAVEFORMATEX and WAVEFORMATEXTENSIBLE).
 #include <array>
 #include <bit>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/layouts/riff.h"
@@ -11,6 +13,7 @@
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
+#include "structure/fields/speakers.h"
 #include "structure/text.h"
 
 namespace marlith::structure {
@@ -20,6 +23,7 @@ namespace {
 using layouts::wave::ExtensibleExtraSize;
 using layouts::wave::FactSize;
 using layouts::wave::SampleRateOffset;
+using layouts::wave::WaveFormatExSize;
 using layouts::wave::WaveFormatExtensibleSize;
 using layouts::wave::WaveFormatSize;
 
@@ -34,23 +38,14 @@ constexpr std::uint16_t FormatExtensible = 0xFFFE;
 // A fact count that defers to ds64's sampleCount (RF64 and BW64).
 constexpr std::uint32_t FactInDs64 = 0xFFFFFFFF;
 
-constexpr std::array<std::string_view, 18> SpeakerNames = {
-    "SPEAKER_FRONT_LEFT",       "SPEAKER_FRONT_RIGHT",       "SPEAKER_FRONT_CENTER",
-    "SPEAKER_LOW_FREQUENCY",    "SPEAKER_BACK_LEFT",         "SPEAKER_BACK_RIGHT",
-    "SPEAKER_FRONT_LEFT_OF_CENTER", "SPEAKER_FRONT_RIGHT_OF_CENTER", "SPEAKER_BACK_CENTER",
-    "SPEAKER_SIDE_LEFT",        "SPEAKER_SIDE_RIGHT",        "SPEAKER_TOP_CENTER",
-    "SPEAKER_TOP_FRONT_LEFT",   "SPEAKER_TOP_FRONT_CENTER",  "SPEAKER_TOP_FRONT_RIGHT",
-    "SPEAKER_TOP_BACK_LEFT",    "SPEAKER_TOP_BACK_CENTER",   "SPEAKER_TOP_BACK_RIGHT",
-};
-
 Value::List SpeakerList(std::uint32_t mask) {
     Value::List speakers;
     for (unsigned bit = 0; bit < 32; ++bit) {
         if ((mask & (1u << bit)) == 0) continue;
-        if (bit < SpeakerNames.size()) {
-            speakers.push_back(Value{std::string(SpeakerNames[bit])});
+        if (bit < Speakers.size()) {
+            speakers.push_back(Value{std::string(Speakers[bit].name)});
         } else if (bit == 31) {
-            speakers.push_back(Value{std::string("SPEAKER_ALL")});
+            speakers.push_back(Value{std::string(AllSpeakers.name)});
         } else {
             speakers.push_back(Value{"bit " + std::to_string(bit)});
         }
@@ -111,11 +106,22 @@ void CheckFormat(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& forma
     }
     std::uint64_t expectedRate = std::uint64_t{format.sampleRate} * format.blockAlign;
     if (byteRate != expectedRate) {
-        ctx.Report(chunk, Severity::Error, "fmt-byte-rate-mismatch",
+        ctx.Report(chunk, Severity::Warning, "fmt-byte-rate-mismatch",
                    "nAvgBytesPerSec is " + GroupedNumber(byteRate) + ", but " +
                        GroupedNumber(format.sampleRate) + " frames a second of " +
                        GroupedNumber(format.blockAlign) + " bytes make " + GroupedNumber(expectedRate));
     }
+}
+
+// PCM has no extra fields: its fmt is 16 bytes, or 18 with a cbSize of 0. Bytes past
+// that, or a cbSize that disagrees with the chunk, tell a reader nothing it can use.
+void CheckPcmSize(DecodeContext& ctx, const Chunk& chunk, std::optional<std::uint16_t> extraSize) {
+    if (chunk.storedSize > chunk.size) return; // cut short: chunk-truncated says so
+    if (chunk.size == WaveFormatSize || (chunk.size == WaveFormatExSize && extraSize == 0)) return;
+    ctx.Report(chunk, Severity::Warning, "fmt-pcm-size",
+               "fmt of PCM holds " + GroupedNumber(chunk.size) + " bytes" +
+                   (extraSize ? " with cbSize " + GroupedNumber(*extraSize) : std::string()) +
+                   "; PCM's is 16 bytes, or 18 with cbSize 0");
 }
 
 void DecodeExtensible(DecodeContext& ctx, Chunk& chunk, BodyReader& body, std::uint16_t extraSize,
@@ -196,17 +202,19 @@ void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk) {
     if (std::string_view name = KnownFormatName(tag); !name.empty()) {
         chunk.fields.insert(chunk.fields.begin() + 1, Text("formatName", std::string(name)));
     }
+    std::optional<std::uint16_t> extraSize;
     if (body.Has(2)) {
-        std::uint16_t extraSize = body.U16();
-        chunk.fields.push_back(Unsigned("cbSize", extraSize));
-        if (tag == FormatExtensible) DecodeExtensible(ctx, chunk, body, extraSize, format);
+        extraSize = body.U16();
+        chunk.fields.push_back(Unsigned("cbSize", *extraSize));
+        if (tag == FormatExtensible) DecodeExtensible(ctx, chunk, body, *extraSize, format);
         // Both ADPCMs give the frames of a block first in their extra bytes.
-        if ((tag == FormatMsAdpcm || tag == FormatImaAdpcm) && extraSize >= 2 && body.Has(2)) {
+        if ((tag == FormatMsAdpcm || tag == FormatImaAdpcm) && *extraSize >= 2 && body.Has(2)) {
             format.samplesPerBlock = body.U16();
         }
     } else if (tag == FormatExtensible) {
         DecodeExtensible(ctx, chunk, body, 0, format);
     }
+    if (tag == FormatPcm) CheckPcmSize(ctx, chunk, extraSize);
     CheckFormat(ctx, chunk, format, byteRate);
 
     WaveFacts& wave = ctx.form.wave;

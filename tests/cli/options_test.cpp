@@ -80,6 +80,9 @@ TEST(Options, UsageErrors) {
         {{"--check", "--null", "a.wav"}, "--null goes with --files-from"},
         {{"--check", "--files-from=-", "-"}, "--files-from=- reads standard input, which cannot be a FILE as well"},
         {{"--json", "--tree", "--files-from=list"}, "--json and --tree do not go together"},
+        {{"--full", "a.wav"}, "--full goes with --tree"},
+        {{"--check", "--full", "a.wav"}, "--full goes with --tree"},
+        {{"--diff", "--full", "a.wav", "b.wav"}, "--full goes with --tree"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? "nothing" : c.arguments[0]);
@@ -87,6 +90,16 @@ TEST(Options, UsageErrors) {
         EXPECT_EQ(parsed.action, CliAction::UsageError);
         EXPECT_EQ(parsed.error, c.error);
     }
+}
+
+TEST(Options, FullGoesWithTheTree) {
+    for (std::vector<const char*> arguments : {std::vector<const char*>{"--tree", "--full", "a.wav"},
+                                               std::vector<const char*>{"--full", "--check", "--tree", "a.wav"}}) {
+        ParsedCommandLine parsed = Parse(arguments);
+        EXPECT_EQ(parsed.action, CliAction::Report) << parsed.error;
+        EXPECT_TRUE(parsed.options.structure.full);
+    }
+    EXPECT_FALSE(Parse({"--tree", "a.wav"}).options.structure.full);
 }
 
 TEST(Options, HelpListsEveryOption) {

@@ -119,13 +119,24 @@ TEST(Guid, WritesTheFirstGroupsLittleEndianAndKnowsTheSubFormatFamilies) {
 }
 
 TEST(FilePatterns, MatchTheRiffExtensionsInAnyCase) {
-    const std::pair<std::string_view, bool> cases[] = {
-        {"take.wav", true},   {"TAKE.WAV", true}, {"bank.sf2", true},  {"gm.DLS", true},
-        {"prog.akp", true},   {"prog.AK1", true}, {".wav", true},      {"old.take.wav", true},
-        {"take.wave", false}, {"take.wav.bak", false}, {"prog.ak", false}, {"prog.akai", false},
-        {"wav", false},       {"", false},        {"take_wav", false},
+    struct Case {
+        std::string_view name;
+        bool window; // RiffFilePattern
+        bool batch;  // BatchFilePattern
     };
-    for (const auto& [name, matches] : cases) EXPECT_EQ(MatchesRiffFilePattern(name), matches) << name;
+    const Case cases[] = {
+        {"take.wav", true, true},    {"TAKE.WAV", true, true},       {"bank.sf2", true, true},
+        {"gm.DLS", true, true},      {"prog.akp", true, true},       {"prog.AK1", true, true},
+        {".wav", true, true},        {"old.take.wav", true, true},   {"bank.sf3", false, true},
+        {"long.RF64", false, true},  {"long.bw64", false, true},     {"field.amb", false, true},
+        {"take.wave", false, false}, {"take.wav.bak", false, false}, {"prog.ak", false, false},
+        {"prog.akai", false, false}, {"wav", false, false},          {"", false, false},
+        {"take_wav", false, false},  {"bank.sf", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MatchesFilePattern(RiffFilePattern, c.name), c.window) << c.name;
+        EXPECT_EQ(MatchesFilePattern(BatchFilePattern, c.name), c.batch) << c.name;
+    }
 }
 
 } // namespace

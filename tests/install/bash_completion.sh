@@ -1,7 +1,8 @@
 #!/bin/sh
 # bash_completion.sh PREFIX: the installed completion of marlith-report offers its
-# options (every one that --help names), the values of --encoding and --jobs, and
-# leaves file names to readline.
+# options (every one that --help names), the values of --encoding, --jobs and
+# --explain (the finding codes, from the installed program), and leaves file names to
+# readline.
 set -eu
 prefix=$1
 
@@ -10,6 +11,7 @@ command -v bash >/dev/null || { echo "SKIP: bash is missing"; exit 77; }
 exec bash -c '
 completion=$1
 source "$completion"
+PATH=${completion%/share/*}/bin:$PATH
 failed=0
 
 # complete LINE EXPECTED: the words offered with the cursor at the end of LINE, as
@@ -35,14 +37,16 @@ complete_line() {
 jobs=$(seq -s " " 1 "$(nproc)")
 complete_line "marlith-report --r" "--raw --recursive"
 complete_line "marlith-report --ver" "--version"
-complete_line "marlith-report -" "--raw --json --tree --check --diff --no-audio -r --recursive --all -j --jobs --files-from= --null --encoding= -h --help -V --version"
-complete_line "marlith-report --" "--raw --json --tree --check --diff --no-audio --recursive --all --jobs --files-from= --null --encoding= --help --version"
+complete_line "marlith-report -" "--raw --json --tree --full --check --diff --no-audio -r --recursive --all -j --jobs --files-from= --null --encoding= --explain= -h --help -V --version"
+complete_line "marlith-report --" "--raw --json --tree --full --check --diff --no-audio --recursive --all --jobs --files-from= --null --encoding= --explain= --help --version"
 complete_line "marlith-report --enc" "--encoding="
 complete_line "marlith-report --encoding=" "windows-1252 utf-8 auto"
 complete_line "marlith-report --encoding=u" "utf-8"
 complete_line "marlith-report --raw --encoding=w" "windows-1252"
 complete_line "marlith-report -j " "$jobs"
 complete_line "marlith-report --jobs=" "$jobs"
+complete_line "marlith-report --explain=chunk-t" "chunk-truncated"
+complete_line "marlith-report --explain fmt-pcm" "fmt-pcm-size"
 complete_line "marlith-report --json a.wav --tr" "--tree"
 complete_line "marlith-report --raw a" ""
 complete_line "marlith-report --raw " ""
@@ -53,7 +57,7 @@ options=$("$program" --help | grep -o -- "--[a-z][a-z0-9-]*" | sort -u)
 [[ -n $options ]] || { echo "FAIL: no options in marlith-report --help"; failed=1; }
 for option in $options; do
     case $option in
-        --encoding|--files-from) complete_line "marlith-report $option" "$option=" ;;
+        --encoding|--files-from|--explain) complete_line "marlith-report $option" "$option=" ;;
         *) complete_line "marlith-report $option" "$option" ;;
     esac
 done

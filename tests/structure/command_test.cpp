@@ -3,6 +3,9 @@
 
 #include <rapidjson/document.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <sstream>
 
 #include "support/report_program.h"
@@ -189,6 +192,27 @@ TEST_F(StructureCommand, ExitStatusOfEachMode) {
     }
 }
 
+// --tree folds a long list after its first 20 items; --full shows every one.
+TEST_F(StructureCommand, TreeShowsEveryListItemWithFull) {
+    Bytes cue = Le32(25);
+    for (std::int64_t i = 0; i < 25; ++i) cue = cue + Le32(i) + Le32(0) + Text("data") + Zeros(12);
+    auto file = dir.Write("cues.wav", Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 8)), Chunk("cue ", cue),
+                                                     Chunk("data", Zeros(2))}));
+    ProgramResult folded = RunReport({"--tree", file});
+    EXPECT_EQ(folded.exitStatus, 0);
+    EXPECT_NE(folded.out.find("\n        [19]  dwName 19,"), std::string::npos) << folded.out;
+    EXPECT_NE(folded.out.find("\n        ... 5 more (--full shows them)\n"), std::string::npos) << folded.out;
+    EXPECT_EQ(folded.out.find("[20]"), std::string::npos) << folded.out;
+    for (std::vector<std::string> arguments : {std::vector<std::string>{"--tree", "--full", file},
+                                               std::vector<std::string>{"--check", "--tree", "--full", file}}) {
+        ProgramResult full = RunReport(arguments);
+        EXPECT_EQ(full.exitStatus, 0);
+        EXPECT_NE(full.out.find("\n        [24]  dwName 24,"), std::string::npos) << full.out;
+        EXPECT_EQ(full.out.find(" more (--full"), std::string::npos) << full.out;
+    }
+    EXPECT_EQ(RunReport({"--json", "--full", file}).exitStatus, 2);
+}
+
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
         text.replace(at, from.size(), to);
@@ -220,28 +244,98 @@ TEST_F(StructureCommand, ReadsStandardInput) {
     EXPECT_EQ(check.out, "standard input: 48: warning: trailing-bytes: 2 bytes after the end of the RIFF chunk\n");
 }
 
-TEST_F(StructureCommand, RecursiveTakesTheWindowsPatternsOrEveryRiffFile) {
+TEST_F(StructureCommand, RecursiveTakesTheRiffNamesOrEveryRiffFile) {
     std::filesystem::create_directories(dir.path() / "sub");
     auto a = dir.Write("a.WAV", SoundWave());
     auto d = dir.Write("d.ak1", Riff("TEST", {}));
     auto b = dir.Write("sub/b.sf2", Riff("sfbk", {}));
+    auto b3 = dir.Write("sub/b3.SF3", Riff("sfbk", {}));
+    auto r = dir.Write("sub/r.rf64", Riff("WAVE", {}));
+    auto w = dir.Write("sub/w.bw64", Riff("WAVE", {}));
+    auto m = dir.Write("sub/m.amb", Riff("WAVE", {}));
     auto c = dir.Write("c.txt", Riff("TEST", {}));
     dir.Write("e.aiff", Text("FORM") + Le32(4) + Text("AIFF"));
     dir.Write("f.akai", Riff("TEST", {}));
     auto g = dir.Write("g.wav", {}); // empty: not RIFF, yet named like one
     ProgramResult patterns = RunReport({"--json", "-r", dir.path()});
     EXPECT_EQ(patterns.exitStatus, 1);
-    EXPECT_EQ(JsonPaths(patterns.out), (std::vector<std::string>{a.string(), d.string(), g.string(), b.string()}));
+    EXPECT_EQ(JsonPaths(patterns.out), (std::vector<std::string>{a.string(), d.string(), g.string(), b.string(),
+                                                                b3.string(), m.string(), r.string(), w.string()}));
 
     // --all keeps every file the patterns take, and adds the other RIFF files.
     ProgramResult all = RunReport({"--json", "-r", "--all", dir.path()});
     EXPECT_EQ(all.exitStatus, 1);
     EXPECT_EQ(JsonPaths(all.out),
               (std::vector<std::string>{a.string(), c.string(), d.string(), dir.path().string() + "/f.akai",
-                                        g.string(), b.string()}));
+                                        g.string(), b.string(), b3.string(), m.string(), r.string(), w.string()}));
 
     ProgramResult check = RunReport({"--check", "-r", "--all", dir.path()});
-    EXPECT_NE(check.err.find("6 files checked"), std::string::npos) << check.err;
+    EXPECT_NE(check.err.find("10 files checked"), std::string::npos) << check.err;
+}
+
+// Runs `program` as a user without privileges where the test runs as root, so that a
+// directory without permissions cannot be read; `timeout` ends it should a FIFO make it
+// wait.
+ProgramResult RunUnprivileged(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"timeout", "20"};
+    if (::geteuid() == 0) command.insert(command.end(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    command.push_back(program);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunProgram(command);
+}
+
+TEST_F(StructureCommand, RecursiveNamesWhatItCannotRead) {
+    namespace fs = std::filesystem;
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    const std::string top = dir.path().string();
+    auto good = dir.Write("good.wav", SoundWave());
+    fs::create_directories(dir.path() / "locked");
+    dir.Write("locked/hidden.wav", SoundWave());
+    fs::permissions(dir.path() / "locked", fs::perms::none);
+    fs::create_symlink("nowhere.wav", dir.path() / "dangling.wav");
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe.wav").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo((dir.path() / "pipe.txt").c_str(), 0644), 0); // a name -r does not take
+    fs::create_directory_symlink(".", dir.path() / "loop");
+    // The build tree may lie where that user cannot go (under /root, say): a copy of the
+    // program beside the files, in a subdirectory -r does not take, can be run.
+    fs::create_directory(dir.path() / "bin");
+    const fs::path program = dir.path() / "bin" / "marlith-report";
+    fs::copy_file(ReportProgram(), program);
+    fs::permissions(dir.path() / "bin", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(program, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::string out;
+        int status;
+    };
+    const Case cases[] = {
+        {"under -r: notes, and the run goes on", {"--check", "-r", top},
+         top + "/dangling.wav: 0: note: cannot-open: cannot open the file: No such file or directory\n" +
+             top + "/locked: 0: note: cannot-open: cannot read the directory: Permission denied\n" +
+             top + "/pipe.wav: 0: note: cannot-open: cannot open the file: Not a regular file\n",
+         0},
+        {"a directory named that cannot be read", {"--check", "-r", top + "/locked"},
+         top + "/locked: 0: error: cannot-open: cannot read the directory: Permission denied\n", 1},
+        {"a directory named whose path goes through a file", {"--check", "-r", good.string() + "/"},
+         good.string() + "/: 0: error: cannot-open: cannot open the file: Not a directory\n", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramResult run = RunUnprivileged(program, c.arguments);
+        EXPECT_EQ(run.exitStatus, c.status) << run.err;
+        EXPECT_EQ(run.out, c.out);
+    }
+    // --json and --tree run on past them too; the notes leave the status alone.
+    ProgramResult json = RunUnprivileged(program, {"--json", "-r", top});
+    EXPECT_EQ(json.exitStatus, 0) << json.err;
+    EXPECT_EQ(JsonPaths(json.out), (std::vector<std::string>{top + "/dangling.wav", good.string(), top + "/locked",
+                                                            top + "/pipe.wav"}));
+    ProgramResult tree = RunUnprivileged(program, {"--tree", "-r", top});
+    EXPECT_EQ(tree.exitStatus, 0) << tree.err;
+    EXPECT_NE(tree.err.find("cannot open '" + top + "/pipe.wav': Not a regular file"), std::string::npos) << tree.err;
+    fs::permissions(dir.path() / "locked", fs::perms::owner_all); // for TempDir to remove it
 }
 
 TEST_F(StructureCommand, ParallelOutputKeepsTheOrderOfTheFiles) {

@@ -152,7 +152,7 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
         {"a list's last text without its pad byte, before data",
          Text("RIFF") + Le32(4 + 24 + 23 + 208) + Text("WAVE") + Pcm + RawChunk("LIST", 15, Text("INFO") + oddName) +
              Chunk("data", Zeros(200)),
-         {{"pad-byte-missing", Severity::Warning, 48}}},
+         {{"pad-byte-missing", Severity::Error, 48}}},
     };
     for (const TrustCase& c : cases) ExpectExactly(c);
 }
@@ -186,6 +186,30 @@ TEST(FindingsTrust, SmallerFaultsAreFound) {
          Text("RF64") + Le32(4 + 24 + 24 + 8 + 200) + Text("WAVE") + Chunk("ds64", Zeros(16)) +
              Chunk("fmt ", PcmFormat(1, 8000, 16)) + Chunk("data", Zeros(200)),
          {{"ds64-too-short", Severity::Error, 12}}},
+    };
+    for (const TrustCase& c : cases) ExpectExactly(c);
+}
+
+// PCM's fmt is 16 bytes, or 18 with cbSize 0; anything else, at fmt (12), data after it.
+TEST(FindingsTrust, APcmFormatOfAnotherSize) {
+    const Bytes fields = FormatBody(1, 1, 8000, 16000, 2, 16);
+    auto wave = [](const Bytes& format) { return Riff("WAVE", {Chunk("fmt ", format), Chunk("data", Zeros(200))}); };
+    const Expected warned{"fmt-pcm-size", Severity::Warning, 12};
+    const TrustCase cases[] = {
+        {"16 bytes", wave(fields), {}},
+        {"18 bytes, cbSize 0", wave(fields + Le16(0)), {}},
+        {"17 bytes: no room for cbSize", wave(fields + Zeros(1)), {warned}},
+        {"18 bytes, cbSize claiming more", wave(fields + Le16(2)), {warned}},
+        {"20 bytes, cbSize 0", wave(fields + Le16(0) + Zeros(2)), {warned}},
+        {"22 bytes, cbSize 4 to match", wave(fields + Le16(4) + Zeros(4)), {warned}},
+        {"IEEE float's 18 bytes are not PCM's",
+         Riff("WAVE", {Chunk("fmt ", FormatBody(3, 1, 8000, 32000, 4, 32) + Le16(0) + Zeros(2)), Chunk("fact", Le32(50)),
+                       Chunk("data", Zeros(200))}),
+         {}},
+        {"cut short in the extra bytes: the cut is the cause",
+         Text("RIFF") + Le32(4 + 8 + 22) + Text("WAVE") + RawChunk("fmt ", 22, fields + Le16(4)),
+         {{"riff-size-too-large", Severity::Note, 0}, {"wave-no-data", Severity::Error, 0},
+          {"chunk-truncated", Severity::Error, 12}}},
     };
     for (const TrustCase& c : cases) ExpectExactly(c);
 }

@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include "structure/diff_output.h"
+#include "structure/findings.h"
 #include "structure/json_writer.h"
 #include "structure/output_budget.h"
 #include "support/riff_builder.h"
@@ -198,7 +199,7 @@ TEST(StructureJson, APathThatIsNotValidUtf8AlsoHasItsBytes) {
 
 TEST(StructureJson, UnopenedFileHasNoLength) {
     std::string json;
-    structure::WriteUnopenedJson("gone.wav", "No such file or directory",
+    structure::WriteUnopenedJson("gone.wav", structure::CannotOpen("No such file or directory"),
                                  [&](std::string_view piece) { json += piece; });
     rapidjson::Document doc = Parse(json);
     EXPECT_FALSE(doc.HasMember("length"));

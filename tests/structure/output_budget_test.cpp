@@ -28,10 +28,17 @@ Bytes NestedChunks(std::size_t bodySize) {
     return Riff("TEST", {List("outr", {List("innr", inner)}), Chunk("last", Zeros(2))});
 }
 
-std::string Tree(const Bytes& file, std::uint64_t limit) {
+// A WAVE form whose cue chunk lists 200 points: the tree's lines of fields.
+Bytes ManyCuePoints() {
+    Bytes cue = Le32(200);
+    for (std::int64_t i = 0; i < 200; ++i) cue = cue + Le32(i) + Le32(0) + Text("data") + Zeros(12);
+    return Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 8)), Chunk("cue ", cue), Chunk("data", Zeros(2))});
+}
+
+std::string Tree(const Bytes& file, std::uint64_t limit, structure::TreeOptions options = {}) {
     structure::ByteSource source = structure::ByteSource::FromMemory(file);
     std::string text;
-    structure::WriteTree(source, [&](std::string_view piece) { text += piece; }, false, limit);
+    structure::WriteTree(source, [&](std::string_view piece) { text += piece; }, options, limit);
     return text;
 }
 
@@ -97,8 +104,11 @@ struct Case {
 
 TEST(OutputBudget, EveryOutputStopsWithinItsLimitAtAWholeUnit) {
     const Bytes file = NestedChunks(2);
+    const Bytes fields = ManyCuePoints();
     const Case cases[] = {
         {"tree", [&](std::uint64_t limit) { return Tree(file, limit); }, "error: output-too-large: "},
+        {"tree of fields", [&](std::uint64_t limit) { return Tree(fields, limit, {.full = true}); },
+         "error: output-too-large: "},
         {"check", Check, "x.wav: 0: error: output-too-large: "},
         {"diff", DiffText, "error: output-too-large: "},
         {"json", [&](std::uint64_t limit) { return Json(file, limit); }, ""},
@@ -153,7 +163,7 @@ TEST(OutputBudget, JsonClosesTheContainersOpenWhereItStops) {
 TEST(OutputBudget, FindingsCountTheCutAsAnError) {
     const Bytes file = NestedChunks(2);
     structure::ByteSource source = structure::ByteSource::FromMemory(file);
-    std::vector<structure::Finding> findings = structure::WriteTree(source, [](std::string_view) {}, false, 100);
+    std::vector<structure::Finding> findings = structure::WriteTree(source, [](std::string_view) {}, {}, 100);
     ASSERT_FALSE(findings.empty());
     EXPECT_EQ(findings.back().code, "output-too-large");
     EXPECT_EQ(findings.back().severity, structure::Severity::Error);

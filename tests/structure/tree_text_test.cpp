@@ -1,20 +1,63 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
+#include "structure/form_bytes.h"
 #include "structure/recorder.h"
+#include "structure/tree_layout.h"
 #include "structure/tree_text.h"
 #include "support/temp_dir.h"
 
 namespace marlith::test {
 namespace {
 
-std::string TreeOf(const Bytes& bytes, bool colour = false) {
+std::string TreeOf(const Bytes& bytes, structure::TreeOptions options = {}) {
     structure::ByteSource source = structure::ByteSource::FromMemory(bytes);
     std::string text;
-    structure::WriteTree(source, [&](std::string_view piece) { text += piece; }, colour);
+    structure::WriteTree(source, [&](std::string_view piece) { text += piece; }, options);
     return text;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+// The tree's lines for the fields of the first chunk `id` (those under its own line
+// that are indented deeper than its findings), joined by line ends.
+std::string FieldLinesOf(const std::string& tree, const std::string& id) {
+    std::vector<std::string> lines = LinesOf(tree);
+    auto chunk = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        std::size_t start = line.find_first_not_of(' ');
+        return start != std::string::npos && line.compare(start, id.size() + 4, id + " at ") == 0;
+    });
+    if (chunk == lines.end()) return "no chunk " + id + " in:\n" + tree;
+    std::size_t fieldIndent = chunk->find_first_not_of(' ') + 4;
+    std::string fields;
+    for (auto line = chunk + 1; line != lines.end() && line->find_first_not_of(' ') >= fieldIndent; ++line) {
+        fields += line->substr(fieldIndent) + "\n";
+    }
+    return fields;
+}
+
+// An RF64 take as a field recorder writes it: bext before fmt (so its time needs the
+// rate of a fmt not yet walked), stereo 16-bit PCM at 48 kHz, 2,400 frames of data
+// whose size only ds64 gives.
+Bytes Rf64Take() {
+    Bytes bext = Padded("Scene 12A, take 3", 256) + Padded("Marlith", 32) + Padded("MRL0007", 32) +
+                 Text("2026-12-13") + Text("13:15:07") + Le64(158'760'000) + Le16(2) + Zeros(64) + Le16(-2300) +
+                 Le16(560) + Le16(-150) + Le16(-1825) + Le16(-2050) + Zeros(180) +
+                 Text("A=PCM,F=48000,W=24,M=stereo,T=recorder\r\nA=PCM,F=48000,W=16,M=stereo,T=Marlith\r\n");
+    Bytes chunks = Chunk("bext", bext) + Chunk("fmt ", PcmFormat(2, 48000, 16)) +
+                   RawChunk("data", 0xFFFFFFFF, Zeros(9600));
+    Bytes ds64 = Chunk("ds64", Le64(4 + 36 + chunks.size()) + Le64(9600) + Le64(2400) + Le32(0));
+    return Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") + ds64 + chunks;
 }
 
 TEST(StructureTree, OneIndentedLinePerChunkWithFindingsUnderTheirChunk) {
@@ -30,7 +73,7 @@ TEST(StructureTree, OneIndentedLinePerChunkWithFindingsUnderTheirChunk) {
         "without the pad byte\n"
         "  LIST 'zzzz' at 0xC (12): 22 bytes\n"
         "    abcd at 0x20 (32): 2 bytes\n"
-        "      warning: resynchronised: the walk skipped 8 bytes that make no chunk, from offset 24, and went on "
+        "      error: resynchronised: the walk skipped 8 bytes that make no chunk, from offset 24, and went on "
         "at this chunk\n"
         "  odd! at 0x2A (42): 1 byte, pad byte not zero\n"
         "    warning: pad-byte-non-zero: 'odd!' is followed by the pad byte 33, not 0\n"
@@ -50,7 +93,7 @@ TEST(StructureTree, ContainerFieldsComeAfterItsChildren) {
     Bytes file = Riff("DLS ", {Chunk("colh", Le32(0)), List("lins", {})});
     std::string tree = TreeOf(file);
     std::size_t list = tree.find("  LIST 'lins' at 0x18 (24): 4 bytes\n");
-    std::size_t summary = tree.find("  summary of RIFF 'DLS ' - ");
+    std::size_t summary = tree.find("  summary of RIFF 'DLS '\n      instruments ");
     ASSERT_NE(list, std::string::npos) << tree;
     ASSERT_NE(summary, std::string::npos) << tree;
     EXPECT_LT(list, summary);
@@ -93,8 +136,8 @@ TEST(StructureTree, ControlBytesNeverReachTheText) {
 
 TEST(StructureTree, ColourMarksSeveritiesOnlyWhenAsked) {
     Bytes file = Riff("TEST", {}) + Zeros(3);
-    EXPECT_EQ(TreeOf(file, false).find('\x1B'), std::string::npos);
-    EXPECT_NE(TreeOf(file, true).find("\x1B[1;33mwarning\x1B[0m: trailing-bytes"), std::string::npos);
+    EXPECT_EQ(TreeOf(file).find('\x1B'), std::string::npos);
+    EXPECT_NE(TreeOf(file, {.colour = true}).find("\x1B[1;33mwarning\x1B[0m: trailing-bytes"), std::string::npos);
 }
 
 TEST(StructureTree, TextForTheWindow) {
@@ -103,6 +146,320 @@ TEST(StructureTree, TextForTheWindow) {
     EXPECT_EQ(structure::StructureTreeText(path), "RIFF 'TEST' at 0x0 (0): 14 bytes\n  abcd at 0xC (12): 2 bytes\n");
     std::string missing = structure::StructureTreeText(dir.path() / "none.wav");
     EXPECT_EQ(missing.rfind("error: cannot-open: cannot open the file: ", 0), 0u) << missing;
+}
+
+// Each value as people ask for it: the time reference at the file's rate (from a fmt
+// after bext), the loudness as decibels, the coding history line by line, and where
+// the audio starts and ends, ds64 giving data's size.
+TEST(StructureTree, Rf64TakeWithBext) {
+    EXPECT_EQ(TreeOf(Rf64Take()),
+              "RF64 'WAVE' at 0x0 (0): 10,362 bytes\n"
+              "  ds64 at 0xC (12): 28 bytes\n"
+              "      riffSize     10,362\n"
+              "      dataSize     9,600\n"
+              "      sampleCount  2,400\n"
+              "      tableLength  0\n"
+              "      table        none\n"
+              "  bext at 0x30 (48): 681 bytes\n"
+              "      Description           \"Scene 12A, take 3\"\n"
+              "      Originator            \"Marlith\"\n"
+              "      OriginatorReference   \"MRL0007\"\n"
+              "      OriginationDate       \"2026-12-13\"\n"
+              "      OriginationTime       \"13:15:07\"\n"
+              "      TimeReference         158,760,000 samples, 0:55:07.500 at 48,000 Hz\n"
+              "      Version               2\n"
+              "      LoudnessValue         -23\n"
+              "      LoudnessRange         5.6\n"
+              "      MaxTruePeakLevel      -1.5\n"
+              "      MaxMomentaryLoudness  -18.25\n"
+              "      MaxShortTermLoudness  -20.5\n"
+              "      CodingHistory\n"
+              "        A=PCM,F=48000,W=24,M=stereo,T=recorder\n"
+              "        A=PCM,F=48000,W=16,M=stereo,T=Marlith\n"
+              "  fmt  at 0x2E2 (738): 16 bytes\n"
+              "      wFormatTag       1\n"
+              "      formatName       \"PCM\"\n"
+              "      nChannels        2\n"
+              "      nSamplesPerSec   48,000\n"
+              "      nAvgBytesPerSec  192,000\n"
+              "      nBlockAlign      4\n"
+              "      wBitsPerSample   16\n"
+              "  data at 0x2FA (762): 9,600 bytes\n"
+              "      audio starts  0x302 (770)\n"
+              "      audio ends    0x2882 (10,370)\n"
+              "      frames        2,400\n"
+              "      duration      0:00:00.050\n");
+}
+
+// The names of presets, instruments and samples with their numbers, each record on
+// its lines, and where the sample data lies.
+TEST(StructureTree, SoundFont) {
+    EXPECT_EQ(TreeOf(SoundFontParts().Build()),
+              "RIFF 'sfbk' at 0x0 (0): 630 bytes\n"
+              "  LIST 'INFO' at 0xC (12): 50 bytes\n"
+              "    ifil at 0x18 (24): 4 bytes\n"
+              "        wMajor  2\n"
+              "        wMinor  1\n"
+              "    isng at 0x24 (36): 8 bytes\n"
+              "        text      \"EMU8000\"\n"
+              "        encoding  \"UTF-8\"\n"
+              "    INAM at 0x34 (52): 10 bytes\n"
+              "        text      \"Test bank\"\n"
+              "        encoding  \"UTF-8\"\n"
+              "  LIST 'sdta' at 0x46 (70): 212 bytes\n"
+              "    smpl at 0x52 (82): 200 bytes\n"
+              "        audio starts  0x5A (90)\n"
+              "        audio ends    0x122 (290)\n"
+              "        samplePoints  100\n"
+              "  LIST 'pdta' at 0x122 (290): 340 bytes\n"
+              "    phdr at 0x12E (302): 76 bytes\n"
+              "        presets  1\n"
+              "        names\n"
+              "          [0]  achPresetName \"Piano\", wPreset 0, wBank 0\n"
+              "    pbag at 0x182 (386): 8 bytes\n"
+              "        records  2\n"
+              "    pmod at 0x192 (402): 10 bytes\n"
+              "        records  1\n"
+              "    pgen at 0x1A4 (420): 8 bytes\n"
+              "        records  2\n"
+              "    inst at 0x1B4 (436): 44 bytes\n"
+              "        instruments  1\n"
+              "        names\n"
+              "          [0]  \"Piano I\"\n"
+              "    ibag at 0x1E8 (488): 8 bytes\n"
+              "        records  2\n"
+              "    imod at 0x1F8 (504): 10 bytes\n"
+              "        records  1\n"
+              "    igen at 0x20A (522): 8 bytes\n"
+              "        records  2\n"
+              "    shdr at 0x21A (538): 92 bytes\n"
+              "        samples  1\n"
+              "        names\n"
+              "          [0]  achSampleName \"Piano C4\", dwStart 0, dwEnd 80, dwStartloop 10, dwEndloop 70,\n"
+              "               dwSampleRate 22,050, byOriginalPitch 60, chPitchCorrection 0, wSampleLink 0,\n"
+              "               sfSampleType 1\n");
+}
+
+// The counts of the collection and its instruments, the bank and program numbers, the
+// pool table's offsets, and where each wave's audio lies.
+TEST(StructureTree, Dls) {
+    EXPECT_EQ(TreeOf(DlsParts().Build()),
+              "RIFF 'DLS ' at 0x0 (0): 236 bytes\n"
+              "  colh at 0xC (12): 4 bytes\n"
+              "      cInstruments  1\n"
+              "  vers at 0x18 (24): 8 bytes\n"
+              "      dwVersionMS  65,538\n"
+              "      dwVersionLS  196,612\n"
+              "      version      \"1.2.3.4\"\n"
+              "  LIST 'lins' at 0x28 (40): 100 bytes\n"
+              "    LIST 'ins ' at 0x34 (52): 88 bytes\n"
+              "      insh at 0x40 (64): 12 bytes\n"
+              "          cRegions      1\n"
+              "          ulBank        2,147,483,648\n"
+              "          ulInstrument  0\n"
+              "          bankMSB       0\n"
+              "          bankLSB       0\n"
+              "          drum          yes\n"
+              "          program       0\n"
+              "      LIST 'lrgn' at 0x54 (84): 56 bytes\n"
+              "        LIST 'rgn ' at 0x60 (96): 44 bytes\n"
+              "          rgnh at 0x6C (108): 12 bytes\n"
+              "          wlnk at 0x80 (128): 12 bytes\n"
+              "              fusOptions    0\n"
+              "              usPhaseGroup  0\n"
+              "              ulChannel     1\n"
+              "              ulTableIndex  0\n"
+              "      summary of LIST 'ins '\n"
+              "          regions  1\n"
+              "    summary of LIST 'lins'\n"
+              "        instruments  1\n"
+              "  ptbl at 0x94 (148): 12 bytes\n"
+              "      cbSize    8\n"
+              "      cCues     1\n"
+              "      ulOffset\n"
+              "        [0]  0\n"
+              "  LIST 'wvpl' at 0xA8 (168): 68 bytes\n"
+              "    LIST 'wave' at 0xB4 (180): 56 bytes\n"
+              "      fmt  at 0xC0 (192): 16 bytes\n"
+              "      data at 0xD8 (216): 20 bytes\n"
+              "          audio starts  0xE0 (224)\n"
+              "          audio ends    0xF4 (244)\n"
+              "    summary of LIST 'wvpl'\n"
+              "        waves  1\n"
+              "  summary of RIFF 'DLS '\n"
+              "      instruments          1\n"
+              "      instrumentsDeclared  1\n"
+              "      regions              1\n"
+              "      waves                1\n");
+}
+
+TEST(StructureTree, ChannelMasksAsSpeakerNames) {
+    struct Case {
+        int channels;
+        std::int64_t mask;
+        std::string shown; // after "dwChannelMask  "
+    };
+    const Case cases[] = {
+        {2, 0x3, "FL, FR (0x3)"},
+        {6, 0x3F, "FL, FR, FC, LFE, BL, BR (0x3F)"},
+        {8, 0x63F, "FL, FR, FC, LFE, BL, BR, SL, SR (0x63F)"},
+        {18, 0x3FFFF,
+         "FL, FR, FC, LFE, BL, BR, FLC, FRC, BC, SL, SR, TC, TFL, TFC, TFR, TBL,\n"
+         "                           TBC, TBR (0x3FFFF)"},
+        {2, 0, "none (0x0)"},
+        {3, 0x40003, "FL, FR, bit 18 (0x40003)"},
+        {2, 0x80000000, "ALL (0x80000000)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        std::string tree = TreeOf(Riff("WAVE", {Chunk("fmt ", ExtensibleBody(c.channels, 48000, 16, c.mask)),
+                                    Chunk("data", Zeros(static_cast<std::size_t>(c.channels) * 2))}));
+        std::string line = "      dwChannelMask        " + c.shown + "\n      SubFormat";
+        EXPECT_NE(tree.find("\n" + line), std::string::npos) << tree;
+    }
+}
+
+TEST(StructureTree, DurationsAndTimesAsClockTimes) {
+    // MPEG Layer 3 counts its frames in fact: 1,610,612,736 at 48 kHz are 33,554.432 s.
+    Bytes mp3 = Riff("WAVE", {Chunk("fmt ", FormatBody(0x55, 2, 48000, 16000, 1, 0)),
+                              Chunk("fact", Le32(1'610'612'736)), Chunk("data", Zeros(4))});
+    EXPECT_EQ(FieldLinesOf(TreeOf(mp3), "data"),
+              "audio starts  0x38 (56)\n"
+              "audio ends    0x3C (60)\n"
+              "frames        1,610,612,736\n"
+              "duration      9:19:14.432\n");
+    // iXML's stamp at its own rate, which differs from the file's.
+    Bytes ixml = Wave({Chunk("iXML", Text("<BWFXML><SPEED><TIMESTAMP_SAMPLE_RATE>44100</TIMESTAMP_SAMPLE_RATE>"
+                                          "<TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_HI>1</TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_HI>"
+                                          "<TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>0</TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>"
+                                          "</SPEED></BWFXML>"))});
+    std::string fields = FieldLinesOf(TreeOf(ixml), "iXML");
+    EXPECT_NE(fields.find("\nSPEED\n  TIMESTAMP_SAMPLE_RATE  \"44100\"\n"
+                          "  TIMESTAMP_SAMPLES_SINCE_MIDNIGHT  4,294,967,296 samples, 27:03:11.548 at 44,100 Hz\n"),
+              std::string::npos)
+        << fields;
+    // Without a rate the samples stand alone, and the decoded text stays.
+    Bytes noRate = Riff("WAVE", {Chunk("bext", Zeros(256 + 32 + 32 + 10 + 8) + Le64(48000) + Zeros(2 + 64 + 10 + 180)),
+                                 Chunk("data", Zeros(2))});
+    std::string noRateTree = TreeOf(noRate);
+    EXPECT_NE(noRateTree.find("\n      TimeReference        48,000 samples\n"), std::string::npos) << noRateTree;
+}
+
+// Fractions as the shortest decimal that reads back, a float's as that float's; flags
+// by their names.
+TEST(StructureTree, NumbersAsPeopleReadThem) {
+    auto floatBits = [](float value) { return Le32(std::bit_cast<std::uint32_t>(value)); };
+    Bytes acid = Chunk("acid", Le32(0x3) + Le16(60) + Zeros(6) + Le32(8) + Le16(4) + Le16(4) + floatBits(12345.5f));
+    Bytes peak = Chunk("PEAK", Le32(1) + Le32(0) + floatBits(0.1f) + Le32(12345));
+    std::string tree = TreeOf(Wave({acid, peak}));
+    EXPECT_EQ(FieldLinesOf(tree, "acid"),
+              "dwFlags            one-shot, root-note-set\n"
+              "wRootNote          60\n"
+              "dwBeats            8\n"
+              "wMeterDenominator  4\n"
+              "wMeterNumerator    4\n"
+              "fTempo             12,345.5\n");
+    EXPECT_EQ(FieldLinesOf(tree, "PEAK"),
+              "dwVersion    1\n"
+              "dwTimeStamp  0\n"
+              "peak\n"
+              "  [0]  value 0.1, position 12,345\n");
+}
+
+// Long lists show their first 20 items and count the rest, unless every one is asked for.
+TEST(StructureTree, LongListsFoldUnlessFull) {
+    std::vector<std::int64_t> frames;
+    for (std::int64_t i = 0; i < 25; ++i) frames.push_back(i);
+    Bytes file = Wave({CueChunk(frames)});
+    for (bool full : {false, true}) {
+        SCOPED_TRACE(full);
+        std::string fields = FieldLinesOf(TreeOf(file, {.full = full}), "cue ");
+        std::vector<std::string> lines = LinesOf(fields);
+        ASSERT_EQ(lines.size(), full ? 2u + 2 * 25 : 2u + 2 * 20 + 1) << fields;
+        EXPECT_EQ(lines[0], "dwCuePoints  25");
+        EXPECT_EQ(lines[1], "points");
+        EXPECT_EQ(lines[2], "  [0]   dwName 1, dwPosition 0, fccChunk \"data\", dwChunkStart 0, dwBlockStart 0,");
+        EXPECT_EQ(lines[3], "        dwSampleOffset 0");
+        EXPECT_EQ(lines[40], "  [19]  dwName 20, dwPosition 19, fccChunk \"data\", dwChunkStart 0, dwBlockStart 0,");
+        EXPECT_EQ(lines.back(), full ? "        dwSampleOffset 24" : "  ... 5 more (--full shows them)");
+    }
+}
+
+// Long texts are wrapped at spaces, or shown line by line, never cut: their words all
+// come back from the lines, and no line passes 100 columns.
+TEST(StructureTree, LongTextsWrapInsteadOfBeingCut) {
+    std::string description;
+    for (int i = 0; description.size() < 240; ++i) description += "word" + std::to_string(i) + " ";
+    description.pop_back();
+    std::string history = "A=PCM,F=48000,W=24,M=stereo,T=one\r\nA=PCM,F=48000,W=24,M=stereo,T=two\r\n";
+    std::string umid(64, '\x5A');
+    Bytes bext = Padded(description, 256) + Zeros(32 + 32 + 10 + 8 + 8) + Le16(1) + Text(umid) + Zeros(10 + 180) +
+                 Text(history);
+    Bytes xml = Text("<BWFXML>\n\t<NOTE>" + std::string(150, 'n') + "</NOTE>\n</BWFXML>\n");
+    std::string tree = TreeOf(Wave({Chunk("bext", bext), Chunk("iXML", xml)}));
+    EXPECT_EQ(tree.find("..."), std::string::npos) << tree;
+    for (const std::string& line : LinesOf(tree)) EXPECT_LE(structure::Columns(line), structure::TreeWidth) << line;
+
+    std::string fields = FieldLinesOf(tree, "bext");
+    std::vector<std::string> lines = LinesOf(fields);
+    ASSERT_EQ(lines[0], "Description");
+    std::string joined;
+    for (std::size_t i = 1; i < lines.size() && lines[i].starts_with("  "); ++i) {
+        joined += (joined.empty() ? "" : " ") + lines[i].substr(lines[i].find_first_not_of(' '));
+    }
+    EXPECT_EQ(joined, description);
+    EXPECT_NE(fields.find("\nCodingHistory\n"
+                          "  A=PCM,F=48000,W=24,M=stereo,T=one\n"
+                          "  A=PCM,F=48000,W=24,M=stereo,T=two\n"),
+              std::string::npos)
+        << fields;
+    // A word longer than a line is broken at the width, the rest one level deeper.
+    std::string hex;
+    for (int i = 0; i < 64; ++i) hex += "5a";
+    EXPECT_NE(fields.find("\nUMID\n  " + hex.substr(0, 92) + "\n    " + hex.substr(92) + "\n"), std::string::npos)
+        << fields;
+    // Lines of XML keep their indentation, tabs as spaces.
+    EXPECT_EQ(FieldLinesOf(tree, "iXML").rfind("xml\n  <BWFXML>\n      <NOTE>nnnn", 0), 0u) << tree;
+}
+
+TEST(StructureTree, FieldsDeeperThanDepth32SayTheirDepth) {
+    Bytes nested = List("INFO", {Chunk("INAM", Text("deep"))});
+    for (int i = 0; i < 40; ++i) nested = List("nest", {nested});
+    std::string tree = TreeOf(Riff("TEST", {nested}));
+    std::string indent(64, ' ');
+    EXPECT_NE(tree.find("\n" + indent + "[depth 42] INAM at 0x1F8 (504): 4 bytes\n" +
+                        indent + "[depth 44] text      \"deep\"\n" +
+                        indent + "[depth 44] encoding  \"UTF-8\"\n"),
+              std::string::npos)
+        << tree;
+}
+
+TEST(TreeLayout, WrapTextBreaksAfterSpacesNeverInsideAnEscape) {
+    struct Case {
+        std::string text;
+        std::size_t width;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"", 10, {""}},
+        {"fits", 4, {"fits"}},
+        {"aaaa bbbb cccc", 9, {"aaaa bbbb ", "cccc"}},
+        {"aaaa bbbb cccc", 7, {"aaaa ", "bbbb ", "cccc"}},
+        {"    indented text", 8, {"    inde", "nted ", "text"}}, // indentation is no place to break
+        {"ab\\x1Bcd", 4, {"ab", "\\x1B", "cd"}},
+        {"\xC3\xA9\xC3\xA9\xC3\xA9", 2, {"\xC3\xA9\xC3\xA9", "\xC3\xA9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(structure::WrapText(c.text, c.width, c.width), c.pieces);
+    }
+}
+
+TEST(TreeLayout, FlowPartsFillsLinesUpToTheWidth) {
+    std::string part(40, 'p');
+    EXPECT_EQ(structure::FlowParts({"a 1", "b 2"}, "  x  ", "     "), std::vector<std::string>{"  x  a 1, b 2"});
+    EXPECT_EQ(structure::FlowParts({part, part, part}, "  x  ", "     "),
+              (std::vector<std::string>{"  x  " + part + ", " + part + ",", "     " + part}));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 # Files written through a pipe (streamed/) may have the placeholder warnings only,
 # which say what a streaming writer does.
 #   tests/writers/check_writer.sh MARLITH_REPORT WRITER WORKDIR
+# Their --json must parse, with no C1 control, U+2028 or U+2029 left unescaped in it.
 # Exit status: 0 passed, 1 failed, 77 the writer is not installed (a skip).
 set -uo pipefail
 
@@ -33,6 +34,20 @@ while IFS= read -r -d '' file; do
     pass=$((pass + 1))
   fi
 done < <(find "$work/$writer" -type f \( -name '*.wav' -o -name '*.wavex' -o -name '*.rf64' -o -name '*.sf2' \) -print0 | sort -z)
+
+# One interpreter for all of the writer's files.
+if ! find "$work/$writer" -type f -print0 | sort -z | xargs -0 "$report" --json 2>/dev/null |
+    python3 -c '
+import json, re, sys
+raw = re.compile("[\u0080-\u009f\u2028\u2029]")
+for number, line in enumerate(sys.stdin, 1):
+    json.loads(line)
+    if raw.search(line):
+        sys.exit(f"JSON line {number}: a C1 control or line separator left unescaped")
+'; then
+  fail=$((fail + 1))
+  echo "FAIL: the JSON of $writer's files"
+fi
 
 echo "$writer: $pass passed, $fail failed"
 ((pass + fail > 0)) || { echo "FAIL: $writer made no files"; exit 1; }

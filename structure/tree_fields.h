@@ -1,0 +1,41 @@
+// A chunk's decoded fields as the tree shows them to people: each field on a line of its
+// own under the chunk, names in a column, every value in sight. Times read as
+// h:mm:ss.mmm, channel masks as speaker names, long texts line by line and wrapped,
+// lists one item a line (the first 20 unless `full`), and for audio where it starts
+// and ends in the file.
+//       audio starts  0x2FA (762)
+//       frames        24,000
+//       duration      0:00:00.500 (0.5 s)
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "structure/model.h"
+
+namespace marlith::structure {
+
+// The items of a list shown unless every one is asked for.
+constexpr std::size_t FoldedListItems = 20;
+
+struct TreeFieldContext {
+    bool full = false;                       // every item of long lists
+    std::optional<std::uint32_t> sampleRate; // of the form's first decoded fmt
+};
+
+// Takes one line, without its line end; false when the output is full, so that the
+// lines after it are not made.
+using TreeLineSink = std::function<bool(std::string line)>;
+
+// An offset as the tree writes it: "0x2FA (762)".
+std::string OffsetText(std::uint64_t offset);
+
+// The lines of `chunk`'s fields, at `depth` (two levels under the chunk's own line);
+// `audio`: the chunk's body is sound, whose first and one-past-last offsets come first.
+// False when the sink was full.
+bool WriteFieldLines(const Chunk& chunk, bool audio, int depth, const TreeFieldContext& context,
+                     const TreeLineSink& sink);
+
+} // namespace marlith::structure
