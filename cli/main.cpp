@@ -27,7 +27,7 @@ constexpr std::string_view ProgramName = "marlith-report";
 constexpr std::string_view Usage =
     "Usage: marlith-report [OPTION]... FILE...\n"
     "       marlith-report --json|--tree|--check [-r] [--all] [-j N] FILE...\n"
-    "       marlith-report --diff [--json] FILE1 FILE2\n"
+    "       marlith-report --diff [--json] [--no-audio] FILE1 FILE2\n"
     "       marlith-report --explain CODE\n";
 
 constexpr std::string_view About =
@@ -169,7 +169,13 @@ int Run(int argc, char** argv) {
     }
 
     const CliOptions& options = parsed.options;
-    if (options.diff) return RunDiff(options.paths[0], options.paths[1], options.structure.json, out);
+    if (options.diff) {
+        return RunDiff({.before = options.paths[0],
+                        .after = options.paths[1],
+                        .json = options.structure.json,
+                        .compareAudio = options.compareAudio},
+                       out);
+    }
     if (options.filesFrom) {
         NameList list = ReadNameList(*options.filesFrom, options.nulSeparated);
         if (!list.error.empty()) {

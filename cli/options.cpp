@@ -130,6 +130,11 @@ constexpr OptionRow OptionTable[] = {
          parsed.options.diff = true;
          return std::string();
      }},
+    {"no-audio", '\0', nullptr, "with --diff: leave the audio out of the comparison",
+     [](ParsedCommandLine& parsed, const char*) {
+         parsed.options.compareAudio = false;
+         return std::string();
+     }},
     {"explain", '\0', "CODE", "show what the finding CODE means, which writers cause\nit and what to do about it, and exit",
      [](ParsedCommandLine& parsed, const char* value) {
          parsed.options.explain = value;
@@ -159,6 +164,7 @@ std::string CheckCombination(const CliOptions& options) {
         return "--raw and --encoding are for the report, not for the structure view or --diff";
     }
     if (options.nulSeparated && !options.filesFrom) return "--null goes with --files-from";
+    if (!options.compareAudio && !options.diff) return "--no-audio goes with --diff";
     if (structure.full && !structure.tree) return "--full goes with --tree";
     if (options.filesFrom) {
         if (!structureView || options.diff) return "--files-from goes with --json, --tree or --check";
@@ -170,7 +176,7 @@ std::string CheckCombination(const CliOptions& options) {
     }
     if (options.diff) {
         if (structure.tree || structure.check || structure.recursive || structure.all || structure.jobs != 0) {
-            return "--diff goes with --json alone";
+            return "--diff goes with --json and --no-audio alone";
         }
         if (options.paths.size() != 2) {
             return "--diff compares two files, " + std::to_string(options.paths.size()) + " given";

@@ -21,6 +21,7 @@ struct CliOptions {
     std::optional<TextEncoding> encoding; // set only by --encoding
     cli::StructureOptions structure;      // --json, --tree, --check, -r, --all, -j
     bool diff = false;                    // --diff: paths holds the two files
+    bool compareAudio = true;             // false: --no-audio
     std::optional<std::string> filesFrom; // --files-from: more FILEs, named in this list
     bool nulSeparated = false;            // --null: the list's names end with NUL
     std::string explain;                  // --explain: the finding code to explain

@@ -116,12 +116,17 @@ void CheckDiffWithin(std::span<const std::uint8_t> data, std::uint64_t limit) {
     ByteSource after = ByteSource::FromMemory(changed);
     FileTree beforeTree = ReadTree(before);
     FileTree afterTree = ReadTree(after);
-    DiffResult result = DiffFiles(before, beforeTree, after, afterTree);
+    DiffInput input{before, beforeTree, after, afterTree};
+    DiffOptions options{.compareAudio = data.empty() || data[0] % 2 == 0};
     std::string text;
-    WriteDiffText(result, [&](std::string_view piece) { text += piece; }, limit);
+    DiffTextWriter textWriter([&](std::string_view piece) { text += piece; }, limit);
+    DiffFiles(input, options, textWriter);
+    textWriter.End();
     ExpectWithin(text, limit);
     std::string json;
-    WriteDiffJson(result, "a.wav", "b.wav", [&](std::string_view piece) { json += piece; }, limit);
+    DiffJsonWriter jsonWriter([&](std::string_view piece) { json += piece; }, limit, "a.wav", "b.wav");
+    bool differ = DiffFiles(input, options, jsonWriter);
+    jsonWriter.End(!differ);
     ExpectWithin(json, limit);
     ExpectJson(json);
 }

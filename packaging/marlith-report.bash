@@ -40,7 +40,7 @@ _marlith_report() {
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--raw --json --tree --full --check --diff -r --recursive --all
+        COMPREPLY=($(compgen -W '--raw --json --tree --full --check --diff --no-audio -r --recursive --all
                                   -j --jobs --files-from= --null --encoding= --explain=
                                   -h --help -V --version' -- "$cur"))
         # --encoding=, --files-from= and --explain= wait for their value, not for a space.

@@ -30,8 +30,14 @@ ByteSource ByteSource::FromMemory(std::span<const std::uint8_t> bytes) {
     return source;
 }
 
-bool ByteSource::Fill(std::uint64_t offset) {
+bool ByteSource::Fill(std::uint64_t offset, std::uint64_t end, bool backwards) {
     buffer_.resize(BufferCapacity);
+    // A caller stepping backwards to bytes just before the buffer: take the block that
+    // ends where it starts, so that a walk back from the end costs one read a block,
+    // not one a step.
+    if (backwards && bufferSize_ > 0 && end <= bufferStart_ && bufferStart_ - offset <= BufferCapacity) {
+        offset = bufferStart_ >= BufferCapacity ? bufferStart_ - BufferCapacity : 0;
+    }
     bufferStart_ = offset;
     bufferSize_ = 0;
     std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(BufferCapacity, length_ - offset));
@@ -48,11 +54,13 @@ std::size_t ByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out
         std::memcpy(out.data(), memory_.data() + offset, count);
         return count;
     }
+    bool backwards = offset < lastOffset_;
+    lastOffset_ = offset;
     std::size_t done = 0;
     while (done < count) {
         std::uint64_t at = offset + done;
         if (at < bufferStart_ || at >= bufferStart_ + bufferSize_) {
-            if (!Fill(at)) break;
+            if (!Fill(at, offset + count, backwards) || at >= bufferStart_ + bufferSize_) break;
         }
         std::size_t inBuffer = static_cast<std::size_t>(at - bufferStart_);
         std::size_t step = std::min(count - done, bufferSize_ - inBuffer);

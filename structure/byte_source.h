@@ -25,6 +25,11 @@ public:
 
     std::uint64_t Length() const { return length_; }
 
+    // The file read, for telling two names of one file apart; none for bytes in memory.
+    std::optional<FileIdentity> Identity() const {
+        return file_ ? std::optional<FileIdentity>(file_->Identity()) : std::nullopt;
+    }
+
     // Copies the bytes at [offset, offset + out.size()) that the file holds into out
     // and returns their count; what lies past the end is left untouched.
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out);
@@ -43,7 +48,9 @@ public:
 
 private:
     ByteSource() = default;
-    bool Fill(std::uint64_t offset);
+    // Fills the buffer for a read of [offset, end), made by a caller going backwards
+    // or not.
+    bool Fill(std::uint64_t offset, std::uint64_t end, bool backwards);
 
     std::optional<RegularFile> file_; // none for bytes in memory
     std::span<const std::uint8_t> memory_;
@@ -51,6 +58,7 @@ private:
     std::vector<std::uint8_t> buffer_;
     std::uint64_t bufferStart_ = 0;
     std::size_t bufferSize_ = 0;
+    std::uint64_t lastOffset_ = 0; // of the last read from the file
     std::uint64_t readCalls_ = 0;
     std::uint64_t bytesFetched_ = 0;
 };

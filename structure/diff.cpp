@@ -1,338 +1,370 @@
 #include "structure/diff.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
-#include <cstring>
-#include <map>
+#include <deque>
 #include <unordered_map>
 
 #include "core/layouts/riff.h"
+#include "structure/alignment.h"
+#include "structure/field_diff.h"
 #include "structure/text.h"
-#include "structure/walk.h"
 
 namespace marlith::structure {
 
 namespace {
 
 constexpr std::size_t CompareBlock = 64 * 1024;
+// Leaves up to this size are told apart by their bytes when siblings are lined up.
+constexpr std::uint64_t HashedBody = 4096;
 using layouts::riff::ChunkHeaderSize;
+using layouts::riff::TypeSize;
 
-std::string PathStep(const Chunk& chunk) {
-    if (chunk.type) return ChunkIdText(chunk.id) + " '" + ChunkIdText(*chunk.type) + "'";
-    return ChunkIdText(chunk.id);
+bool IsForm(FourCC id) { return id == FourCC("RIFF") || id == FourCC("RF64") || id == FourCC("BW64"); }
+
+// What siblings are lined up by: the ID, and a container's type. The outermost chunk
+// counts as RIFF whether it is RIFF, RF64 or BW64, so a file and its RF64 form line up.
+std::uint64_t KeyOf(const FileTree& tree, std::uint32_t i, bool outermost) {
+    FourCC id = tree.Id(i);
+    if (outermost && IsForm(id)) id = FourCC("RIFF");
+    std::uint64_t type = tree.IsContainer(i) ? tree.Type(i).value_or(FourCC()).Key() | (std::uint64_t{1} << 32) : 0;
+    return (std::uint64_t{id.Key()} << 33) | type;
 }
 
-// Places the chunks in the tree as the walk goes: a stack of open containers, each
-// counting the names of its children so far.
-class TreeBuilder : public Visitor {
-public:
-    explicit TreeBuilder(FileTree& tree) : tree_(tree) {}
+std::string StepText(const FileTree& tree, std::uint32_t i, std::uint32_t occurrence) {
+    std::string step = ChunkIdText(tree.Id(i));
+    if (std::optional<FourCC> type = tree.Type(i)) step += " '" + ChunkIdText(*type) + "'";
+    if (occurrence > 1) step += "[" + std::to_string(occurrence) + "]";
+    return step;
+}
 
-    void Enter(const Chunk& container) override {
-        Add(container, true);
-        open_.push_back({tree_.chunks.size() - 1, {}});
+// The children of a container of one file, or the outermost chunk (of a tree that has
+// one) when there is no container. Children that are all leaves are not listed: they
+// are the indices after the container.
+class Children {
+public:
+    Children(const FileTree& tree, std::optional<std::uint32_t> container) {
+        if (!container) {
+            first_ = 0;
+            count_ = tree.Size() > 0 ? 1 : 0;
+            return;
+        }
+        first_ = *container + 1;
+        count_ = tree.ChildCount(*container);
+        if (tree.End(*container) - first_ == count_) return;
+        listed_.reserve(count_);
+        for (std::uint32_t i = first_; i < tree.End(*container); i = tree.End(i)) listed_.push_back(i);
     }
-    void Leaf(const Chunk& chunk) override { Add(chunk, false); }
-    void Leave(const Chunk& container) override {
-        TreeChunk& left = tree_.chunks[open_.back().index];
-        left.chunk.fields = container.fields;
-        left.end = tree_.chunks.size();
-        open_.pop_back();
+
+    std::uint32_t Count() const { return count_; }
+    std::uint32_t At(std::uint32_t k) const { return listed_.empty() ? first_ + k : listed_[k]; }
+
+private:
+    std::uint32_t first_ = 0;
+    std::uint32_t count_ = 0;
+    std::vector<std::uint32_t> listed_;
+};
+
+// One file's side of a pair of containers being compared.
+struct Side {
+    const FileTree& tree;
+    ByteSource& source;
+    std::vector<std::uint8_t>& scratch; // for reading small bodies
+    std::optional<std::uint32_t> container; // none: the file itself
+    Children children;
+    std::unordered_map<std::uint64_t, std::uint32_t> seen; // children of each key so far
+
+    Side(const FileTree& t, ByteSource& s, std::vector<std::uint8_t>& b, std::optional<std::uint32_t> c)
+        : tree(t), source(s), scratch(b), container(c), children(t, c) {}
+
+    // The ID (and type) of the k-th child: what chunks are paired by.
+    std::uint64_t Key(std::uint32_t k) const { return KeyOf(tree, children.At(k), !container); }
+
+    // The k-th child's content as far as it is cheap to know: its shape, and the bytes
+    // of a small leaf (not audio, which is compared on its own terms, or not read at
+    // all). Siblings are lined up by these first, so that a chunk inserted among others
+    // of its ID is told from them.
+    std::uint64_t ContentKey(std::uint32_t k) const {
+        std::uint32_t i = children.At(k);
+        std::uint64_t key = MixKey(Key(k), tree.Shape(i));
+        if (tree.IsContainer(i) || tree.IsAudio(i) || tree.BodySize(i) > HashedBody) return key;
+        scratch.resize(static_cast<std::size_t>(tree.BodySize(i)));
+        std::size_t got = source.ReadAt(tree.Offset(i) + ChunkHeaderSize, scratch);
+        std::string_view body(reinterpret_cast<const char*>(scratch.data()), got);
+        return MixKey(key, std::hash<std::string_view>()(body));
     }
-    void Report(const Finding& finding) override {
-        if (finding.code == "not-riff") tree_.riff = false;
+
+    // Where the k-th child would start were nothing before it but chunks.
+    std::uint64_t ExpectedOffset(std::uint32_t k) const {
+        if (k > 0) {
+            std::uint32_t previous = children.At(k - 1);
+            return tree.Offset(previous) + ChunkHeaderSize + tree.Span(previous);
+        }
+        return container ? tree.Offset(*container) + ChunkHeaderSize + TypeSize : 0;
+    }
+
+    // The container's bytes that no child accounts for: spare bytes, bytes skipped.
+    std::int64_t Unaccounted() const {
+        std::int64_t left = static_cast<std::int64_t>(tree.BodySize(*container)) - static_cast<std::int64_t>(TypeSize);
+        for (std::uint32_t k = 0; k < children.Count(); ++k) {
+            left -= static_cast<std::int64_t>(ChunkHeaderSize + tree.Span(children.At(k)));
+        }
+        return left;
+    }
+
+    // The k-th child's step, counting it among those of its key.
+    std::string Step(std::uint32_t k) { return StepText(tree, children.At(k), ++seen[Key(k)]); }
+};
+
+// A pair of containers, one of each file, whose children are being compared.
+struct Level {
+    Side before;
+    Side after;
+    Alignment alignment;
+    std::size_t next = 0; // the next step of the alignment
+
+    Level(const DiffInput& in, std::vector<std::uint8_t>& scratch, std::optional<std::uint32_t> ca,
+          std::optional<std::uint32_t> cb)
+        : before(in.beforeTree, in.before, scratch, ca), after(in.afterTree, in.after, scratch, cb) {
+        alignment = Align(
+            before.children.Count(), [this](std::uint32_t k) { return before.ContentKey(k); },
+            after.children.Count(), [this](std::uint32_t k) { return after.ContentKey(k); });
+        PairWithinRuns(
+            alignment, [this](std::uint32_t k) { return before.Key(k); },
+            [this](std::uint32_t k) { return after.Key(k); });
+    }
+
+    std::size_t Steps() const { return alignment.prefix + alignment.middle.size() + alignment.suffix; }
+
+    AlignedStep StepAt(std::size_t s) const {
+        if (s < alignment.prefix) return {AlignedStep::Paired, static_cast<std::uint32_t>(s), static_cast<std::uint32_t>(s)};
+        s -= alignment.prefix;
+        if (s < alignment.middle.size()) return alignment.middle[s];
+        auto back = static_cast<std::uint32_t>(alignment.middle.size() + alignment.suffix - s);
+        return {AlignedStep::Paired, before.children.Count() - back, after.children.Count() - back};
+    }
+};
+
+class BodyComparer {
+public:
+    std::optional<std::uint64_t> First(ByteSource& a, std::uint64_t aOffset, ByteSource& b, std::uint64_t bOffset,
+                                       std::uint64_t size) {
+        for (std::uint64_t done = 0; done < size;) {
+            std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(CompareBlock, size - done));
+            if (x_.size() < step) {
+                x_.resize(step);
+                y_.resize(step);
+            }
+            std::size_t gotX = a.ReadAt(aOffset + done, std::span(x_.data(), step));
+            std::size_t gotY = b.ReadAt(bOffset + done, std::span(y_.data(), step));
+            std::size_t common = std::min(gotX, gotY);
+            auto mismatch = std::mismatch(x_.begin(), x_.begin() + static_cast<std::ptrdiff_t>(common), y_.begin());
+            if (mismatch.first != x_.begin() + static_cast<std::ptrdiff_t>(common)) {
+                return done + static_cast<std::uint64_t>(mismatch.first - x_.begin());
+            }
+            if (gotX != gotY) return done + common; // one file ends first
+            if (common < step) break;               // both end here
+            done += step;
+        }
+        return std::nullopt;
     }
 
 private:
-    struct Open {
-        std::size_t index;
-        std::map<std::string, int> seen;
-    };
-
-    void Add(const Chunk& chunk, bool container) {
-        std::string step = PathStep(chunk);
-        std::size_t parent = NoParent;
-        if (!open_.empty()) {
-            parent = open_.back().index;
-            int seen = ++open_.back().seen[step];
-            if (seen > 1) step += "[" + std::to_string(seen) + "]";
-        }
-        std::size_t end = tree_.chunks.size() + 1;
-        tree_.chunks.push_back({parent, std::move(step), end, chunk, container});
-    }
-
-    FileTree& tree_;
-    std::vector<Open> open_;
+    // Grown to the largest body compared, at most CompareBlock: tiny chunks cost no
+    // large buffers.
+    std::vector<std::uint8_t> x_;
+    std::vector<std::uint8_t> y_;
 };
 
-bool SameScalar(const Value& a, const Value& b) {
-    if (a.data.index() != b.data.index()) return false;
-    if (const double* x = std::get_if<double>(&a.data)) {
-        double y = std::get<double>(b.data);
-        return *x == y || (std::isnan(*x) && std::isnan(y));
-    }
-    return std::visit(
-        [&b](const auto& x) {
-            using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, Value::List> || std::is_same_v<T, Value::Record>) {
-                return false; // not a scalar
-            } else {
-                return x == std::get<T>(b.data);
-            }
-        },
-        a.data);
-}
-
-const Value* FieldNamed(const Fields& fields, const std::string& name) {
-    for (const Field& field : fields) {
-        if (field.name == name) return &field.value;
-    }
-    return nullptr;
-}
-
-// Compares two values field by field and item by item, appending a difference for
-// each leaf that changed.
-class FieldComparer {
+class Differ {
 public:
-    FieldComparer(const ChunkPath& path, std::vector<Difference>& out) : path_(path), out_(out) {}
+    Differ(const DiffInput& input, const DiffOptions& options, DiffSink& sink)
+        : in_(input), options_(options), sink_(sink) {}
 
-    void CompareFields(const std::string& prefix, const Fields& a, const Fields& b) {
-        for (const Field& field : a) {
-            std::string name = prefix.empty() ? field.name : prefix + "." + field.name;
-            if (const Value* other = FieldNamed(b, field.name)) {
-                Compare(name, field.value, *other);
-            } else if (Listed()) {
-                out_.push_back(FieldRemoved{.path = path_, .field = std::move(name), .value = field.value});
+    bool Run() {
+        CheckTruncation();
+        levels_.emplace_back(in_, scratch_, std::nullopt, std::nullopt);
+        while (!levels_.empty() && !sink_.Full()) {
+            Level& level = levels_.back();
+            if (level.next == level.Steps()) {
+                levels_.pop_back();
+                if (!parents_.empty()) parents_.pop_back();
+                continue;
+            }
+            AlignedStep step = level.StepAt(level.next++);
+            switch (step.kind) {
+            case AlignedStep::Removed: Removed(level, step.before); break;
+            case AlignedStep::Added: Added(level, step.after); break;
+            case AlignedStep::Paired: Paired(level, step.before, step.after); break;
             }
         }
-        for (const Field& field : b) {
-            if (!FieldNamed(a, field.name) && Listed()) {
-                std::string name = prefix.empty() ? field.name : prefix + "." + field.name;
-                out_.push_back(FieldAdded{.path = path_, .field = std::move(name), .value = field.value});
-            }
-        }
+        return found_;
     }
-
-    // Differences past the listed ones, as one line.
-    void Close() {
-        if (more_ > 0) out_.push_back(MoreFieldDifferences{.path = path_, .count = more_});
-    }
-
-    bool Changed() const { return listed_ + more_ > 0; }
 
 private:
-    void Compare(const std::string& name, const Value& a, const Value& b) {
-        const auto* listA = std::get_if<Value::List>(&a.data);
-        const auto* listB = std::get_if<Value::List>(&b.data);
-        if (listA && listB) {
-            std::size_t common = std::min(listA->size(), listB->size());
-            for (std::size_t i = 0; i < common; ++i) Compare(Item(name, i), (*listA)[i], (*listB)[i]);
-            for (std::size_t i = common; i < listA->size(); ++i) {
-                if (Listed()) out_.push_back(FieldRemoved{.path = path_, .field = Item(name, i), .value = (*listA)[i]});
+    void Emit(const Difference& difference) {
+        found_ = true;
+        sink_.Add(difference);
+    }
+
+    void Removed(Level& level, std::uint32_t k) {
+        std::string step = level.before.Step(k);
+        std::uint32_t i = level.before.children.At(k);
+        Emit(ChunkRemoved{{&parents_, step}, in_.beforeTree.Offset(i), in_.beforeTree.BodySize(i)});
+    }
+
+    void Added(Level& level, std::uint32_t k) {
+        std::string step = level.after.Step(k);
+        std::uint32_t j = level.after.children.At(k);
+        Emit(ChunkAdded{{&parents_, step}, in_.afterTree.Offset(j), in_.afterTree.BodySize(j)});
+    }
+
+    void Paired(Level& level, std::uint32_t ka, std::uint32_t kb) {
+        const FileTree& a = in_.beforeTree;
+        const FileTree& b = in_.afterTree;
+        std::uint32_t i = level.before.children.At(ka);
+        std::uint32_t j = level.after.children.At(kb);
+        std::string step = level.before.Step(ka);
+        level.after.Step(kb);
+        ChunkPath path{&parents_, step};
+        if (a.Id(i) != b.Id(j)) Emit(FormChanged{path, a.Id(i), b.Id(j)});
+        std::uint64_t gapA = a.Offset(i) - level.before.ExpectedOffset(ka);
+        std::uint64_t gapB = b.Offset(j) - level.after.ExpectedOffset(kb);
+        if (gapA != gapB) Emit(ChunkMoved{path, a.Offset(i), b.Offset(j)});
+        if (a.IsContainer(i)) {
+            // Children first found, so that a size their changes explain is not reported.
+            Level children(in_, scratch_, i, j);
+            if (a.BodySize(i) != b.BodySize(j) && children.before.Unaccounted() != children.after.Unaccounted()) {
+                Emit(ChunkResized{path, a.BodySize(i), b.BodySize(j)});
             }
-            for (std::size_t i = common; i < listB->size(); ++i) {
-                if (Listed()) out_.push_back(FieldAdded{.path = path_, .field = Item(name, i), .value = (*listB)[i]});
-            }
+            ComparePadding(path, i, j);
+            if (CompareFields(path, a.FieldsOf(i), b.FieldsOf(j), sink_)) found_ = true;
+            parents_.push_back(std::move(step));
+            levels_.push_back(std::move(children));
             return;
         }
-        const auto* recordA = std::get_if<Value::Record>(&a.data);
-        const auto* recordB = std::get_if<Value::Record>(&b.data);
-        if (recordA && recordB) {
-            CompareFields(name, *recordA, *recordB);
-            return;
-        }
-        if (!SameScalar(a, b) && Listed()) {
-            out_.push_back(FieldChanged{.path = path_, .field = name, .before = a, .after = b});
+        if (a.BodySize(i) != b.BodySize(j)) Emit(ChunkResized{path, a.BodySize(i), b.BodySize(j)});
+        ComparePadding(path, i, j);
+        bool fieldsChanged = CompareFields(path, a.FieldsOf(i), b.FieldsOf(j), sink_);
+        if (fieldsChanged) found_ = true;
+        if (a.BodySize(i) != b.BodySize(j)) return;
+        if (a.IsAudio(i) && b.IsAudio(j)) {
+            CompareAudio(path, i, j);
+        } else if (!fieldsChanged) {
+            CompareBodies(path, i, j, false);
         }
     }
 
-    static std::string Item(const std::string& name, std::size_t i) { return name + "[" + std::to_string(i) + "]"; }
-
-    // Counts one more field difference and tells whether it is listed: past
-    // MaxFieldDifferences it is only counted, its values not copied.
-    bool Listed() {
-        if (listed_ == MaxFieldDifferences) {
-            ++more_;
-            return false;
+    void ComparePadding(const ChunkPath& path, std::uint32_t i, std::uint32_t j) {
+        Padding from = in_.beforeTree.PadState(i);
+        Padding to = in_.afterTree.PadState(j);
+        if (from != to && from != Padding::NotNeeded && to != Padding::NotNeeded) { // odd in both
+            Emit(PaddingChanged{path, from, to});
         }
-        ++listed_;
-        return true;
     }
 
-    const ChunkPath& path_;
-    std::vector<Difference>& out_;
-    std::size_t listed_ = 0;
-    std::uint64_t more_ = 0;
+    std::optional<std::uint64_t> CompareBodies(const ChunkPath& path, std::uint32_t i, std::uint32_t j, bool audio) {
+        std::optional<std::uint64_t> first =
+            bodies_.First(in_.before, in_.beforeTree.Offset(i) + ChunkHeaderSize, in_.after,
+                          in_.afterTree.Offset(j) + ChunkHeaderSize, in_.beforeTree.BodySize(i));
+        if (first) Emit(BytesDiffer{path, *first, audio});
+        return first;
+    }
+
+    // Audio of one size is compared only when nothing needed to read it as the same
+    // sound is missing or different.
+    void CompareAudio(const ChunkPath& path, std::uint32_t i, std::uint32_t j) {
+        AudioSkipped skipped = WhyNotCompared(i, j);
+        if (skipped != AudioSkipped::No) {
+            sink_.Add(AudioComparison{path, skipped, std::nullopt});
+            return;
+        }
+        std::optional<std::uint64_t> first = CompareBodies(path, i, j, true);
+        sink_.Add(AudioComparison{path, AudioSkipped::No, first});
+    }
+
+    AudioSkipped WhyNotCompared(std::uint32_t i, std::uint32_t j) const {
+        const FileTree& a = in_.beforeTree;
+        const FileTree& b = in_.afterTree;
+        if (!options_.compareAudio) return AudioSkipped::NotAsked;
+        if (a.StoredSize(i) != a.BodySize(i) || b.StoredSize(j) != b.BodySize(j)) return AudioSkipped::SizeUnknown;
+        std::uint32_t fa = a.FormatOf(i);
+        std::uint32_t fb = b.FormatOf(j);
+        if (fa == FileTree::NoFormatNeeded && fb == FileTree::NoFormatNeeded) return AudioSkipped::No;
+        if (fa == FileTree::None || fb == FileTree::None || fa == FileTree::NoFormatNeeded ||
+            fb == FileTree::NoFormatNeeded) {
+            return AudioSkipped::FormatUnknown;
+        }
+        if (!SameFields(a.FieldsOf(fa), b.FieldsOf(fb))) return AudioSkipped::FormatDiffers;
+        return AudioSkipped::No;
+    }
+
+    // A file that ends inside its form, shorter than the other: the bytes the two have
+    // in common compared, less the audio when it is not to be compared.
+    void CheckTruncation() {
+        const FileTree& a = in_.beforeTree;
+        const FileTree& b = in_.afterTree;
+        std::uint64_t lengthA = in_.before.Length();
+        std::uint64_t lengthB = in_.after.Length();
+        bool secondCut = b.cut && lengthB < lengthA;
+        bool firstCut = a.cut && lengthA < lengthB;
+        if (!secondCut && !firstCut) return;
+        const FileTree& shorter = secondCut ? b : a;
+        std::uint64_t common = std::min(lengthA, lengthB);
+        std::optional<std::uint64_t> first;
+        std::uint64_t at = 0; // compared up to here
+        auto compareUpTo = [&](std::uint64_t end) {
+            if (first || end <= at) return;
+            first = bodies_.First(in_.before, at, in_.after, at, end - at);
+            if (first) *first += at;
+        };
+        for (std::uint32_t n = 0; n < shorter.Size() && !options_.compareAudio; ++n) {
+            if (!shorter.IsAudio(n)) continue;
+            std::uint64_t body = shorter.Offset(n) + ChunkHeaderSize;
+            compareUpTo(std::min(body, common));
+            at = std::max(at, std::min(body + shorter.BodySize(n), common));
+        }
+        compareUpTo(common);
+        std::string step = StepText(shorter, 0, 1);
+        Emit(Truncated{{&parents_, step}, secondCut, secondCut ? lengthB : lengthA, secondCut ? lengthA : lengthB,
+                       first, options_.compareAudio});
+    }
+
+    const DiffInput& in_;
+    const DiffOptions& options_;
+    DiffSink& sink_;
+    BodyComparer bodies_;
+    std::vector<std::uint8_t> scratch_;
+    std::deque<Level> levels_;
+    std::vector<std::string> parents_; // the steps of the containers of levels_ past the first
+    bool found_ = false;
 };
-
-bool IsAudio(const FileTree& tree, const TreeChunk& chunk) {
-    if (chunk.container) return false;
-    if (chunk.chunk.id == FourCC("data")) return true;
-    // A SoundFont's sample data: "smpl" inside LIST 'sdta'.
-    return chunk.chunk.id == FourCC("smpl") && chunk.parent != NoParent &&
-           tree.chunks[chunk.parent].step == "LIST 'sdta'";
-}
-
-void CompareChunk(ByteSource& a, const ChunkPath& before, ByteSource& b, const TreeChunk& after, DiffResult& result) {
-    const TreeChunk& chunk = before.tree->chunks[before.index];
-    const Chunk& x = chunk.chunk;
-    const Chunk& y = after.chunk;
-    if (x.offset != y.offset) {
-        result.differences.push_back(ChunkMoved{.path = before, .fromOffset = x.offset, .toOffset = y.offset});
-    }
-    if (x.size != y.size) {
-        result.differences.push_back(ChunkResized{.path = before, .fromSize = x.size, .toSize = y.size});
-    }
-    FieldComparer fields(before, result.differences);
-    fields.CompareFields("", x.fields, y.fields);
-    fields.Close();
-    // A container's bytes are its children's, compared one by one.
-    if (chunk.container || x.size != y.size) return;
-    bool audio = IsAudio(*before.tree, chunk);
-    if (fields.Changed() && !audio) return;
-    std::optional<std::uint64_t> first = FirstDifference(a, x.offset + ChunkHeaderSize, b, y.offset + ChunkHeaderSize, x.size);
-    if (audio) result.audio.push_back({before, first});
-    if (first) {
-        result.differences.push_back(BytesDiffer{.path = before, .firstDifference = *first, .audio = audio});
-    }
-}
 
 } // namespace
+
+std::string ChunkPath::Text() const {
+    std::size_t length = step.size();
+    for (const std::string& parent : *parents) length += parent.size() + 1;
+    std::string path;
+    path.reserve(length);
+    for (const std::string& parent : *parents) {
+        path += parent;
+        path += '/';
+    }
+    path += step;
+    return path;
+}
 
 const ChunkPath& PathOf(const Difference& difference) {
     return std::visit([](const auto& kind) -> const ChunkPath& { return kind.path; }, difference);
 }
 
-std::string FileTree::Path(std::size_t index) const {
-    std::vector<const std::string*> steps;
-    std::size_t length = 0;
-    for (std::size_t at = index; at != NoParent; at = chunks[at].parent) {
-        steps.push_back(&chunks[at].step);
-        length += chunks[at].step.size() + 1;
-    }
-    std::string path;
-    path.reserve(length);
-    for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
-        if (!path.empty()) path += '/';
-        path += **step;
-    }
-    return path;
-}
-
-FileTree ReadTree(ByteSource& source) {
-    FileTree tree;
-    TreeBuilder builder(tree);
-    WalkStructure(source, builder);
-    return tree;
+bool DiffFiles(const DiffInput& input, const DiffOptions& options, DiffSink& sink) {
+    return Differ(input, options, sink).Run();
 }
 
 std::optional<std::uint64_t> FirstDifference(ByteSource& a, std::uint64_t aOffset, ByteSource& b,
                                              std::uint64_t bOffset, std::uint64_t size) {
-    // Buffers no larger than the bodies: a file of a million tiny chunks compares them all.
-    std::size_t capacity = static_cast<std::size_t>(std::min<std::uint64_t>(CompareBlock, size));
-    std::vector<std::uint8_t> x(capacity);
-    std::vector<std::uint8_t> y(capacity);
-    for (std::uint64_t done = 0; done < size;) {
-        std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(CompareBlock, size - done));
-        std::size_t gotX = a.ReadAt(aOffset + done, std::span(x.data(), step));
-        std::size_t gotY = b.ReadAt(bOffset + done, std::span(y.data(), step));
-        std::size_t common = std::min(gotX, gotY);
-        auto mismatch = std::mismatch(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(common), y.begin());
-        if (mismatch.first != x.begin() + static_cast<std::ptrdiff_t>(common)) {
-            return done + static_cast<std::uint64_t>(mismatch.first - x.begin());
-        }
-        if (gotX != gotY) return done + common; // one file ends first
-        if (common < step) break;               // both end here
-        done += step;
-    }
-    return std::nullopt;
-}
-
-namespace {
-
-// Tells whether a chunk lies inside the last container reported added or removed,
-// whose children need no line of their own. Chunks come in file order, so a
-// container's children follow it directly.
-class InsideReported {
-public:
-    bool Covers(std::size_t index) const { return index > start_ && index < end_; }
-    void Reported(const TreeChunk& chunk, std::size_t index) {
-        if (!chunk.container) return;
-        start_ = index;
-        end_ = chunk.end;
-    }
-
-private:
-    std::size_t start_ = 0;
-    std::size_t end_ = 0;
-};
-
-// A chunk's place among its siblings: its parent's index and its step.
-struct Place {
-    std::size_t parent;
-    std::string_view step;
-
-    bool operator==(const Place&) const = default;
-};
-
-struct PlaceHash {
-    std::size_t operator()(const Place& place) const {
-        return std::hash<std::string_view>()(place.step) ^ (std::hash<std::size_t>()(place.parent) * 31);
-    }
-};
-
-constexpr std::size_t Unmatched = static_cast<std::size_t>(-1);
-
-// For each chunk of `before`, the index of the chunk at its path in `after`, or
-// Unmatched: matched parent by parent, so that no path is built.
-std::vector<std::size_t> MatchChunks(const FileTree& before, const FileTree& after) {
-    std::unordered_map<Place, std::size_t, PlaceHash> afterByPlace;
-    for (std::size_t i = 0; i < after.chunks.size(); ++i) {
-        afterByPlace.emplace(Place{after.chunks[i].parent, after.chunks[i].step}, i);
-    }
-    std::vector<std::size_t> match(before.chunks.size(), Unmatched);
-    for (std::size_t i = 0; i < before.chunks.size(); ++i) {
-        const TreeChunk& chunk = before.chunks[i];
-        std::size_t parent = NoParent;
-        if (chunk.parent != NoParent) {
-            parent = match[chunk.parent];
-            if (parent == Unmatched) continue;
-        }
-        auto found = afterByPlace.find(Place{parent, chunk.step});
-        if (found != afterByPlace.end()) match[i] = found->second;
-    }
-    return match;
-}
-
-} // namespace
-
-DiffResult DiffFiles(ByteSource& before, const FileTree& beforeTree, ByteSource& after, const FileTree& afterTree) {
-    DiffResult result;
-    std::vector<std::size_t> match = MatchChunks(beforeTree, afterTree);
-    std::vector<bool> matched(afterTree.chunks.size(), false);
-    InsideReported removedContainer;
-    for (std::size_t i = 0; i < beforeTree.chunks.size(); ++i) {
-        const TreeChunk& chunk = beforeTree.chunks[i];
-        if (match[i] == Unmatched) {
-            if (removedContainer.Covers(i)) continue;
-            removedContainer.Reported(chunk, i);
-            result.differences.push_back(
-                ChunkRemoved{.path = {&beforeTree, i}, .offset = chunk.chunk.offset, .size = chunk.chunk.size});
-        } else {
-            matched[match[i]] = true;
-            CompareChunk(before, {&beforeTree, i}, after, afterTree.chunks[match[i]], result);
-        }
-    }
-    InsideReported addedContainer;
-    for (std::size_t i = 0; i < afterTree.chunks.size(); ++i) {
-        const TreeChunk& chunk = afterTree.chunks[i];
-        if (matched[i] || addedContainer.Covers(i)) continue;
-        addedContainer.Reported(chunk, i);
-        result.differences.push_back(
-            ChunkAdded{.path = {&afterTree, i}, .offset = chunk.chunk.offset, .size = chunk.chunk.size});
-    }
-    return result;
+    return BodyComparer().First(a, aOffset, b, bOffset, size);
 }
 
 } // namespace marlith::structure

@@ -1,55 +1,36 @@
-// The differences between two files' structures: chunks matched by their path in the
-// tree ("RIFF 'WAVE'/LIST 'INFO'/INAM", "[2]" after the second of a name among its
-// siblings), then added, removed, moved or resized chunks, changed fields, and bytes
-// that differ in chunks of the same size, audio included.
+// The differences between two files' structures. Siblings are lined up by the longest
+// common subsequence of their IDs (and list types), as diff(1) lines up lines, so one
+// chunk inserted is one chunk added; then come chunks removed or resized, changed
+// fields (long texts line by line), bytes that differ in chunks of the same size, and
+// the audio compared where it can be. The differences are handed out as they are
+// found, so that nothing but the two trees is held.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "structure/byte_source.h"
+#include "structure/diff_tree.h"
 #include "structure/model.h"
 
 namespace marlith::structure {
 
-constexpr std::size_t NoParent = static_cast<std::size_t>(-1);
-
-// One chunk of a file and its place in the tree: its parent's index and its own step
-// ("LIST 'INFO'", "junk[2]"), so that a path costs one step per chunk however deep it
-// lies; containers' fields are those Leave gave them.
-struct TreeChunk {
-    std::size_t parent = NoParent;
-    std::string step;
-    std::size_t end = 0; // the index after its last descendant
-    Chunk chunk;
-    bool container = false;
-};
-
-// Every chunk of a file in file order, held whole (diffing needs both files at once).
-struct FileTree {
-    std::vector<TreeChunk> chunks;
-    bool riff = true; // false when the file has no RIFF, RF64 or BW64 header
-
-    // "RIFF 'WAVE'/LIST 'INFO'/INAM": the steps from the root down to chunk `index`.
-    std::string Path(std::size_t index) const;
-};
-
-// A chunk of one of the two files compared, whose path is made only when it is
-// written; the tree must outlive it.
+// A chunk's path, "RIFF 'WAVE'/LIST 'INFO'/INAM" ("[2]" after the second of a name
+// among its siblings), made only when it is written: valid while the difference that
+// holds it is handed out.
 struct ChunkPath {
-    const FileTree* tree = nullptr;
-    std::size_t index = 0;
+    const std::vector<std::string>* parents = nullptr; // the steps from the root down
+    std::string_view step;                              // the chunk's own
 
-    std::string Text() const { return tree->Path(index); }
+    std::string Text() const;
 };
 
-FileTree ReadTree(ByteSource& source);
-
-// A chunk only in the second file, and where it lies in it. A container stands for
-// its children, which get no difference of their own.
+// A chunk only in the second file, and where it lies in it. A container stands for its
+// children, which get no difference of their own.
 struct ChunkAdded {
     ChunkPath path;
     std::uint64_t offset = 0; // of its ID in the second file
@@ -60,22 +41,49 @@ struct ChunkAdded {
 // children too.
 struct ChunkRemoved {
     ChunkPath path;
-    std::uint64_t offset = 0; // of its ID in the first file
-    std::uint64_t size = 0;   // of its body
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
 };
 
-// A chunk in both files at different offsets.
+// A chunk whose place is not where the chunks before it put it: bytes that make no
+// chunk before it grew or shrank. Chunks that only follow an added, removed or resized
+// one are not moved.
 struct ChunkMoved {
     ChunkPath path;
     std::uint64_t fromOffset = 0; // in the first file
     std::uint64_t toOffset = 0;   // in the second
 };
 
-// A chunk in both files with bodies of different sizes.
+// A leaf with bodies of different sizes, or a container whose size changed by more
+// than its children's did.
 struct ChunkResized {
     ChunkPath path;
-    std::uint64_t fromSize = 0; // in the first file
-    std::uint64_t toSize = 0;   // in the second
+    std::uint64_t fromSize = 0;
+    std::uint64_t toSize = 0;
+};
+
+// The outermost chunk of one form as RIFF in one file and RF64 or BW64 in the other.
+struct FormChanged {
+    ChunkPath path;
+    FourCC from;
+    FourCC to;
+};
+
+// An odd-sized chunk's pad byte: present, missing or not zero.
+struct PaddingChanged {
+    ChunkPath path;
+    Padding from = Padding::NotNeeded;
+    Padding to = Padding::NotNeeded;
+};
+
+// One file ends inside its form, before the other does: a truncated copy.
+struct Truncated {
+    ChunkPath path;                 // the form of the truncated file
+    bool secondFile = true;         // which file is truncated
+    std::uint64_t length = 0;       // its length
+    std::uint64_t otherLength = 0;  // the other file's
+    std::optional<std::uint64_t> firstDifference; // in the bytes in common; nullopt: identical
+    bool audioCompared = true;      // false: the audio bodies were left out of the comparison
 };
 
 // A field of a chunk in both files, by its path among the fields ("text",
@@ -91,14 +99,41 @@ struct FieldChanged {
 struct FieldAdded {
     ChunkPath path;
     std::string field;
-    Value value; // in the second file
+    Value value;
 };
 
 // A field, or an item of a list, only in the first file's chunk.
 struct FieldRemoved {
     ChunkPath path;
     std::string field;
-    Value value; // in the first file
+    Value value;
+};
+
+// A line of a long text field (iXML, axml, CodingHistory, INFO texts) in both files,
+// changed; line numbers count from 1.
+struct LineChanged {
+    ChunkPath path;
+    std::string field;
+    std::uint64_t beforeLine = 0;
+    std::uint64_t afterLine = 0;
+    std::string before;
+    std::string after;
+};
+
+// A line only in the second file's text.
+struct LineAdded {
+    ChunkPath path;
+    std::string field;
+    std::uint64_t line = 0; // in the second file
+    std::string text;
+};
+
+// A line only in the first file's text.
+struct LineRemoved {
+    ChunkPath path;
+    std::string field;
+    std::uint64_t line = 0; // in the first file
+    std::string text;
 };
 
 // The field differences of a chunk past the first MaxFieldDifferences, only counted.
@@ -110,33 +145,59 @@ struct MoreFieldDifferences {
 // A chunk of one size in both files whose bodies differ.
 struct BytesDiffer {
     ChunkPath path;
-    std::uint64_t firstDifference = 0; // the first byte that differs, from the start of the body
-    bool audio = false;                // the chunk holds audio ("data", a SoundFont's "smpl")
+    std::uint64_t firstDifference = 0; // from the start of the body
+    bool audio = false;
 };
 
-// One difference, of the kind its type tells; the two files' chunks are matched by path.
-using Difference = std::variant<ChunkAdded, ChunkRemoved, ChunkMoved, ChunkResized, FieldChanged, FieldAdded,
-                                FieldRemoved, MoreFieldDifferences, BytesDiffer>;
+using Difference = std::variant<ChunkAdded, ChunkRemoved, ChunkMoved, ChunkResized, FormChanged, PaddingChanged,
+                                Truncated, FieldChanged, FieldAdded, FieldRemoved, LineChanged, LineAdded,
+                                LineRemoved, MoreFieldDifferences, BytesDiffer>;
 
-// The chunk that any difference is of.
 const ChunkPath& PathOf(const Difference& difference);
 
-// An audio chunk ("data", a SoundFont's "smpl") present in both files at one size.
-struct AudioComparison {
-    ChunkPath path;
-    std::optional<std::uint64_t> firstDifference; // nullopt: identical
+// Why the audio of two chunks of one size was not compared.
+enum class AudioSkipped {
+    No,            // compared
+    NotAsked,      // --no-audio
+    SizeUnknown,   // a size the walk had to guess or cut (a placeholder, a cut file)
+    FormatUnknown, // no "fmt " before it
+    FormatDiffers, // the two "fmt " chunks differ
 };
 
-struct DiffResult {
-    std::vector<Difference> differences;
-    std::vector<AudioComparison> audio;
+// An audio chunk ("data", a SoundFont's "smpl") in both files at one size.
+struct AudioComparison {
+    ChunkPath path;
+    AudioSkipped skipped = AudioSkipped::No;
+    std::optional<std::uint64_t> firstDifference; // when compared; nullopt: identical
+};
+
+// Where the differences go as they are found.
+class DiffSink {
+public:
+    virtual ~DiffSink() = default;
+    virtual void Add(const Difference& difference) = 0;
+    virtual void Add(const AudioComparison& audio) = 0;
+    // The output reached its limit: the comparison may stop.
+    virtual bool Full() const = 0;
+};
+
+struct DiffOptions {
+    bool compareAudio = true; // false: --no-audio
 };
 
 // Field differences listed per chunk before they are only counted.
 constexpr std::size_t MaxFieldDifferences = 20;
 
-// The result's paths point into the two trees.
-DiffResult DiffFiles(ByteSource& before, const FileTree& beforeTree, ByteSource& after, const FileTree& afterTree);
+struct DiffInput {
+    ByteSource& before;
+    const FileTree& beforeTree;
+    ByteSource& after;
+    const FileTree& afterTree;
+};
+
+// Compares the two files, handing each difference to `sink` in the order of the
+// trees; true when any was found.
+bool DiffFiles(const DiffInput& input, const DiffOptions& options, DiffSink& sink);
 
 // The first byte at which [aOffset, +size) of `a` and [bOffset, +size) of `b` differ,
 // compared in bounded buffers; nullopt when they are the same.

@@ -1,13 +1,13 @@
 #include "structure/diff_output.h"
 
 #include <cstdio>
+#include <utility>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include "structure/json_value.h"
 #include "structure/json_writer.h"
-#include "structure/output_budget.h"
 #include "structure/text.h"
 
 namespace marlith::structure {
@@ -39,6 +39,49 @@ std::string DiffValueText(const Value& value) {
         value.data);
 }
 
+// Lines longer than this are shown around where they first differ.
+constexpr std::size_t ShownLine = 100;
+constexpr std::size_t ShownBefore = 40;
+constexpr std::size_t ShownFrom = 60;
+
+bool IsContinuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// Two lines quoted, each cut to the bytes around the first where they differ when
+// either is long, "..." where cut (never inside a UTF-8 sequence).
+std::pair<std::string, std::string> QuotedLines(std::string_view a, std::string_view b) {
+    if (a.size() <= ShownLine && b.size() <= ShownLine) {
+        return {"\"" + SafeText(a) + "\"", "\"" + SafeText(b) + "\""};
+    }
+    std::size_t same = 0;
+    while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
+    std::size_t start = same > ShownBefore ? same - ShownBefore : 0;
+    while (start > 0 && IsContinuation(a[start])) --start;
+    auto excerpt = [&](std::string_view line) {
+        std::size_t end = std::min(line.size(), same + ShownFrom);
+        while (end < line.size() && IsContinuation(line[end])) ++end;
+        return std::string(start > 0 ? "\"..." : "\"") + SafeText(line.substr(start, end - start)) +
+               (end < line.size() ? "...\"" : "\"");
+    };
+    return {excerpt(a), excerpt(b)};
+}
+
+std::string QuotedLine(std::string_view line) {
+    if (line.size() <= ShownLine) return "\"" + SafeText(line) + "\"";
+    std::size_t end = ShownLine;
+    while (end < line.size() && IsContinuation(line[end])) ++end;
+    return "\"" + SafeText(line.substr(0, end)) + "...\"";
+}
+
+std::string PaddingName(Padding padding) {
+    switch (padding) {
+    case Padding::Present: return "present";
+    case Padding::Missing: return "missing";
+    case Padding::NonZero: return "non-zero";
+    case Padding::NotNeeded: break;
+    }
+    return "none";
+}
+
 // What changed, written after the path on a difference's line.
 std::string Change(const ChunkAdded& d) { return "added at offset " + GroupedNumber(d.offset) + ", " + ByteCount(d.size); }
 std::string Change(const ChunkRemoved& d) {
@@ -50,19 +93,67 @@ std::string Change(const ChunkMoved& d) {
 std::string Change(const ChunkResized& d) {
     return "resized from " + GroupedNumber(d.fromSize) + " to " + ByteCount(d.toSize);
 }
+std::string Change(const FormChanged& d) { return "form " + ChunkIdText(d.from) + " -> " + ChunkIdText(d.to); }
+std::string Change(const PaddingChanged& d) { return "pad byte " + PaddingName(d.from) + " -> " + PaddingName(d.to); }
+std::string Change(const Truncated& d) {
+    std::string text = std::string(d.secondFile ? "the second file" : "the first file") + " is truncated: " +
+                       GroupedNumber(d.length) + " of " + ByteCount(d.otherLength) + "; the bytes in common ";
+    if (d.firstDifference) return text + "differ, first at byte " + GroupedNumber(*d.firstDifference);
+    return text + (d.audioCompared ? "are identical" : "are identical outside the audio");
+}
 std::string Change(const FieldChanged& d) {
     return SafeText(d.field) + " " + DiffValueText(d.before) + " -> " + DiffValueText(d.after);
 }
 std::string Change(const FieldAdded& d) { return SafeText(d.field) + " added: " + DiffValueText(d.value); }
 std::string Change(const FieldRemoved& d) { return SafeText(d.field) + " removed: " + DiffValueText(d.value); }
+std::string Change(const LineChanged& d) {
+    auto [before, after] = QuotedLines(d.before, d.after);
+    std::string text = SafeText(d.field) + " line " + GroupedNumber(d.beforeLine) + ": " + before + " -> ";
+    if (d.afterLine != d.beforeLine) text += "line " + GroupedNumber(d.afterLine) + ": ";
+    return text + after;
+}
+std::string Change(const LineAdded& d) {
+    return SafeText(d.field) + " line " + GroupedNumber(d.line) + " added: " + QuotedLine(d.text);
+}
+std::string Change(const LineRemoved& d) {
+    return SafeText(d.field) + " line " + GroupedNumber(d.line) + " removed: " + QuotedLine(d.text);
+}
 std::string Change(const MoreFieldDifferences& d) { return GroupedNumber(d.count) + " more field differences"; }
 std::string Change(const BytesDiffer& d) {
     return std::string(d.audio ? "audio bytes differ" : "bytes differ") + ", first at byte " +
            GroupedNumber(d.firstDifference) + " of the body";
 }
 
-std::string Line(const Difference& difference) {
-    return PathOf(difference).Text() + ": " + std::visit([](const auto& d) { return Change(d); }, difference);
+std::string DifferenceLine(const Difference& difference) {
+    return PathOf(difference).Text() + ": " + std::visit([](const auto& d) { return Change(d); }, difference) + "\n";
+}
+
+const char* SkippedReason(AudioSkipped skipped) {
+    switch (skipped) {
+    case AudioSkipped::NotAsked: return "no-audio";
+    case AudioSkipped::SizeUnknown: return "size-unknown";
+    case AudioSkipped::FormatUnknown: return "format-unknown";
+    case AudioSkipped::FormatDiffers: return "format-differs";
+    case AudioSkipped::No: break;
+    }
+    return "";
+}
+
+// The line of an audio comparison; none when its difference has a line of its own, or
+// when --no-audio asked for none.
+std::string AudioLine(const AudioComparison& audio) {
+    std::string what;
+    switch (audio.skipped) {
+    case AudioSkipped::No:
+        if (audio.firstDifference) return {};
+        what = "audio bytes identical";
+        break;
+    case AudioSkipped::NotAsked: return {};
+    case AudioSkipped::SizeUnknown: what = "audio not compared: a size the walk had to guess or cut"; break;
+    case AudioSkipped::FormatUnknown: what = "audio not compared: no fmt chunk before it"; break;
+    case AudioSkipped::FormatDiffers: what = "audio not compared: the formats differ"; break;
+    }
+    return audio.path.Text() + ": " + what + "\n";
 }
 
 // Writes a difference's members as one JSON object: "kind" and "path", then those of
@@ -92,6 +183,27 @@ public:
         WriteNumber("before", d.fromSize);
         WriteNumber("after", d.toSize);
     }
+    void operator()(const FormChanged& d) {
+        WriteHead("form-changed", d.path);
+        WriteText("before", ChunkIdText(d.from));
+        WriteText("after", ChunkIdText(d.to));
+    }
+    void operator()(const PaddingChanged& d) {
+        WriteHead("padding-changed", d.path);
+        WriteText("before", PaddingName(d.from));
+        WriteText("after", PaddingName(d.to));
+    }
+    void operator()(const Truncated& d) {
+        WriteHead("truncated", d.path);
+        WriteText("file", d.secondFile ? "after" : "before");
+        WriteNumber("length", d.length);
+        WriteNumber("otherLength", d.otherLength);
+        writer_.Key("commonIdentical");
+        writer_.Bool(!d.firstDifference);
+        if (d.firstDifference) WriteNumber("firstDifference", *d.firstDifference);
+        writer_.Key("audioCompared");
+        writer_.Bool(d.audioCompared);
+    }
     void operator()(const FieldChanged& d) {
         WriteHead("field-changed", d.path);
         WriteText("field", d.field);
@@ -107,6 +219,26 @@ public:
         WriteHead("field-removed", d.path);
         WriteText("field", d.field);
         WriteValue("before", d.value);
+    }
+    void operator()(const LineChanged& d) {
+        WriteHead("line-changed", d.path);
+        WriteText("field", d.field);
+        WriteNumber("beforeLine", d.beforeLine);
+        WriteNumber("afterLine", d.afterLine);
+        WriteText("before", d.before);
+        WriteText("after", d.after);
+    }
+    void operator()(const LineAdded& d) {
+        WriteHead("line-added", d.path);
+        WriteText("field", d.field);
+        WriteNumber("afterLine", d.line);
+        WriteText("after", d.text);
+    }
+    void operator()(const LineRemoved& d) {
+        WriteHead("line-removed", d.path);
+        WriteText("field", d.field);
+        WriteNumber("beforeLine", d.line);
+        WriteText("before", d.text);
     }
     void operator()(const MoreFieldDifferences& d) {
         WriteHead("more-fields", d.path);
@@ -125,7 +257,7 @@ private:
         writer_.String(kind);
         WriteText("path", path.Text());
     }
-    void WriteText(const char* key, const std::string& text) {
+    void WriteText(const char* key, std::string_view text) {
         writer_.Key(key);
         WriteJsonString(writer_, text);
     }
@@ -141,36 +273,6 @@ private:
     Writer& writer_;
 };
 
-template <typename Writer>
-void WriteDifference(Writer& writer, const Difference& difference) {
-    writer.StartObject();
-    std::visit(JsonDifference<Writer>(writer), difference);
-    writer.EndObject();
-}
-
-} // namespace
-
-void WriteDiffText(const DiffResult& result, const TextSink& out, std::uint64_t limit) {
-    if (result.differences.empty()) return;
-    OutputBudget budget(limit);
-    const Finding tooLarge = budget.TooLarge();
-    const std::string tooLargeLine =
-        std::string(SeverityName(tooLarge.severity)) + ": " + tooLarge.code + ": " + tooLarge.message + "\n";
-    auto line = [&](const std::string& text) {
-        if (budget.Take(text.size(), tooLargeLine.size())) out(text);
-    };
-    // Paths are made as lines are written: none once the budget is spent.
-    for (std::size_t i = 0; i < result.differences.size() && !budget.Exhausted(); ++i) {
-        line(Line(result.differences[i]) + "\n");
-    }
-    for (std::size_t i = 0; i < result.audio.size() && !budget.Exhausted(); ++i) {
-        if (!result.audio[i].firstDifference) line(result.audio[i].path.Text() + ": audio bytes identical\n");
-    }
-    if (budget.Exhausted()) out(tooLargeLine);
-}
-
-namespace {
-
 // One JSON value on its own, as the writer would write it inside a larger one.
 template <typename Write>
 std::string JsonText(Write write) {
@@ -185,11 +287,18 @@ std::string AudioJson(const AudioComparison& audio) {
         writer.StartObject();
         writer.Key("path");
         WriteJsonString(writer, audio.path.Text());
-        writer.Key("identical");
-        writer.Bool(!audio.firstDifference);
-        if (audio.firstDifference) {
-            writer.Key("firstDifference");
-            writer.Uint64(*audio.firstDifference);
+        writer.Key("compared");
+        writer.Bool(audio.skipped == AudioSkipped::No);
+        if (audio.skipped == AudioSkipped::No) {
+            writer.Key("identical");
+            writer.Bool(!audio.firstDifference);
+            if (audio.firstDifference) {
+                writer.Key("firstDifference");
+                writer.Uint64(*audio.firstDifference);
+            }
+        } else {
+            writer.Key("reason");
+            writer.String(SkippedReason(audio.skipped));
         }
         writer.EndObject();
     });
@@ -199,16 +308,53 @@ std::string AudioJson(const AudioComparison& audio) {
 // says it was cut.
 constexpr std::size_t TailRoom = 64;
 
+std::string TooLargeLine(const OutputBudget& budget) {
+    const Finding tooLarge = budget.TooLarge();
+    return std::string(SeverityName(tooLarge.severity)) + ": " + tooLarge.code + ": " + tooLarge.message + "\n";
+}
+
 } // namespace
 
-// Written an element at a time, each kept while it fits: past the limit the arrays
-// close and "findings" holds "output-too-large".
-void WriteDiffJson(const DiffResult& result, std::string_view before, std::string_view after, const TextSink& out,
-                   std::uint64_t limit) {
-    OutputBudget budget(limit);
-    const std::string tooLargeJson = "[" + FindingJson(budget.TooLarge()) + "]";
-    std::string json = JsonText([&](auto& writer) {
+DiffTextWriter::DiffTextWriter(TextSink out, std::uint64_t limit)
+    : out_(std::move(out)), budget_(limit), tooLargeLine_(TooLargeLine(budget_)) {}
+
+void DiffTextWriter::Line(const std::string& text) {
+    if (budget_.Take(text.size(), tooLargeLine_.size())) out_(text);
+}
+
+// Paths are made as lines are written: none once the budget is spent.
+void DiffTextWriter::Add(const Difference& difference) {
+    if (budget_.Exhausted()) return;
+    if (!differed_) {
+        differed_ = true;
+        for (const std::string& line : waiting_) Line(line);
+        waiting_.clear();
+    }
+    if (!budget_.Exhausted()) Line(DifferenceLine(difference));
+}
+
+void DiffTextWriter::Add(const AudioComparison& audio) {
+    if (budget_.Exhausted()) return;
+    std::string line = AudioLine(audio);
+    if (line.empty()) return;
+    if (differed_) {
+        Line(line);
+    } else if (waitingBytes_ <= budget_.Limit()) { // past it they could never be written
+        waitingBytes_ += line.size();
+        waiting_.push_back(std::move(line));
+    }
+}
+
+void DiffTextWriter::End() {
+    if (budget_.Exhausted()) out_(tooLargeLine_);
+}
+
+DiffJsonWriter::DiffJsonWriter(TextSink out, std::uint64_t limit, std::string_view before, std::string_view after)
+    : out_(std::move(out)), budget_(limit), tooLargeJson_("[" + FindingJson(budget_.TooLarge()) + "]") {
+    std::string head = JsonText([&](auto& writer) {
         writer.StartObject();
+        writer.Key("format");
+        writer.Int(DiffJsonFormatVersion);
         writer.Key("before");
         WriteJsonString(writer, before);
         WriteJsonPathBytes(writer, "beforeBytes", before);
@@ -217,23 +363,40 @@ void WriteDiffJson(const DiffResult& result, std::string_view before, std::strin
         WriteJsonPathBytes(writer, "afterBytes", after);
         writer.EndObject();
     });
-    json.pop_back(); // the object goes on
-    json += std::string(",\"identical\":") + (result.differences.empty() ? "true" : "false") + ",\"differences\":[";
-    budget.Take(json.size(), 0);
-    auto element = [&](const std::string& text, bool first) {
-        if (budget.Take(text.size() + 1, TailRoom + tooLargeJson.size())) json += (first ? "" : ",") + text;
-    };
-    for (std::size_t i = 0; i < result.differences.size() && !budget.Exhausted(); ++i) {
-        element(JsonText([&](auto& writer) { WriteDifference(writer, result.differences[i]); }), i == 0);
-    }
-    json += "],\"audio\":[";
-    for (std::size_t i = 0; i < result.audio.size() && !budget.Exhausted(); ++i) {
-        element(AudioJson(result.audio[i]), i == 0);
-    }
-    json += "]";
-    if (budget.Exhausted()) json += ",\"findings\":" + tooLargeJson;
-    json += "}\n";
-    out(json);
+    head.pop_back(); // the object goes on
+    head += ",\"differences\":[";
+    budget_.Take(head.size(), 0);
+    out_(head);
+}
+
+bool DiffJsonWriter::Take(const std::string& element) {
+    return budget_.Take(element.size() + 1, TailRoom + tooLargeJson_.size());
+}
+
+void DiffJsonWriter::Add(const Difference& difference) {
+    if (budget_.Exhausted()) return;
+    std::string element = JsonText([&](auto& writer) {
+        writer.StartObject();
+        std::visit(JsonDifference<std::decay_t<decltype(writer)>>(writer), difference);
+        writer.EndObject();
+    });
+    if (!Take(element)) return;
+    out_(firstDifference_ ? element : "," + element);
+    firstDifference_ = false;
+}
+
+void DiffJsonWriter::Add(const AudioComparison& audio) {
+    if (budget_.Exhausted()) return;
+    std::string element = AudioJson(audio);
+    if (!Take(element)) return;
+    if (!audio_.empty()) audio_ += ',';
+    audio_ += element;
+}
+
+void DiffJsonWriter::End(bool identical) {
+    std::string tail = "],\"audio\":[" + audio_ + "],\"identical\":" + (identical ? "true" : "false");
+    if (budget_.Exhausted()) tail += ",\"findings\":" + tooLargeJson_;
+    out_(tail + "}\n");
 }
 
 } // namespace marlith::structure

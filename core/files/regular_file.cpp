@@ -29,17 +29,19 @@ std::optional<RegularFile> RegularFile::Open(const std::filesystem::path& path, 
         ::close(descriptor);
         return std::nullopt;
     }
-    return RegularFile(descriptor, static_cast<std::uint64_t>(status.st_size));
+    return RegularFile(descriptor, static_cast<std::uint64_t>(status.st_size),
+                       {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)});
 }
 
 RegularFile::RegularFile(RegularFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), size_(other.size_) {}
+    : descriptor_(std::exchange(other.descriptor_, -1)), size_(other.size_), identity_(other.identity_) {}
 
 RegularFile& RegularFile::operator=(RegularFile&& other) noexcept {
     if (this != &other) {
         if (descriptor_ >= 0) ::close(descriptor_);
         descriptor_ = std::exchange(other.descriptor_, -1);
         size_ = other.size_;
+        identity_ = other.identity_;
     }
     return *this;
 }

@@ -10,6 +10,14 @@
 
 namespace marlith {
 
+// Which file an open descriptor reads: two names of one file have the same identity.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
 class RegularFile {
 public:
     // Opens `path` without blocking; nullopt, with the reason in `whyNot`, for anything
@@ -24,16 +32,19 @@ public:
 
     // The size when it was opened.
     std::uint64_t Size() const { return size_; }
+    FileIdentity Identity() const { return identity_; }
 
     // Reads up to out.size() bytes at `offset` and returns how many it got: fewer at the
     // end of the file, or when a read fails. Adds its system calls to `calls`.
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out, std::uint64_t& calls) const;
 
 private:
-    RegularFile(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
+    RegularFile(int descriptor, std::uint64_t size, FileIdentity identity)
+        : descriptor_(descriptor), size_(size), identity_(identity) {}
 
     int descriptor_ = -1;
     std::uint64_t size_ = 0;
+    FileIdentity identity_;
 };
 
 } // namespace marlith

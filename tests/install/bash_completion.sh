@@ -37,8 +37,8 @@ complete_line() {
 jobs=$(seq -s " " 1 "$(nproc)")
 complete_line "marlith-report --r" "--raw --recursive"
 complete_line "marlith-report --ver" "--version"
-complete_line "marlith-report -" "--raw --json --tree --full --check --diff -r --recursive --all -j --jobs --files-from= --null --encoding= --explain= -h --help -V --version"
-complete_line "marlith-report --" "--raw --json --tree --full --check --diff --recursive --all --jobs --files-from= --null --encoding= --explain= --help --version"
+complete_line "marlith-report -" "--raw --json --tree --full --check --diff --no-audio -r --recursive --all -j --jobs --files-from= --null --encoding= --explain= -h --help -V --version"
+complete_line "marlith-report --" "--raw --json --tree --full --check --diff --no-audio --recursive --all --jobs --files-from= --null --encoding= --explain= --help --version"
 complete_line "marlith-report --enc" "--encoding="
 complete_line "marlith-report --encoding=" "windows-1252 utf-8 auto"
 complete_line "marlith-report --encoding=u" "utf-8"

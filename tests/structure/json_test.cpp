@@ -190,8 +190,10 @@ TEST(StructureJson, APathThatIsNotValidUtf8AlsoHasItsBytes) {
     EXPECT_FALSE(Parse(JsonOf(Text("JUNK"), "caf\xC3\xA9.wav")).HasMember("pathBytes"));
 
     std::string diff;
-    structure::WriteDiffJson({}, "a\xFF.wav", "b.wav", [&](std::string_view piece) { diff += piece; }, structure::OutputLimit(1));
-    EXPECT_EQ(diff.rfind("{\"before\":\"a\xEF\xBF\xBD" R"(.wav","beforeBytes":"a\u00FF.wav","after":"b.wav","identical":true,)", 0), 0u)
+    structure::DiffJsonWriter(
+        [&](std::string_view piece) { diff += piece; }, structure::OutputLimit(1), "a\xFF.wav", "b.wav")
+        .End(true);
+    EXPECT_EQ(diff.rfind("{\"format\":2,\"before\":\"a\xEF\xBF\xBD" R"(.wav","beforeBytes":"a\u00FF.wav","after":"b.wav",)", 0), 0u)
         << diff;
 }
 

@@ -62,8 +62,8 @@ std::string Check(std::uint64_t limit) {
     return text;
 }
 
-// NestedChunks before and after each of its small chunks grew: a difference or two
-// for every chunk.
+// NestedChunks before and after each of its small chunks grew: a difference for every
+// chunk.
 struct ResizedChunks {
     Bytes before = NestedChunks(2);
     Bytes after = NestedChunks(4);
@@ -71,20 +71,23 @@ struct ResizedChunks {
     structure::ByteSource afterSource = structure::ByteSource::FromMemory(after);
     structure::FileTree beforeTree = structure::ReadTree(beforeSource);
     structure::FileTree afterTree = structure::ReadTree(afterSource);
-    structure::DiffResult result = structure::DiffFiles(beforeSource, beforeTree, afterSource, afterTree);
+    structure::DiffInput input{beforeSource, beforeTree, afterSource, afterTree};
 };
 
 std::string DiffText(std::uint64_t limit) {
     ResizedChunks diff;
     std::string text;
-    structure::WriteDiffText(diff.result, [&](std::string_view piece) { text += piece; }, limit);
+    structure::DiffTextWriter writer([&](std::string_view piece) { text += piece; }, limit);
+    structure::DiffFiles(diff.input, {}, writer);
+    writer.End();
     return text;
 }
 
 std::string DiffJson(std::uint64_t limit) {
     ResizedChunks diff;
     std::string text;
-    structure::WriteDiffJson(diff.result, "a.wav", "b.wav", [&](std::string_view piece) { text += piece; }, limit);
+    structure::DiffJsonWriter writer([&](std::string_view piece) { text += piece; }, limit, "a.wav", "b.wav");
+    writer.End(!structure::DiffFiles(diff.input, {}, writer));
     return text;
 }
 
