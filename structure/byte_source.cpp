@@ -81,9 +81,11 @@ std::span<const std::uint8_t> ByteSource::View(std::uint64_t offset, std::size_t
     if (offset >= length_) return {};
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, length_ - offset));
     if (!file_) return memory_.subspan(static_cast<std::size_t>(offset), count);
+    bool backwards = offset < lastOffset_;
+    lastOffset_ = offset;
     bool outside = offset < bufferStart_ || offset >= bufferStart_ + bufferSize_;
     // ReadAt would fill the buffer here too.
-    if (outside && count <= BufferCapacity && !Fill(offset)) return {};
+    if (outside && count <= BufferCapacity && !Fill(offset, offset + count, backwards)) return {};
     bool inside = offset >= bufferStart_ && offset - bufferStart_ + count <= bufferSize_;
     if (!inside) {
         spill = Bytes(offset, count);
