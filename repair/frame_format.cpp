@@ -12,35 +12,14 @@ namespace marlith::repair {
 
 namespace {
 
-constexpr std::uint16_t FormatPcm = 0x0001;
-constexpr std::uint16_t FormatMsAdpcm = 0x0002;
-constexpr std::uint16_t FormatIeeeFloat = 0x0003;
-constexpr std::uint16_t FormatAlaw = 0x0006;
-constexpr std::uint16_t FormatMulaw = 0x0007;
-constexpr std::uint16_t FormatImaAdpcm = 0x0011;
-constexpr std::uint16_t FormatGsm610 = 0x0031;
-constexpr std::uint16_t FormatExtensible = 0xFFFE;
 constexpr std::size_t BlockAlignOffset = 12;
 constexpr std::size_t SubFormatOffset = 24;
 
 } // namespace
 
-bool FrameFormat::FramedInBlocks() const {
-    switch (formatTag) {
-    case FormatPcm:
-    case FormatMsAdpcm:
-    case FormatIeeeFloat:
-    case FormatAlaw:
-    case FormatMulaw:
-    case FormatImaAdpcm:
-    case FormatGsm610:
-        return true;
-    default:
-        return false;
-    }
-}
+bool FrameFormat::FramedInBlocks() const { return layouts::wave::IsFramedInBlocks(formatTag); }
 
-bool FrameFormat::Uncompressed() const { return formatTag == FormatPcm || formatTag == FormatIeeeFloat; }
+bool FrameFormat::Uncompressed() const { return layouts::wave::IsUncompressed(formatTag); }
 
 std::optional<FrameFormat> ReadFrameFormat(structure::ByteSource& source, const structure::Chunk& format) {
     if (format.size < layouts::wave::WaveFormatSize) return std::nullopt;
@@ -52,7 +31,7 @@ std::optional<FrameFormat> ReadFrameFormat(structure::ByteSource& source, const 
     result.blockAlign = LittleU16(body.data() + BlockAlignOffset);
     // As the walk reads it: a standard sub-format GUID stands for its tag; any other
     // leaves the format unframed.
-    if (result.formatTag == FormatExtensible && held >= layouts::wave::WaveFormatExtensibleSize) {
+    if (result.formatTag == layouts::wave::FormatExtensible && held >= layouts::wave::WaveFormatExtensibleSize) {
         SubFormat subFormat = ClassifySubFormat(body.data() + SubFormatOffset);
         if (subFormat.family == SubFormatFamily::Standard) result.formatTag = subFormat.tag;
     }

@@ -4,8 +4,41 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace marlith::layouts::wave {
+
+// wFormatTag values the checks and the repair reason about.
+inline constexpr std::uint16_t FormatPcm = 0x0001;
+inline constexpr std::uint16_t FormatMsAdpcm = 0x0002;
+inline constexpr std::uint16_t FormatIeeeFloat = 0x0003;
+inline constexpr std::uint16_t FormatAlaw = 0x0006;
+inline constexpr std::uint16_t FormatMulaw = 0x0007;
+inline constexpr std::uint16_t FormatImaAdpcm = 0x0011;
+inline constexpr std::uint16_t FormatGsm610 = 0x0031;
+inline constexpr std::uint16_t FormatExtensible = 0xFFFE;
+
+// Integer PCM or IEEE float: one block a frame, so the data's size gives the frames.
+constexpr bool IsUncompressed(std::uint16_t formatTag) {
+    return formatTag == FormatPcm || formatTag == FormatIeeeFloat;
+}
+
+// Formats whose data is a whole number of nBlockAlign blocks. For the others (MP3,
+// AAC, AC-3, FLAC in WAVE) nBlockAlign frames nothing in the data chunk.
+constexpr bool IsFramedInBlocks(std::uint16_t formatTag) {
+    switch (formatTag) {
+    case FormatPcm:
+    case FormatMsAdpcm:
+    case FormatIeeeFloat:
+    case FormatAlaw:
+    case FormatMulaw:
+    case FormatImaAdpcm:
+    case FormatGsm610:
+        return true;
+    default:
+        return false;
+    }
+}
 
 // WAVEFORMAT, the fields every "fmt " starts with: wFormatTag, nChannels,
 // nSamplesPerSec, nAvgBytesPerSec, nBlockAlign, wBitsPerSample.

@@ -22,19 +22,16 @@ namespace {
 
 using layouts::wave::ExtensibleExtraSize;
 using layouts::wave::FactSize;
+using layouts::wave::FormatExtensible;
+using layouts::wave::FormatIeeeFloat;
+using layouts::wave::FormatImaAdpcm;
+using layouts::wave::FormatMsAdpcm;
+using layouts::wave::FormatPcm;
 using layouts::wave::SampleRateOffset;
 using layouts::wave::WaveFormatExSize;
 using layouts::wave::WaveFormatExtensibleSize;
 using layouts::wave::WaveFormatSize;
 
-constexpr std::uint16_t FormatPcm = 0x0001;
-constexpr std::uint16_t FormatMsAdpcm = 0x0002;
-constexpr std::uint16_t FormatIeeeFloat = 0x0003;
-constexpr std::uint16_t FormatAlaw = 0x0006;
-constexpr std::uint16_t FormatMulaw = 0x0007;
-constexpr std::uint16_t FormatImaAdpcm = 0x0011;
-constexpr std::uint16_t FormatGsm610 = 0x0031;
-constexpr std::uint16_t FormatExtensible = 0xFFFE;
 // A fact count that defers to ds64's sampleCount (RF64 and BW64).
 constexpr std::uint32_t FactInDs64 = 0xFFFFFFFF;
 
@@ -163,22 +160,9 @@ void DecodeExtensible(DecodeContext& ctx, Chunk& chunk, BodyReader& body, std::u
 
 } // namespace
 
-bool WaveFormat::Uncompressed() const { return formatTag == FormatPcm || formatTag == FormatIeeeFloat; }
+bool WaveFormat::Uncompressed() const { return layouts::wave::IsUncompressed(formatTag); }
 
-bool WaveFormat::FramedInBlocks() const {
-    switch (formatTag) {
-    case FormatPcm:
-    case FormatMsAdpcm:
-    case FormatIeeeFloat:
-    case FormatAlaw:
-    case FormatMulaw:
-    case FormatImaAdpcm:
-    case FormatGsm610:
-        return true;
-    default:
-        return false;
-    }
-}
+bool WaveFormat::FramedInBlocks() const { return layouts::wave::IsFramedInBlocks(formatTag); }
 
 void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
