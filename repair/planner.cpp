@@ -529,8 +529,8 @@ private:
                 ChunkName(chunk) + " size from " + GroupedNumber(old32) + " to " + to);
     }
 
-    // The pad byte after an odd body: kept, inserted where missing, or left out where
-    // the new size is even (a zero one with nothing said; another goes to OUT.rest).
+    // The pad byte after an odd body: kept, inserted where missing, or, where the new
+    // size is even, moved to OUT.rest like every other byte OUT has no place for.
     // Forms whose sizes alone are repaired insert none.
     void EmitPad(const Chunk& chunk, std::uint64_t size) {
         std::uint64_t at = chunk.offset + ChunkHeaderSize + chunk.size;
@@ -539,8 +539,10 @@ private:
         if (had) source_.ReadAt(at, byte);
         bool zero = byte[0] == 0;
         if (size % 2 == 0) {
-            if (had && zero) Literal({}, at, 1);
-            if (had && !zero) Rest(at, 1, "pad-byte-non-zero", "the pad byte after the old end of " + ChunkName(chunk));
+            if (had) {
+                Rest(at, 1, zero ? "size-updated" : "pad-byte-non-zero",
+                     "the pad byte after the old end of " + ChunkName(chunk) + ", whose size is now even");
+            }
             return;
         }
         if (had && (size == chunk.size || !full_)) {
