@@ -13,24 +13,20 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "app/directory_access.h"
 #include "app/form1.h"
 #include "app/report_box.h"
 #include "bench/bench_files.h"
-
-extern char** environ;
+#include "bench/process_cost.h"
 
 namespace {
+
+using namespace marlith::bench;
 
 constexpr std::int64_t Chunks = 1'000'000;
 constexpr int DefaultRuns = 3;
@@ -38,65 +34,6 @@ constexpr double AllowedCpuRatio = 3.0;
 constexpr double AllowedMemoryPerReportByte = 3.0;
 constexpr double AllowedMemoryBase = 50e6;
 constexpr const char* WindowMode = "--window";
-
-double CpuMs(const rusage& usage) {
-    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-double NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// What one process cost, as its parent sees it once it has ended.
-struct ProcessCost {
-    double cpuMs = 0;
-    double wallMs = 0;
-    double peakBytes = 0;
-    std::string output; // its standard output, unless sent to /dev/null
-};
-
-ProcessCost Run(const std::vector<std::string>& command, bool keepOutput) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) std::exit(2);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (keepOutput) {
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<char*> argv;
-    for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    ProcessCost cost;
-    const double start = NowMs();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "gui_open_bench: cannot start %s\n", argv[0]);
-        std::exit(2);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    char buffer[4096];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) cost.output.append(buffer, static_cast<std::size_t>(got));
-    close(pipeEnds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    cost.wallMs = NowMs() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "gui_open_bench: %s failed\n", argv[0]);
-        std::exit(2);
-    }
-    cost.cpuMs = CpuMs(usage);
-    cost.peakBytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
-    return cost;
-}
 
 // The child: a fresh window opens `file` with Enter in the file list and paints the
 // final report. Prints the open's CPU time and wall time and the report's size.
@@ -126,11 +63,6 @@ int OpenInWindow(int argc, char** argv, const QString& file) {
     return 0;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -146,14 +78,14 @@ int main(int argc, char** argv) {
     std::size_t reportBytes = 0;
     long long lines = 0;
     for (int run = 0; run < runs; ++run) {
-        ProcessCost window = Run({self, WindowMode, file.string()}, true);
+        ProcessCost window = RunProcess({self, WindowMode, file.string()}, true, "gui_open_bench");
         double cpu = 0, wall = 0;
         if (std::sscanf(window.output.c_str(), "%lf %lf %zu %lld", &cpu, &wall, &reportBytes, &lines) != 4) return 2;
         openCpu.push_back(cpu);
         openWall.push_back(wall);
         windowCpu.push_back(window.cpuMs);
         windowPeak.push_back(window.peakBytes);
-        ProcessCost commandLine = Run({MARLITH_REPORT, "--raw", file.string()}, false);
+        ProcessCost commandLine = RunProcess({MARLITH_REPORT, "--raw", file.string()}, false, "gui_open_bench");
         reportCpu.push_back(commandLine.cpuMs);
         reportWall.push_back(commandLine.wallMs);
         reportPeak.push_back(commandLine.peakBytes);

@@ -14,15 +14,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "app/form1.h"
@@ -30,10 +25,11 @@
 #include "app/inspector/inspector_window.h"
 #include "app/inspector/inspectors.h"
 #include "bench/bench_files.h"
-
-extern char** environ;
+#include "bench/process_cost.h"
 
 namespace {
+
+using namespace marlith::bench;
 
 constexpr std::int64_t Chunks = 1'000'000;
 constexpr std::uint64_t SparseLength = (std::uint64_t{6} << 30) + 2;
@@ -43,11 +39,6 @@ constexpr double AllowedMemoryAboveIdle = 150e6;
 constexpr double AllowedSparseReads = 16 << 20;
 constexpr const char* TreeMode = "--tree";
 constexpr const char* SparseMode = "--sparse";
-
-double CpuMs(const rusage& usage) {
-    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
 
 double CpuNowMs() {
     rusage usage{};
@@ -137,61 +128,6 @@ int Sparse(int argc, char** argv, const QString& file, const QString& warmUp) {
     return 0;
 }
 
-double NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-struct ProcessCost {
-    double cpuMs = 0;
-    double wallMs = 0;
-    std::string output;
-};
-
-ProcessCost Run(const std::vector<std::string>& command, bool keepOutput) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) std::exit(2);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (keepOutput) {
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<char*> argv;
-    for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    ProcessCost cost;
-    const double start = NowMs();
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        std::fprintf(stderr, "inspector_bench: cannot start %s\n", argv[0]);
-        std::exit(2);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    char buffer[4096];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) cost.output.append(buffer, static_cast<std::size_t>(got));
-    close(pipeEnds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    cost.wallMs = NowMs() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "inspector_bench: %s failed\n", argv[0]);
-        std::exit(2);
-    }
-    cost.cpuMs = CpuMs(usage);
-    return cost;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -210,15 +146,15 @@ int main(int argc, char** argv) {
 
     std::vector<double> treeCpu, treeWall, above, kept, jsonCpu, reads;
     for (int run = 0; run < runs; ++run) {
-        ProcessCost tree = Run({self, TreeMode, tiny.string()}, true);
+        ProcessCost tree = RunProcess({self, TreeMode, tiny.string()}, true, "inspector_bench");
         double cpu = 0, wall = 0, peak = 0, after = 0;
         if (std::sscanf(tree.output.c_str(), "%lf %lf %lf %lf", &cpu, &wall, &peak, &after) != 4) return 2;
         treeCpu.push_back(cpu);
         treeWall.push_back(wall);
         above.push_back(peak);
         kept.push_back(after);
-        jsonCpu.push_back(Run({MARLITH_REPORT, "--json", tiny.string()}, false).cpuMs);
-        ProcessCost bytes = Run({self, SparseMode, sparse.string(), small.string()}, true);
+        jsonCpu.push_back(RunProcess({MARLITH_REPORT, "--json", tiny.string()}, false, "inspector_bench").cpuMs);
+        ProcessCost bytes = RunProcess({self, SparseMode, sparse.string(), small.string()}, true, "inspector_bench");
         reads.push_back(std::atof(bytes.output.c_str()));
     }
     const double cpuRatio = Median(treeCpu) / Median(jsonCpu);
