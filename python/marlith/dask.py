@@ -57,8 +57,9 @@ def _threads(client: Any) -> int:
 
 
 def _groups(names: list[str], files_per_task: int, threads: int) -> list[list[str]]:
-    """`names` in groups of at most `files_per_task`, their number a multiple of
-    `threads`, so that no thread is left waiting on another's last task."""
+    """`names` in groups of equal size, at most `files_per_task`, as many as a multiple
+    of `threads` where there are names enough, so that no thread is left waiting on
+    another's last task."""
     tasks = -(-len(names) // files_per_task)
     tasks = -(-tasks // threads) * threads
     size = max(1, -(-len(names) // tasks)) if tasks else 1
