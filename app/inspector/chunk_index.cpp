@@ -19,14 +19,14 @@ using structure::Fields;
 using structure::Finding;
 using structure::Severity;
 
-// A million chunks in 64 MB: what the inspector's memory budget is built on.
+// A record a chunk, so that a file of a million chunks is indexed in 64 MB.
 static_assert(sizeof(IndexedChunk) <= 64);
 
 // Fields larger than this, packed, are decoded again when shown (a table of 50,000
 // sample headers); below it they cost less than walking again would.
 constexpr std::size_t MaxKeptChunkFields = 4 * 1024;
 // And past this many bytes of fields in all, every further chunk's are decoded again,
-// so that no file makes the index grow past its bounded share of memory.
+// so that a file of many small decoded chunks cannot make the index grow without end.
 constexpr std::size_t MaxKeptFields = 32 * 1024 * 1024;
 
 // Thrown from the visitor to end a walk early; the walk keeps nothing of its own that
