@@ -275,7 +275,7 @@ private:
 
 // One JSON value on its own, as the writer would write it inside a larger one.
 template <typename Write>
-std::string JsonText(Write write) {
+std::string JsonOfOne(Write write) {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     write(writer);
@@ -283,7 +283,7 @@ std::string JsonText(Write write) {
 }
 
 std::string AudioJson(const AudioComparison& audio) {
-    return JsonText([&audio](auto& writer) {
+    return JsonOfOne([&audio](auto& writer) {
         writer.StartObject();
         writer.Key("path");
         WriteJsonString(writer, audio.path.Text());
@@ -351,7 +351,7 @@ void DiffTextWriter::End() {
 
 DiffJsonWriter::DiffJsonWriter(TextSink out, std::uint64_t limit, std::string_view before, std::string_view after)
     : out_(std::move(out)), budget_(limit), tooLargeJson_("[" + FindingJson(budget_.TooLarge()) + "]") {
-    std::string head = JsonText([&](auto& writer) {
+    std::string head = JsonOfOne([&](auto& writer) {
         writer.StartObject();
         writer.Key("format");
         writer.Int(DiffJsonFormatVersion);
@@ -375,7 +375,7 @@ bool DiffJsonWriter::Take(const std::string& element) {
 
 void DiffJsonWriter::Add(const Difference& difference) {
     if (budget_.Exhausted()) return;
-    std::string element = JsonText([&](auto& writer) {
+    std::string element = JsonOfOne([&](auto& writer) {
         writer.StartObject();
         std::visit(JsonDifference<std::decay_t<decltype(writer)>>(writer), difference);
         writer.EndObject();

@@ -10,6 +10,7 @@
 
 #include <rapidjson/rapidjson.h>
 
+#include "structure/json_text.h"
 #include "structure/model.h"
 #include "structure/text.h"
 
@@ -24,6 +25,13 @@ inline bool IsPrintableAscii(std::string_view text) {
     return true;
 }
 
+// `json`: a whole JSON string, quotes and escapes made.
+template <typename Writer>
+void WriteJsonStringText(Writer& writer, const std::string& json) {
+    writer.RawValue(json.data(), json.size(), rapidjson::kStringType);
+}
+inline void WriteJsonStringText(JsonText& writer, const std::string& json) { writer.Value(json); }
+
 template <typename Writer>
 void WriteJsonString(Writer& writer, std::string_view text) {
     // Field names and most values: nothing to repair, nothing to check.
@@ -34,12 +42,22 @@ void WriteJsonString(Writer& writer, std::string_view text) {
     std::string valid = ValidUtf8(text);
     if (HasUnsafeJsonCharacter(valid)) {
         // RapidJSON writes these raw, as JSON allows.
-        std::string json = JsonStringOfText(valid);
-        writer.RawValue(json.data(), json.size(), rapidjson::kStringType);
+        WriteJsonStringText(writer, JsonStringOfText(valid));
         return;
     }
     writer.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
 }
+
+// The structure view's own writer escapes as the above does, without RapidJSON's
+// character-at-a-time path.
+inline void WriteJsonString(JsonText& json, std::string_view text) { json.String(text); }
+
+// A key of any text: for RapidJSON a string in a key's place, for JsonText a key.
+template <typename Writer>
+void WriteJsonKey(Writer& writer, std::string_view text) {
+    WriteJsonString(writer, text);
+}
+inline void WriteJsonKey(JsonText& json, std::string_view text) { json.AnyKey(text); }
 
 // After the key of a path that is not valid UTF-8, whose text has U+FFFD for the bytes
 // that are not: `key` with the path's exact bytes (JsonStringOfBytes), so that a script
@@ -48,8 +66,7 @@ template <typename Writer>
 void WriteJsonPathBytes(Writer& writer, const char* key, std::string_view path) {
     if (ValidUtf8(path) == path) return;
     writer.Key(key);
-    std::string json = JsonStringOfBytes(path);
-    writer.RawValue(json.data(), json.size(), rapidjson::kStringType);
+    WriteJsonStringText(writer, JsonStringOfBytes(path));
 }
 
 template <typename Writer>
@@ -89,7 +106,7 @@ template <typename Writer>
 void WriteJsonFields(Writer& writer, const Fields& fields) {
     writer.StartObject();
     for (const Field& field : fields) {
-        WriteJsonString(writer, field.name);
+        WriteJsonKey(writer, field.name);
         WriteJsonValue(writer, field.value);
     }
     writer.EndObject();

@@ -1,0 +1,57 @@
+#include "structure/json_text.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <rapidjson/internal/dtoa.h>
+
+#include "structure/text.h"
+
+namespace marlith::structure {
+
+namespace {
+
+// Printable ASCII but the quote and the backslash: copied as it is.
+bool IsPlainJsonText(std::string_view text) {
+    for (char c : text) {
+        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void JsonText::String(std::string_view text) {
+    Separate();
+    if (IsPlainJsonText(text)) {
+        char* at = Room(text.size() + 2);
+        *at++ = '"';
+        at = Copy(at, text);
+        *at++ = '"';
+        Commit(at);
+        return;
+    }
+    Append(JsonStringOfText(ValidUtf8(text)));
+}
+
+void JsonText::Double(double value) {
+    if (!std::isfinite(value)) {
+        Null();
+        return;
+    }
+    Separate();
+    // RapidJSON's own shortest form, so that numbers read as they always have.
+    char digits[32];
+    char* end = rapidjson::internal::dtoa(value, digits);
+    Append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+void JsonText::Grow(std::size_t count) {
+    std::size_t capacity = std::max<std::size_t>({capacity_ * 2, size_ + count, 4096});
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+    data_ = std::move(grown);
+    capacity_ = capacity;
+}
+
+} // namespace marlith::structure

@@ -1,0 +1,118 @@
+// JSON written straight into a string: commas and colons placed as values come, keys
+// and plain texts copied whole, numbers by std::to_chars. The structure view's JSON of a
+// million chunks spends its time here, so nothing in it allocates once the buffer has
+// grown. Texts and numbers come out as RapidJSON's Writer writes them, byte for byte.
+#pragma once
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace marlith::structure {
+
+class JsonText {
+public:
+    void StartObject() { Open('{'); }
+    // An object opened with its first members: `json` is "{" and one or more members.
+    void StartObjectWith(std::string_view json) {
+        Separate();
+        Append(json);
+    }
+    void EndObject() { Close('}'); }
+    void StartArray() { Open('['); }
+    void EndArray() { Close(']'); }
+
+    // A key of printable ASCII with no quote or backslash (the format's own keys).
+    void Key(std::string_view plainKey) {
+        Separate();
+        char* at = Room(plainKey.size() + 3);
+        *at++ = '"';
+        at = Copy(at, plainKey);
+        *at++ = '"';
+        *at++ = ':';
+        Commit(at);
+        afterKey_ = true;
+    }
+    // Any key: as a text, then the colon.
+    void AnyKey(std::string_view text) {
+        String(text);
+        Append(':');
+        afterKey_ = true;
+    }
+
+    // A text, made valid UTF-8, with what JSON must escape and what the structure view
+    // escapes besides (DEL, the C1 controls, U+2028 and U+2029) as escapes.
+    void String(std::string_view text);
+    void Uint64(std::uint64_t value) { Number(value); }
+    void Int64(std::int64_t value) { Number(value); }
+    // NaN and infinity, which JSON lacks, as null.
+    void Double(double value);
+    void Bool(bool value) { Value(value ? "true" : "false"); }
+    void Null() { Value("null"); }
+    // `json` is one complete JSON value.
+    void Value(std::string_view json) {
+        Separate();
+        Append(json);
+    }
+
+    std::size_t Size() const { return size_; }
+    std::string_view View() const { return {data_.get(), size_}; }
+    // Takes back what was written after `size`; the caller then closes by hand (Raw).
+    void Truncate(std::size_t size) { size_ = size; }
+    void Clear() { size_ = 0; }
+    // Bytes outside the writer's bookkeeping, for ends written by hand.
+    void Raw(std::string_view text) { Append(text); }
+
+private:
+    // A comma before any value or key but the first of its object or array; none after
+    // a key.
+    void Separate() {
+        if (afterKey_) {
+            afterKey_ = false;
+        } else if (!first_) {
+            Append(',');
+        }
+        first_ = false;
+    }
+    void Open(char bracket) {
+        Separate();
+        Append(bracket);
+        first_ = true;
+    }
+    void Close(char bracket) {
+        Append(bracket);
+        first_ = false;
+    }
+    template <typename Integer>
+    void Number(Integer value) {
+        Separate();
+        char* at = Room(MaxDigits);
+        Commit(std::to_chars(at, at + MaxDigits, value).ptr);
+    }
+
+    // Room for `count` more bytes at the end; Commit then says where the writing ended.
+    char* Room(std::size_t count) {
+        if (capacity_ - size_ < count) Grow(count);
+        return data_.get() + size_;
+    }
+    void Commit(char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+    void Grow(std::size_t count);
+    static char* Copy(char* at, std::string_view text) {
+        if (!text.empty()) std::memcpy(at, text.data(), text.size()); // an empty view may hold no pointer
+        return at + text.size();
+    }
+    void Append(char c) { *Room(1) = c; ++size_; }
+    void Append(std::string_view text) { Commit(Copy(Room(text.size()), text)); }
+
+    static constexpr std::size_t MaxDigits = 20; // of a 64-bit number, or "-" and 19 digits
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    bool first_ = true;     // nothing written yet in the innermost object or array
+    bool afterKey_ = false; // a key was written; its value comes next
+};
+
+} // namespace marlith::structure
