@@ -1,6 +1,7 @@
 #include "structure/json_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <rapidjson/internal/dtoa.h>
@@ -12,26 +13,28 @@ namespace marlith::structure {
 namespace {
 
 // Printable ASCII but the quote and the backslash: copied as it is.
-bool IsPlainJsonText(std::string_view text) {
-    for (char c : text) {
-        if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
-    }
-    return true;
-}
+constexpr std::array<bool, 256> PlainBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x7F; ++byte) plain[byte] = byte != '\\' && byte != '"';
+    return plain;
+}();
 
 } // namespace
 
 void JsonText::String(std::string_view text) {
     Separate();
-    if (IsPlainJsonText(text)) {
-        char* at = Room(text.size() + 2);
-        *at++ = '"';
-        at = Copy(at, text);
-        *at++ = '"';
-        Commit(at);
-        return;
+    // Most texts are plain: copied while checked, in one pass.
+    char* at = Room(text.size() + 2);
+    *at++ = '"';
+    for (char c : text) {
+        if (!PlainBytes[static_cast<unsigned char>(c)]) {
+            Append(JsonStringOfText(ValidUtf8(text)));
+            return;
+        }
+        *at++ = c;
     }
-    Append(JsonStringOfText(ValidUtf8(text)));
+    *at++ = '"';
+    Commit(at);
 }
 
 void JsonText::Double(double value) {
