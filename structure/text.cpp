@@ -1,5 +1,6 @@
 #include "structure/text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -63,17 +64,22 @@ std::size_t Utf8Sequence(std::string_view text, char32_t& codePoint) {
 
 } // namespace
 
-std::string GroupedNumber(std::uint64_t value) {
+void AppendGroupedNumber(std::string& out, std::uint64_t value) {
     std::array<char, 20> digits; // of the largest 64-bit number
     auto count = static_cast<std::size_t>(std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr -
                                           digits.data());
     // Made at its final size, the commas in place, and the digits put between them.
-    std::string grouped(count + (count - 1) / 3, ',');
-    std::size_t at = 0;
+    std::size_t at = out.size();
+    out.resize(at + count + (count - 1) / 3, ',');
     for (std::size_t i = 0; i < count; ++i) {
         if (i > 0 && (count - i) % 3 == 0) ++at;
-        grouped[at++] = digits[i];
+        out[at++] = digits[i];
     }
+}
+
+std::string GroupedNumber(std::uint64_t value) {
+    std::string grouped;
+    AppendGroupedNumber(grouped, value);
     return grouped;
 }
 
@@ -93,6 +99,10 @@ std::string ChunkIdText(FourCC id) {
 }
 
 std::string SafeText(std::string_view text) {
+    // Most texts are printable ASCII, and stay as they are.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        return std::string(text);
+    }
     std::string safe;
     safe.reserve(text.size());
     while (!text.empty()) {

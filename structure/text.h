@@ -12,6 +12,8 @@ namespace marlith::structure {
 
 // 9800000000 as "9,800,000,000".
 std::string GroupedNumber(std::uint64_t value);
+// The same, at the end of `out`.
+void AppendGroupedNumber(std::string& out, std::uint64_t value);
 
 // A count of bytes: "1 byte", "9,800 bytes".
 std::string ByteCount(std::uint64_t count);

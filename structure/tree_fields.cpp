@@ -372,10 +372,21 @@ private:
 
 } // namespace
 
+void AppendOffsetText(std::string& out, std::uint64_t offset) {
+    char hex[16];
+    char* end = std::to_chars(hex, hex + sizeof hex, offset, 16).ptr;
+    std::transform(hex, end, hex, [](char c) { return c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c; });
+    out += "0x";
+    out.append(hex, end);
+    out += " (";
+    AppendGroupedNumber(out, offset);
+    out += ')';
+}
+
 std::string OffsetText(std::uint64_t offset) {
-    char hex[24];
-    std::snprintf(hex, sizeof hex, "0x%llX", static_cast<unsigned long long>(offset));
-    return std::string(hex) + " (" + GroupedNumber(offset) + ")";
+    std::string text;
+    AppendOffsetText(text, offset);
+    return text;
 }
 
 bool WriteFieldLines(const Chunk& chunk, bool audio, int depth, const TreeFieldContext& context,

@@ -31,6 +31,7 @@ using TreeLineSink = std::function<bool(std::string line)>;
 
 // An offset as the tree writes it: "0x2FA (762)".
 std::string OffsetText(std::uint64_t offset);
+void AppendOffsetText(std::string& out, std::uint64_t offset);
 
 // The lines of `chunk`'s fields, at `depth` (two levels under the chunk's own line);
 // `audio`: the chunk's body is sound, whose first and one-past-last offsets come first.

@@ -36,12 +36,25 @@ const char* PaddingText(Padding padding) {
 
 // "fmt  at 0xC (12): 16 bytes", with the stored size where it differs and a pad byte
 // that is missing or not zero.
-std::string ChunkHeadText(const Chunk& chunk) {
-    std::string text = ChunkIdText(chunk.id);
-    if (chunk.type) text += " '" + ChunkIdText(*chunk.type) + "'";
-    text += " at " + OffsetText(chunk.offset) + ": " + ByteCount(chunk.size);
-    if (chunk.storedSize != chunk.size) text += " (stored " + GroupedNumber(chunk.storedSize) + ")";
-    return text + PaddingText(chunk.padding);
+// Appended to `line`, which is reused from chunk to chunk.
+void AppendChunkHead(std::string& line, const Chunk& chunk) {
+    line += ChunkIdText(chunk.id);
+    if (chunk.type) {
+        line += " '";
+        line += ChunkIdText(*chunk.type);
+        line += '\'';
+    }
+    line += " at ";
+    AppendOffsetText(line, chunk.offset);
+    line += ": ";
+    AppendGroupedNumber(line, chunk.size);
+    line += chunk.size == 1 ? " byte" : " bytes";
+    if (chunk.storedSize != chunk.size) {
+        line += " (stored ";
+        AppendGroupedNumber(line, chunk.storedSize);
+        line += ')';
+    }
+    line += PaddingText(chunk.padding);
 }
 
 // Chunks whose body is sound: a WAVE form's data (a DLS wave's too), a SoundFont's
@@ -130,7 +143,9 @@ private:
         while (next_ < findings_.size() && findings_[next_].offset < chunk.offset) {
             Emit(FindingText(findings_[next_++], chunk.depth));
         }
-        Emit(TreeIndent(chunk.depth) + ChunkHeadText(chunk));
+        line_ = TreeIndent(chunk.depth);
+        AppendChunkHead(line_, chunk);
+        Emit(line_);
     }
 
     void FindingsAt(const Chunk& chunk) {
@@ -162,6 +177,7 @@ private:
     std::string tooLargeLine_;
     TreeLineSink lineSink_;
     std::vector<FourCC> parentTypes_; // of the containers open, the form's first
+    std::string line_; // a chunk's line, its room kept from chunk to chunk
     std::string text_;
 };
 
