@@ -261,11 +261,12 @@ public:
           rate_(context.sampleRate == 0u ? std::nullopt : context.sampleRate) {}
 
     bool Fields(const structure::Fields& fields, int depth, std::vector<Entry> entries = {}) {
+        entries.reserve(entries.size() + fields.size());
         for (const Field& field : fields) {
             Presentation presentation = Present(chunkId_, {field, fields, rate_});
             if (presentation.kind == Presentation::Kind::Hidden) continue;
             Entry entry{SafeText(field.name), std::nullopt, &field.value};
-            if (presentation.kind == Presentation::Kind::Shown) entry = {entry.name, std::move(presentation.text)};
+            if (presentation.kind == Presentation::Kind::Shown) entry.shown = std::move(presentation.text);
             entries.push_back(std::move(entry));
         }
         return Block(entries, depth);
@@ -279,10 +280,13 @@ private:
             if (columns <= MaxNameColumn) nameColumn = std::max(nameColumn, columns);
         }
         std::string indent = TreeIndent(depth);
+        std::string valueStart; // the name in its column, then the gap: where the value starts
         for (const Entry& entry : entries) {
-            std::string head = indent + entry.name;
-            head.append(nameColumn - std::min(nameColumn, Columns(entry.name)), ' ');
-            std::string valueStart = head + std::string(NameGap);
+            valueStart = indent;
+            valueStart += entry.name;
+            valueStart.append(nameColumn - std::min(nameColumn, Columns(entry.name)), ' ');
+            valueStart += NameGap;
+            std::string_view head(valueStart.data(), valueStart.size() - NameGap.size());
             bool more = entry.shown ? Flow({*entry.shown}, indent, valueStart)
                                     : ValueLines(*entry.value, head, valueStart, depth);
             if (!more) return false;
@@ -291,11 +295,11 @@ private:
     }
 
     // A value after its name, or under it when it takes lines of its own.
-    bool ValueLines(const Value& value, const std::string& head, const std::string& valueStart, int depth) {
+    bool ValueLines(const Value& value, std::string_view head, std::string_view valueStart, int depth) {
         if (const auto* text = std::get_if<std::string>(&value.data)) {
-            std::string quoted = QuotedText(*text);
-            if (!HasLineBreak(*text) && Columns(valueStart) + Columns(quoted) <= TreeWidth) {
-                return Emit(valueStart + quoted);
+            std::string safe = SafeText(*text);
+            if (!HasLineBreak(*text) && Columns(valueStart) + Columns(safe) + 2 <= TreeWidth) {
+                return EmitJoined(valueStart, '"' + safe + '"');
             }
             return Emit(head) && TextLines(*text, depth + 1);
         }
@@ -303,10 +307,10 @@ private:
             return Emit(head) && Fields(*record, depth + 1);
         }
         if (const auto* list = std::get_if<Value::List>(&value.data)) {
-            if (list->empty()) return Emit(valueStart + "none");
+            if (list->empty()) return EmitJoined(valueStart, "none");
             return Emit(head) && Items(*list, depth + 1);
         }
-        return Emit(valueStart + CompactText(value));
+        return EmitJoined(valueStart, CompactText(value));
     }
 
     // A text's lines (CR LF, LF or CR end one) under its field, each wrapped to the
@@ -357,17 +361,24 @@ private:
     bool Flow(const std::vector<std::string>& parts, const std::string& indent, const std::string& first) {
         std::string rest = indent + std::string(Columns(first) - Columns(indent), ' ');
         for (std::string& line : FlowParts(parts, first, rest)) {
-            if (!Emit(std::move(line))) return false;
+            if (!Emit(line)) return false;
         }
         return true;
     }
 
-    bool Emit(std::string line) { return sink_(std::move(line)); }
+    bool Emit(std::string_view line) { return sink_(line); }
+    // A line of two pieces, made in a string kept from line to line.
+    bool EmitJoined(std::string_view start, std::string_view rest) {
+        line_.assign(start);
+        line_ += rest;
+        return sink_(line_);
+    }
 
     FourCC chunkId_;
     const TreeFieldContext& context_;
     const TreeLineSink& sink_;
     std::optional<std::uint32_t> rate_; // the form's, when it is known and not 0
+    std::string line_;
 };
 
 } // namespace

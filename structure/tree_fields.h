@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "structure/model.h"
 
@@ -27,7 +28,7 @@ struct TreeFieldContext {
 
 // Takes one line, without its line end; false when the output is full, so that the
 // lines after it are not made.
-using TreeLineSink = std::function<bool(std::string line)>;
+using TreeLineSink = std::function<bool(std::string_view line)>;
 
 // An offset as the tree writes it: "0x2FA (762)".
 std::string OffsetText(std::uint64_t offset);

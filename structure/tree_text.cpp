@@ -86,7 +86,7 @@ public:
                 std::optional<std::uint32_t> sampleRate, std::uint64_t limit)
         : findings_(findings), out_(out), colour_(options.colour), fieldContext_{options.full, sampleRate},
           budget_(limit), tooLargeLine_(FindingText(budget_.TooLarge(), 0) + '\n'),
-          lineSink_([this](std::string line) { return Emit(line); }) {}
+          lineSink_([this](std::string_view line) { return Emit(line); }) {}
 
     void Enter(const Chunk& container) override {
         ChunkLine(container);
