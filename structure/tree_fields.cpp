@@ -233,6 +233,7 @@ struct Entry {
     std::string name;                 // safe
     std::optional<std::string> shown; // a text of its own, or
     const Value* value = nullptr;     // the value to lay out
+    std::size_t nameColumns = Columns(name);
 };
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
@@ -276,29 +277,30 @@ private:
     bool Block(const std::vector<Entry>& entries, int depth) {
         std::size_t nameColumn = 0;
         for (const Entry& entry : entries) {
-            std::size_t columns = Columns(entry.name);
-            if (columns <= MaxNameColumn) nameColumn = std::max(nameColumn, columns);
+            if (entry.nameColumns <= MaxNameColumn) nameColumn = std::max(nameColumn, entry.nameColumns);
         }
-        std::string indent = TreeIndent(depth);
+        std::string indent = TreeIndent(depth); // ASCII: as many columns as bytes
         std::string valueStart; // the name in its column, then the gap: where the value starts
         for (const Entry& entry : entries) {
             valueStart = indent;
             valueStart += entry.name;
-            valueStart.append(nameColumn - std::min(nameColumn, Columns(entry.name)), ' ');
+            valueStart.append(nameColumn - std::min(nameColumn, entry.nameColumns), ' ');
             valueStart += NameGap;
+            std::size_t startColumns = indent.size() + std::max(nameColumn, entry.nameColumns) + NameGap.size();
             std::string_view head(valueStart.data(), valueStart.size() - NameGap.size());
             bool more = entry.shown ? Flow({*entry.shown}, indent, valueStart)
-                                    : ValueLines(*entry.value, head, valueStart, depth);
+                                    : ValueLines(*entry.value, head, valueStart, startColumns, depth);
             if (!more) return false;
         }
         return true;
     }
 
     // A value after its name, or under it when it takes lines of its own.
-    bool ValueLines(const Value& value, std::string_view head, std::string_view valueStart, int depth) {
+    bool ValueLines(const Value& value, std::string_view head, std::string_view valueStart, std::size_t startColumns,
+                    int depth) {
         if (const auto* text = std::get_if<std::string>(&value.data)) {
             std::string safe = SafeText(*text);
-            if (!HasLineBreak(*text) && Columns(valueStart) + Columns(safe) + 2 <= TreeWidth) {
+            if (!HasLineBreak(*text) && startColumns + Columns(safe) + 2 <= TreeWidth) {
                 return EmitJoined(valueStart, '"' + safe + '"');
             }
             return Emit(head) && TextLines(*text, depth + 1);
