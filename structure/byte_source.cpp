@@ -47,7 +47,7 @@ bool ByteSource::Fill(std::uint64_t offset, std::uint64_t end, bool backwards) {
     return bufferSize_ > 0;
 }
 
-std::size_t ByteSource::ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+std::size_t ByteSource::ReadThroughBuffer(std::uint64_t offset, std::span<std::uint8_t> out) {
     if (offset >= length_ || out.empty()) return 0;
     std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length_ - offset));
     if (!file_) {

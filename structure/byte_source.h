@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -32,7 +33,16 @@ public:
 
     // Copies the bytes at [offset, offset + out.size()) that the file holds into out
     // and returns their count; what lies past the end is left untouched.
-    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out);
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
+        // Headers and fields are read a few bytes at a time, mostly from the buffer.
+        if (file_ && offset >= bufferStart_ && out.size() <= bufferSize_ && offset - bufferStart_ <= bufferSize_ - out.size() &&
+            !out.empty()) {
+            std::memcpy(out.data(), buffer_.data() + (offset - bufferStart_), out.size());
+            lastOffset_ = offset;
+            return out.size();
+        }
+        return ReadThroughBuffer(offset, out);
+    }
 
     // The bytes at [offset, offset + count), cut at the end of the file.
     std::vector<std::uint8_t> Bytes(std::uint64_t offset, std::size_t count);
@@ -51,6 +61,7 @@ private:
     // Fills the buffer for a read of [offset, end), made by a caller going backwards
     // or not.
     bool Fill(std::uint64_t offset, std::uint64_t end, bool backwards);
+    std::size_t ReadThroughBuffer(std::uint64_t offset, std::span<std::uint8_t> out);
 
     std::optional<RegularFile> file_; // none for bytes in memory
     std::span<const std::uint8_t> memory_;

@@ -3,7 +3,9 @@
 // before a record and needs no other check.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,10 +34,10 @@ public:
     void Seek(std::uint64_t position) { position_ = position < size_ ? position : size_; }
     void Skip(std::uint64_t count) { Seek(count < Remaining() ? position_ + count : size_); }
 
-    std::uint8_t U8();
-    std::uint16_t U16();
-    std::uint32_t U32();
-    std::uint64_t U64();
+    std::uint8_t U8() { return static_cast<std::uint8_t>(Little<1>()); }
+    std::uint16_t U16() { return static_cast<std::uint16_t>(Little<2>()); }
+    std::uint32_t U32() { return static_cast<std::uint32_t>(Little<4>()); }
+    std::uint64_t U64() { return Little<8>(); }
     std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
     std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
     float F32();
@@ -49,8 +51,20 @@ public:
 
 private:
     // Reads up to `width` bytes into `bytes`, zeros past the body's end.
-    void ReadPart(std::span<std::uint8_t> bytes);
-    std::uint64_t Little(int width);
+    void ReadPart(std::span<std::uint8_t> bytes) {
+        std::size_t count = Remaining() < bytes.size() ? static_cast<std::size_t>(Remaining()) : bytes.size();
+        source_.ReadAt(start_ + position_, bytes.first(count));
+        position_ += count;
+    }
+    // Of a width known when compiling, so that its read is inlined.
+    template <std::size_t Width>
+    std::uint64_t Little() {
+        std::array<std::uint8_t, Width> bytes{};
+        ReadPart(bytes);
+        std::uint64_t value = 0;
+        for (std::size_t i = Width; i-- > 0;) value = (value << 8) | bytes[i];
+        return value;
+    }
 
     ByteSource& source_;
     std::uint64_t start_;
