@@ -16,15 +16,6 @@
 
 namespace marlith::structure {
 
-// True when every byte is printable ASCII: the text is valid UTF-8 and holds nothing
-// the structure view escapes beyond what any JSON writer does.
-inline bool IsPrintableAscii(std::string_view text) {
-    for (char c : text) {
-        if (c < 0x20 || c > 0x7E) return false;
-    }
-    return true;
-}
-
 // `json`: a whole JSON string, quotes and escapes made.
 template <typename Writer>
 void WriteJsonStringText(Writer& writer, const std::string& json) {

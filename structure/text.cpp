@@ -98,11 +98,15 @@ std::string ChunkIdText(FourCC id) {
     return text;
 }
 
+std::string_view SafeView(std::string_view text, std::string& room) {
+    if (IsPrintableAscii(text)) return text;
+    room = SafeText(text);
+    return room;
+}
+
 std::string SafeText(std::string_view text) {
     // Most texts are printable ASCII, and stay as they are.
-    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
-        return std::string(text);
-    }
+    if (IsPrintableAscii(text)) return std::string(text);
     std::string safe;
     safe.reserve(text.size());
     while (!text.empty()) {

@@ -23,10 +23,22 @@ std::string ByteCount(std::uint64_t count);
 // "fmt ", the bytes 00 01 'a' '\' become "\x00\x01a\x5C".
 std::string ChunkIdText(FourCC id);
 
+// True when every byte is printable ASCII: the text is valid UTF-8 and holds nothing
+// the structure view escapes beyond what any JSON writer does.
+inline bool IsPrintableAscii(std::string_view text) {
+    for (char c : text) {
+        if (c < 0x20 || c > 0x7E) return false;
+    }
+    return true;
+}
+
 // UTF-8 text that is safe to show anywhere: valid UTF-8 sequences are kept, except
 // control characters (C0, DEL, C1), which are written \xHH like IDs (a C1 character by
 // its code point); each byte of an invalid sequence becomes U+FFFD.
 std::string SafeText(std::string_view text);
+// The same without a copy for the common text of printable ASCII, which is its own
+// safe form; otherwise SafeText, kept in `room`.
+std::string_view SafeView(std::string_view text, std::string& room);
 
 // `text` with each byte of an invalid UTF-8 sequence replaced by U+FFFD; control
 // characters are kept (for JSON, whose writer escapes them).

@@ -299,9 +299,14 @@ private:
     bool ValueLines(const Value& value, std::string_view head, std::string_view valueStart, std::size_t startColumns,
                     int depth) {
         if (const auto* text = std::get_if<std::string>(&value.data)) {
-            std::string safe = SafeText(*text);
+            std::string room;
+            std::string_view safe = SafeView(*text, room);
             if (!HasLineBreak(*text) && startColumns + Columns(safe) + 2 <= TreeWidth) {
-                return EmitJoined(valueStart, '"' + safe + '"');
+                line_.assign(valueStart);
+                line_ += '"';
+                line_ += safe;
+                line_ += '"';
+                return Emit(line_);
             }
             return Emit(head) && TextLines(*text, depth + 1);
         }
