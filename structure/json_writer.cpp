@@ -41,14 +41,16 @@ std::string_view PaddingName(Padding padding) {
     return "not-needed";
 }
 
+// The longest JSON text of an ID: each of its four bytes written \\xHH.
+constexpr std::size_t MaxIdJson = 2 + 4 * 5;
 // Room for the longest head: its keys (71 bytes), three numbers of 20 digits, two IDs
 // and a padding name, with some to spare.
-constexpr std::size_t HeadRoom = 192;
+constexpr std::size_t HeadRoom = 160 + 2 * MaxIdJson;
 
 // The keys every chunk has, in the order the format gives them, as the start of its
 // object: {"id":"fmt ","offset":12,"size":16 and storedSize, padding, type where they
 // apply. Composed in one go, as the keys and numbers of a million chunks were most of
-// the cost; only for IDs that need no escaping (IsPlainId).
+// the cost.
 std::string_view HeadJson(const Chunk& chunk, std::array<char, HeadRoom>& room) {
     char* at = room.data();
     // Literals are copied with their size known when compiling.
@@ -58,6 +60,11 @@ std::string_view HeadJson(const Chunk& chunk, std::array<char, HeadRoom>& room) 
     };
     auto number = [&at](std::uint64_t value) { at = std::to_chars(at, at + 20, value).ptr; };
     auto id = [&at](FourCC value) {
+        if (!IsPlainId(value)) {
+            std::string json = JsonStringOfText(ChunkIdText(value));
+            at = std::copy(json.begin(), json.end(), at);
+            return;
+        }
         *at++ = '"';
         std::memcpy(at, value.Chars().data(), 4);
         at += 4;
@@ -113,30 +120,8 @@ struct JsonWriter::Impl {
 
     // The start of a chunk's object, with the keys every chunk has.
     void Head(const Chunk& chunk) {
-        if (IsPlainId(chunk.id) && (!chunk.type || IsPlainId(*chunk.type))) {
-            std::array<char, HeadRoom> room;
-            json.StartObjectWith(HeadJson(chunk, room));
-            return;
-        }
-        json.StartObject();
-        json.Key("id");
-        json.String(ChunkIdText(chunk.id));
-        json.Key("offset");
-        json.Uint64(chunk.offset);
-        json.Key("size");
-        json.Uint64(chunk.size);
-        if (chunk.storedSize != chunk.size) {
-            json.Key("storedSize");
-            json.Uint64(chunk.storedSize);
-        }
-        if (chunk.padding != Padding::NotNeeded) {
-            json.Key("padding");
-            json.String(PaddingName(chunk.padding));
-        }
-        if (chunk.type) {
-            json.Key("type");
-            json.String(ChunkIdText(*chunk.type));
-        }
+        std::array<char, HeadRoom> room;
+        json.StartObjectWith(HeadJson(chunk, room));
     }
 
     void Tail(const Chunk& chunk) {
