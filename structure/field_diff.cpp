@@ -28,7 +28,7 @@ bool SameScalar(const Value& a, const Value& b) {
         a.data);
 }
 
-const Value* FieldNamed(const Fields& fields, const std::string& name) {
+const Value* FieldNamed(const Fields& fields, std::string_view name) {
     for (const Field& field : fields) {
         if (field.name == name) return &field.value;
     }
@@ -64,13 +64,21 @@ std::vector<std::uint64_t> LineKeys(const std::vector<std::string_view>& lines) 
 
 // Compares two values field by field and item by item, handing out a difference for
 // each leaf that changed.
+// "CodingHistory", or a record's field after its record: "names.achSampleName".
+std::string FieldPath(const std::string& prefix, std::string_view name) {
+    std::string path = prefix;
+    if (!path.empty()) path += '.';
+    path += name;
+    return path;
+}
+
 class FieldComparer {
 public:
     FieldComparer(const ChunkPath& path, DiffSink& sink) : path_(path), sink_(sink) {}
 
     void CompareFields(const std::string& prefix, const Fields& a, const Fields& b) {
         for (const Field& field : a) {
-            std::string name = prefix.empty() ? field.name : prefix + "." + field.name;
+            std::string name = FieldPath(prefix, field.name);
             if (const Value* other = FieldNamed(b, field.name)) {
                 Compare(name, field.value, *other);
             } else if (Listed()) {
@@ -79,7 +87,7 @@ public:
         }
         for (const Field& field : b) {
             if (!FieldNamed(a, field.name) && Listed()) {
-                std::string name = prefix.empty() ? field.name : prefix + "." + field.name;
+                std::string name = FieldPath(prefix, field.name);
                 sink_.Add(FieldAdded{.path = path_, .field = std::move(name), .value = field.value});
             }
         }

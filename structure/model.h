@@ -71,7 +71,7 @@ struct Value {
 };
 
 struct Field {
-    std::string name; // as the format's own documentation names it
+    std::string_view name; // as the format's own documentation names it
     Value value;
 };
 

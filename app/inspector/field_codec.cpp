@@ -31,6 +31,13 @@ void PutText(std::string_view text, std::string& out) {
     out.append(text);
 }
 
+// A field's name is a fixed string that lives as long as the program (Field::name), so
+// its place is packed, not its characters.
+void PutName(std::string_view name, std::string& out) {
+    PutCount(name.size(), out);
+    PutCount(reinterpret_cast<std::uintptr_t>(name.data()), out);
+}
+
 void PutFields(const Fields& fields, std::string& out);
 
 void PutValue(const Value& value, std::string& out) {
@@ -61,7 +68,7 @@ void PutValue(const Value& value, std::string& out) {
 void PutFields(const Fields& fields, std::string& out) {
     PutCount(fields.size(), out);
     for (const Field& field : fields) {
-        PutText(field.name, out);
+        PutName(field.name, out);
         PutValue(field.value, out);
     }
 }
@@ -75,7 +82,7 @@ public:
     Fields ReadFields() {
         Fields fields(ReadCount());
         for (Field& field : fields) {
-            field.name = ReadText();
+            field.name = ReadName();
             field.value = ReadValue();
         }
         return fields;
@@ -90,6 +97,12 @@ private:
             if ((byte & 0x80) == 0) break;
         }
         return value;
+    }
+
+    std::string_view ReadName() {
+        std::size_t size = ReadCount();
+        const auto* characters = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(ReadCount()));
+        return characters ? std::string_view(characters, size) : std::string_view();
     }
 
     std::string ReadText() {

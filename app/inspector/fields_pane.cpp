@@ -52,21 +52,21 @@ FieldPath PathOf(const QTreeWidgetItem* item) {
 }
 
 void AddField(QTreeWidget* tree, const Field& field) {
-    FieldPath path{field.name, std::nullopt, {}};
-    QTreeWidgetItem* item = AddItem(nullptr, tree, QString::fromStdString(field.name), field.value, path);
+    FieldPath path{std::string(field.name), std::nullopt, {}};
+    QTreeWidgetItem* item = AddItem(nullptr, tree, FieldNameText(field.name), field.value, path);
     if (const auto* record = std::get_if<Value::Record>(&field.value.data)) {
         for (const Field& member : *record) {
-            AddItem(item, tree, QString::fromStdString(member.name), member.value, {field.name, std::nullopt, member.name});
+            AddItem(item, tree, FieldNameText(member.name), member.value, {std::string(field.name), std::nullopt, std::string(member.name)});
         }
     }
     const auto* list = std::get_if<Value::List>(&field.value.data);
     if (!list || list->size() > ListedInTree) return;
     for (std::size_t i = 0; i < list->size(); ++i) {
         QTreeWidgetItem* entry =
-            AddItem(item, tree, QString("[%1]").arg(i), (*list)[i], {field.name, i, {}});
+            AddItem(item, tree, QString("[%1]").arg(i), (*list)[i], {std::string(field.name), i, {}});
         if (const auto* record = std::get_if<Value::Record>(&(*list)[i].data)) {
             for (const Field& member : *record) {
-                AddItem(entry, tree, QString::fromStdString(member.name), member.value, {field.name, i, member.name});
+                AddItem(entry, tree, FieldNameText(member.name), member.value, {std::string(field.name), i, std::string(member.name)});
             }
         }
     }
@@ -116,7 +116,7 @@ QString FieldValueText(const Value& value) {
             } else {
                 QStringList members;
                 for (const Field& member : data) {
-                    members << QString::fromStdString(member.name) + " " + OneLine(FieldValueText(member.value));
+                    members << FieldNameText(member.name) + " " + OneLine(FieldValueText(member.value));
                 }
                 return "{" + members.join(", ") + "}";
             }
@@ -215,7 +215,7 @@ void FieldsPane::ShowNote(const QString& note) {
 
 void FieldsPane::ShowList(const Field& field) {
     records_->SetList(std::get<Value::List>(field.value.data));
-    listName_ = field.name;
+    listName_ = std::string(field.name);
     detail_->setCurrentWidget(table_);
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "app/inspector/field_spans.h"
 #include "structure/model.h"
@@ -68,6 +69,10 @@ private:
 // A value as the fields pane shows it, whole: numbers in full, texts as they are,
 // a list by its count, a record by its members.
 QString FieldValueText(const structure::Value& value);
+// A field's name (ASCII, as the decoders give them) as Qt text.
+inline QString FieldNameText(std::string_view name) {
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
 // XML indented two spaces a level; the text as it is when it does not parse.
 QString IndentedXml(const QString& xml);
 

@@ -13,7 +13,7 @@ void RecordTableModel::SetList(structure::Value::List items) {
         const auto* record = std::get_if<structure::Value::Record>(&item.data);
         if (!record) continue;
         for (const structure::Field& member : *record) {
-            QString name = QString::fromStdString(member.name);
+            QString name = FieldNameText(member.name);
             if (!members_.contains(name)) members_ << name;
         }
     }
