@@ -1,7 +1,6 @@
 #include "structure/json_text.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include <rapidjson/internal/dtoa.h>
@@ -10,24 +9,13 @@
 
 namespace marlith::structure {
 
-namespace {
-
-// Printable ASCII but the quote and the backslash: copied as it is.
-constexpr std::array<bool, 256> PlainBytes = [] {
-    std::array<bool, 256> plain{};
-    for (int byte = 0x20; byte < 0x7F; ++byte) plain[byte] = byte != '\\' && byte != '"';
-    return plain;
-}();
-
-} // namespace
-
 void JsonText::String(std::string_view text) {
     Separate();
     // Most texts are plain: copied while checked, in one pass.
     char* at = Room(text.size() + 2);
     *at++ = '"';
     for (char c : text) {
-        if (!PlainBytes[static_cast<unsigned char>(c)]) {
+        if (!PlainJsonBytes[static_cast<unsigned char>(c)]) {
             Append(JsonStringOfText(ValidUtf8(text)));
             return;
         }

@@ -4,6 +4,7 @@
 // grown. Texts and numbers come out as RapidJSON's Writer writes them, byte for byte.
 #pragma once
 
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,13 @@
 #include <string_view>
 
 namespace marlith::structure {
+
+// Bytes a JSON text holds as they are: printable ASCII but the quote and the backslash.
+inline constexpr std::array<bool, 256> PlainJsonBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x7F; ++byte) plain[byte] = byte != '\\' && byte != '"';
+    return plain;
+}();
 
 class JsonText {
 public:

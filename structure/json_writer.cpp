@@ -21,14 +21,9 @@ constexpr std::size_t DrainSize = 64 * 1024;
 
 // An ID of four printable ASCII characters, none of them a quote or a backslash, is
 // its own JSON text: no UTF-8 to repair, nothing to escape.
-constexpr std::array<bool, 256> PlainIdBytes = [] {
-    std::array<bool, 256> plain{};
-    for (int byte = 0x20; byte < 0x7F; ++byte) plain[byte] = byte != '\\' && byte != '"';
-    return plain;
-}();
-
 bool IsPlainId(FourCC id) {
-    return PlainIdBytes[id.Byte(0)] && PlainIdBytes[id.Byte(1)] && PlainIdBytes[id.Byte(2)] && PlainIdBytes[id.Byte(3)];
+    return PlainJsonBytes[id.Byte(0)] && PlainJsonBytes[id.Byte(1)] && PlainJsonBytes[id.Byte(2)] &&
+           PlainJsonBytes[id.Byte(3)];
 }
 
 std::string_view PaddingName(Padding padding) {
