@@ -71,7 +71,9 @@ struct Value {
 };
 
 struct Field {
-    std::string_view name; // as the format's own documentation names it
+    // As the format's own documentation names it; a fixed string (a literal), never
+    // text that dies before the field, so that no name is copied per field.
+    std::string_view name;
     Value value;
 };
 
