@@ -35,8 +35,9 @@ public:
     // and returns their count; what lies past the end is left untouched.
     std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> out) {
         // Headers and fields are read a few bytes at a time, mostly from the buffer.
-        if (file_ && offset >= bufferStart_ && out.size() <= bufferSize_ && offset - bufferStart_ <= bufferSize_ - out.size() &&
-            !out.empty()) {
+        bool inBuffer = offset >= bufferStart_ && out.size() <= bufferSize_ &&
+                        offset - bufferStart_ <= bufferSize_ - out.size();
+        if (file_ && inBuffer && !out.empty()) {
             std::memcpy(out.data(), buffer_.data() + (offset - bufferStart_), out.size());
             lastOffset_ = offset;
             return out.size();

@@ -56,7 +56,8 @@ void AddField(QTreeWidget* tree, const Field& field) {
     QTreeWidgetItem* item = AddItem(nullptr, tree, FieldNameText(field.name), field.value, path);
     if (const auto* record = std::get_if<Value::Record>(&field.value.data)) {
         for (const Field& member : *record) {
-            AddItem(item, tree, FieldNameText(member.name), member.value, {std::string(field.name), std::nullopt, std::string(member.name)});
+            FieldPath memberPath{std::string(field.name), std::nullopt, std::string(member.name)};
+            AddItem(item, tree, FieldNameText(member.name), member.value, memberPath);
         }
     }
     const auto* list = std::get_if<Value::List>(&field.value.data);
@@ -66,7 +67,8 @@ void AddField(QTreeWidget* tree, const Field& field) {
             AddItem(item, tree, QString("[%1]").arg(i), (*list)[i], {std::string(field.name), i, {}});
         if (const auto* record = std::get_if<Value::Record>(&(*list)[i].data)) {
             for (const Field& member : *record) {
-                AddItem(entry, tree, FieldNameText(member.name), member.value, {std::string(field.name), i, std::string(member.name)});
+                FieldPath memberPath{std::string(field.name), i, std::string(member.name)};
+                AddItem(entry, tree, FieldNameText(member.name), member.value, memberPath);
             }
         }
     }
