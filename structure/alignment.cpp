@@ -148,24 +148,13 @@ void PairRun(const std::vector<std::uint32_t>& removed, const std::vector<std::u
 void PairWithinRuns(Alignment& alignment, const KeyAt& before, const KeyAt& after) {
     std::vector<AlignedStep> steps;
     steps.reserve(alignment.middle.size());
-    std::vector<std::uint32_t> removed;
-    std::vector<std::uint32_t> added;
-    auto flush = [&] {
+    ChangeRuns runs([&](const std::vector<std::uint32_t>& removed, const std::vector<std::uint32_t>& added) {
         PairRun(removed, added, before, after, steps);
-        removed.clear();
-        added.clear();
-    };
+    });
     for (AlignedStep step : alignment.middle) {
-        if (step.kind == AlignedStep::Removed) {
-            removed.push_back(step.before);
-        } else if (step.kind == AlignedStep::Added) {
-            added.push_back(step.after);
-        } else {
-            flush();
-            steps.push_back(step);
-        }
+        if (runs.Take(step)) steps.push_back(step);
     }
-    flush();
+    runs.End();
     alignment.middle = std::move(steps);
 }
 

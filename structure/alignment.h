@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace marlith::structure {
@@ -46,6 +47,40 @@ struct Alignment {
             visit(AlignedStep{AlignedStep::Paired, beforeSize - suffix + i, afterSize - suffix + i});
         }
     }
+};
+
+// Gathers the removed and added items between two paired ones, so that each run of
+// changes is handed on whole: `endRun(removed, added)` before each paired step and at
+// the end (End), with the indices of the run, which may be empty.
+template <typename EndRun>
+class ChangeRuns {
+public:
+    explicit ChangeRuns(EndRun endRun) : endRun_(std::move(endRun)) {}
+
+    // True for a paired step, once the run before it has been handed on.
+    bool Take(AlignedStep step) {
+        if (step.kind == AlignedStep::Removed) {
+            removed_.push_back(step.before);
+            return false;
+        }
+        if (step.kind == AlignedStep::Added) {
+            added_.push_back(step.after);
+            return false;
+        }
+        End();
+        return true;
+    }
+
+    void End() {
+        endRun_(removed_, added_);
+        removed_.clear();
+        added_.clear();
+    }
+
+private:
+    EndRun endRun_;
+    std::vector<std::uint32_t> removed_;
+    std::vector<std::uint32_t> added_;
 };
 
 // The key of item i of a sequence.

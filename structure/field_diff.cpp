@@ -138,9 +138,7 @@ private:
         std::vector<std::string_view> linesB = Lines(b);
         std::vector<std::uint64_t> keysA = LineKeys(linesA);
         std::vector<std::uint64_t> keysB = LineKeys(linesB);
-        std::vector<std::uint32_t> removed;
-        std::vector<std::uint32_t> added;
-        auto flush = [&] {
+        ChangeRuns runs([&](const std::vector<std::uint32_t>& removed, const std::vector<std::uint32_t>& added) {
             std::size_t pairs = std::min(removed.size(), added.size());
             for (std::size_t i = 0; i < pairs; ++i) Changed(name, linesA, removed[i], linesB, added[i]);
             for (std::size_t i = pairs; i < removed.size(); ++i) {
@@ -155,27 +153,18 @@ private:
                                         .text = std::string(linesB[added[i]])});
                 }
             }
-            removed.clear();
-            added.clear();
-        };
+        });
         Align(
             static_cast<std::uint32_t>(keysA.size()), [&keysA](std::uint32_t i) { return keysA[i]; },
             static_cast<std::uint32_t>(keysB.size()), [&keysB](std::uint32_t j) { return keysB[j]; })
             .ForEach(static_cast<std::uint32_t>(linesA.size()), static_cast<std::uint32_t>(linesB.size()),
-                                    [&](AlignedStep step) {
-                                        if (step.kind == AlignedStep::Removed) {
-                                            removed.push_back(step.before);
-                                        } else if (step.kind == AlignedStep::Added) {
-                                            added.push_back(step.after);
-                                        } else {
-                                            flush();
-                                            // Keys are hashes: a pair of different lines is a change.
-                                            if (linesA[step.before] != linesB[step.after]) {
-                                                Changed(name, linesA, step.before, linesB, step.after);
-                                            }
-                                        }
-                                    });
-        flush();
+                     [&](AlignedStep step) {
+                         // Keys are hashes: a pair of different lines is a change.
+                         if (runs.Take(step) && linesA[step.before] != linesB[step.after]) {
+                             Changed(name, linesA, step.before, linesB, step.after);
+                         }
+                     });
+        runs.End();
     }
 
     void Changed(const std::string& name, const std::vector<std::string_view>& linesA, std::uint32_t i,
