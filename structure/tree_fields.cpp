@@ -24,11 +24,6 @@ constexpr std::string_view NameGap = "  ";
 // A tab in a text shown line by line moves to the next multiple of this column.
 constexpr std::size_t TabStop = 4;
 
-std::string GroupedSigned(std::int64_t value) {
-    return value < 0 ? "-" + GroupedNumber(0 - static_cast<std::uint64_t>(value))
-                     : GroupedNumber(static_cast<std::uint64_t>(value));
-}
-
 // The shortest text that reads back as the value, its whole part grouped: "33,554.432".
 // A value that a float holds exactly (PEAK, fTempo) is written as that float, so that
 // 0.1f shows as 0.1, not 0.10000000149011612.
@@ -52,33 +47,50 @@ std::string RealText(double value) {
     return (negative ? "-" : "") + GroupedNumber(whole) + std::string(shown.substr(point));
 }
 
-std::string QuotedText(const std::string& text) { return "\"" + SafeText(text) + "\""; }
+// `text` as the tree shows it, at the end of `out`.
+void AppendSafeText(std::string& out, std::string_view text) {
+    if (IsPrintableAscii(text)) {
+        out += text;
+    } else {
+        out += SafeText(text);
+    }
+}
 
-// A value on one line: a record's fields and a list's items in brackets.
-std::string CompactText(const Value& value) {
-    return std::visit(
-        [](const auto& data) -> std::string {
+// A value on one line, at the end of `out`: a record's fields and a list's items in
+// brackets.
+void AppendCompactText(std::string& out, const Value& value) {
+    std::visit(
+        [&out](const auto& data) {
             using T = std::decay_t<decltype(data)>;
             if constexpr (std::is_same_v<T, bool>) {
-                return data ? "yes" : "no";
+                out += data ? "yes" : "no";
             } else if constexpr (std::is_same_v<T, std::int64_t>) {
-                return GroupedSigned(data);
+                if (data < 0) out += '-';
+                AppendGroupedNumber(out, data < 0 ? 0 - static_cast<std::uint64_t>(data) : static_cast<std::uint64_t>(data));
             } else if constexpr (std::is_same_v<T, std::uint64_t>) {
-                return GroupedNumber(data);
+                AppendGroupedNumber(out, data);
             } else if constexpr (std::is_same_v<T, double>) {
-                return RealText(data);
+                out += RealText(data);
             } else if constexpr (std::is_same_v<T, std::string>) {
-                return QuotedText(data);
+                out += '"';
+                AppendSafeText(out, data);
+                out += '"';
             } else if constexpr (std::is_same_v<T, Value::List>) {
-                std::string text = "[";
-                for (const Value& item : data) text += (text.size() > 1 ? ", " : "") + CompactText(item);
-                return text + "]";
-            } else {
-                std::string text = "{";
-                for (const Field& field : data) {
-                    text += (text.size() > 1 ? ", " : "") + SafeText(field.name) + " " + CompactText(field.value);
+                out += '[';
+                for (std::size_t i = 0; i < data.size(); ++i) {
+                    if (i > 0) out += ", ";
+                    AppendCompactText(out, data[i]);
                 }
-                return text + "}";
+                out += ']';
+            } else {
+                out += '{';
+                for (std::size_t i = 0; i < data.size(); ++i) {
+                    if (i > 0) out += ", ";
+                    AppendSafeText(out, data[i].name);
+                    out += ' ';
+                    AppendCompactText(out, data[i].value);
+                }
+                out += '}';
             }
         },
         value.data);
@@ -230,11 +242,15 @@ Presentation Present(FourCC chunkId, const FieldSight& sight) {
 
 // One line of a block: a name and what stands after it.
 struct Entry {
-    std::string name;                 // safe
+    std::string_view name;            // a fixed string: a field's name or one of the tree's own
+    std::size_t nameColumns = 0;      // of its safe form
     std::optional<std::string> shown; // a text of its own, or
     const Value* value = nullptr;     // the value to lay out
-    std::size_t nameColumns = Columns(name);
 };
+
+std::size_t SafeColumns(std::string_view text) {
+    return IsPrintableAscii(text) ? text.size() : Columns(SafeText(text));
+}
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
@@ -255,47 +271,67 @@ std::string ExpandTabs(std::string_view line) {
     return expanded;
 }
 
+} // namespace
+
 class FieldLines {
 public:
-    FieldLines(FourCC chunkId, const TreeFieldContext& context, const TreeLineSink& sink)
-        : chunkId_(chunkId), context_(context), sink_(sink),
+    FieldLines(TreeFieldContext context, TreeLineSink sink)
+        : context_(context), sink_(std::move(sink)),
           rate_(context.sampleRate == 0u ? std::nullopt : context.sampleRate) {}
 
-    bool Fields(const structure::Fields& fields, int depth, std::vector<Entry> entries = {}) {
+    bool Write(const Chunk& chunk, bool audio, int depth) {
+        chunkId_ = chunk.id;
+        entries_.clear();
+        if (audio) {
+            std::uint64_t start = chunk.offset + layouts::riff::ChunkHeaderSize;
+            entries_.push_back(NamedEntry("audio starts", OffsetText(start)));
+            entries_.push_back(NamedEntry("audio ends", OffsetText(start + chunk.size)));
+        }
+        if (entries_.empty() && chunk.fields.empty()) return true;
+        return Fields(chunk.fields, depth, entries_);
+    }
+
+private:
+    static Entry NamedEntry(std::string_view name, std::string shown) {
+        return {name, SafeColumns(name), std::move(shown)};
+    }
+
+    // `entries`: those that come before the fields; room for the block's lines.
+    bool Fields(const structure::Fields& fields, int depth, std::vector<Entry>& entries) {
         entries.reserve(entries.size() + fields.size());
         for (const Field& field : fields) {
             Presentation presentation = Present(chunkId_, {field, fields, rate_});
             if (presentation.kind == Presentation::Kind::Hidden) continue;
-            Entry entry{SafeText(field.name), std::nullopt, &field.value};
+            Entry& entry = entries.emplace_back(Entry{field.name, SafeColumns(field.name), std::nullopt, &field.value});
             if (presentation.kind == Presentation::Kind::Shown) entry.shown = std::move(presentation.text);
-            entries.push_back(std::move(entry));
         }
         return Block(entries, depth);
     }
 
-private:
     bool Block(const std::vector<Entry>& entries, int depth) {
         std::size_t nameColumn = 0;
         for (const Entry& entry : entries) {
             if (entry.nameColumns <= MaxNameColumn) nameColumn = std::max(nameColumn, entry.nameColumns);
         }
         std::string indent = TreeIndent(depth); // ASCII: as many columns as bytes
-        std::string valueStart; // the name in its column, then the gap: where the value starts
         for (const Entry& entry : entries) {
-            valueStart = indent;
-            valueStart += entry.name;
-            valueStart.append(nameColumn - std::min(nameColumn, entry.nameColumns), ' ');
-            valueStart += NameGap;
+            // The name in its column, then the gap: where the value starts. Made anew
+            // for each entry, so a nested block may reuse the room.
+            valueStart_.assign(indent);
+            AppendSafeText(valueStart_, entry.name);
+            valueStart_.append(nameColumn - std::min(nameColumn, entry.nameColumns), ' ');
+            valueStart_ += NameGap;
             std::size_t startColumns = indent.size() + std::max(nameColumn, entry.nameColumns) + NameGap.size();
-            std::string_view head(valueStart.data(), valueStart.size() - NameGap.size());
-            bool more = entry.shown ? Flow({*entry.shown}, indent, valueStart)
-                                    : ValueLines(*entry.value, head, valueStart, startColumns, depth);
+            std::string_view head(valueStart_.data(), valueStart_.size() - NameGap.size());
+            bool more = entry.shown ? Flow(*entry.shown, indent, valueStart_)
+                                    : ValueLines(*entry.value, head, valueStart_, startColumns, depth);
             if (!more) return false;
         }
         return true;
     }
 
-    // A value after its name, or under it when it takes lines of its own.
+    // A value after its name, or under it when it takes lines of its own. `head` and
+    // `valueStart` are used before any nested block reuses their room.
     bool ValueLines(const Value& value, std::string_view head, std::string_view valueStart, std::size_t startColumns,
                     int depth) {
         if (const auto* text = std::get_if<std::string>(&value.data)) {
@@ -311,13 +347,17 @@ private:
             return Emit(head) && TextLines(*text, depth + 1);
         }
         if (const auto* record = std::get_if<Value::Record>(&value.data)) {
-            return Emit(head) && Fields(*record, depth + 1);
+            if (!Emit(head)) return false;
+            std::vector<Entry> entries;
+            return Fields(*record, depth + 1, entries);
         }
         if (const auto* list = std::get_if<Value::List>(&value.data)) {
             if (list->empty()) return EmitJoined(valueStart, "none");
             return Emit(head) && Items(*list, depth + 1);
         }
-        return EmitJoined(valueStart, CompactText(value));
+        line_.assign(valueStart);
+        AppendCompactText(line_, value);
+        return Emit(line_);
     }
 
     // A text's lines (CR LF, LF or CR end one) under its field, each wrapped to the
@@ -345,32 +385,45 @@ private:
     bool Items(const Value::List& list, int depth) {
         std::size_t shown = context_.full ? list.size() : std::min(list.size(), FoldedListItems);
         std::string indent = TreeIndent(depth);
-        std::size_t labelColumns = Columns("[" + GroupedNumber(shown - 1) + "]");
+        std::size_t labelColumns = GroupedNumber(shown - 1).size() + 2; // "[1,234]"
+        std::string rest = indent + std::string(labelColumns + NameGap.size(), ' ');
         for (std::size_t i = 0; i < shown; ++i) {
-            std::string label = "[" + GroupedNumber(i) + "]";
-            label.append(labelColumns - Columns(label), ' ');
-            std::vector<std::string> parts;
+            label_.assign(indent);
+            label_ += '[';
+            AppendGroupedNumber(label_, i);
+            label_ += ']';
+            label_.resize(indent.size() + labelColumns, ' ');
+            label_ += NameGap;
+            std::size_t count = 0;
             if (const auto* record = std::get_if<Value::Record>(&list[i].data)) {
                 for (const Field& field : *record) {
-                    parts.push_back(SafeText(field.name) + " " + CompactText(field.value));
+                    std::string& part = NextPart(count);
+                    AppendSafeText(part, field.name);
+                    part += ' ';
+                    AppendCompactText(part, field.value);
                 }
             } else {
-                parts.push_back(CompactText(list[i]));
+                AppendCompactText(NextPart(count), list[i]);
             }
-            if (!Flow(parts, indent, indent + label + std::string(NameGap))) return false;
+            if (!FlowParts(std::span(parts_.data(), count), label_, rest, line_, sink_)) return false;
         }
         if (shown == list.size()) return true;
         return Emit(indent + "... " + GroupedNumber(list.size() - shown) + " more (--full shows them)");
     }
 
-    // Parts joined by ", " after `first` (which starts with the line's `indent`),
-    // wrapped to the width, the lines after the first aligned under the first part.
-    bool Flow(const std::vector<std::string>& parts, const std::string& indent, const std::string& first) {
+    // An empty part after the `count` made so far, its room kept from item to item.
+    std::string& NextPart(std::size_t& count) {
+        if (count == parts_.size()) parts_.emplace_back();
+        std::string& part = parts_[count++];
+        part.clear();
+        return part;
+    }
+
+    // A text of its own after `first` (which starts with the line's `indent`), wrapped
+    // to the width, the lines after the first aligned under its start.
+    bool Flow(const std::string& text, const std::string& indent, std::string_view first) {
         std::string rest = indent + std::string(Columns(first) - Columns(indent), ' ');
-        for (std::string& line : FlowParts(parts, first, rest)) {
-            if (!Emit(line)) return false;
-        }
-        return true;
+        return FlowParts(std::span(&text, 1), first, rest, line_, sink_);
     }
 
     bool Emit(std::string_view line) { return sink_(line); }
@@ -381,14 +434,17 @@ private:
         return sink_(line_);
     }
 
-    FourCC chunkId_;
-    const TreeFieldContext& context_;
-    const TreeLineSink& sink_;
+    TreeFieldContext context_;
+    TreeLineSink sink_;
     std::optional<std::uint32_t> rate_; // the form's, when it is known and not 0
+    FourCC chunkId_;                    // of the chunk being written
+    // Room kept from chunk to chunk.
+    std::vector<Entry> entries_; // the chunk's own block
+    std::string valueStart_;
     std::string line_;
+    std::string label_;
+    std::vector<std::string> parts_; // of a list item
 };
-
-} // namespace
 
 void AppendOffsetText(std::string& out, std::uint64_t offset) {
     char hex[16];
@@ -407,16 +463,11 @@ std::string OffsetText(std::uint64_t offset) {
     return text;
 }
 
-bool WriteFieldLines(const Chunk& chunk, bool audio, int depth, const TreeFieldContext& context,
-                     const TreeLineSink& sink) {
-    std::vector<Entry> entries;
-    if (audio) {
-        std::uint64_t start = chunk.offset + layouts::riff::ChunkHeaderSize;
-        entries.push_back({"audio starts", OffsetText(start)});
-        entries.push_back({"audio ends", OffsetText(start + chunk.size)});
-    }
-    if (entries.empty() && chunk.fields.empty()) return true;
-    return FieldLines(chunk.id, context, sink).Fields(chunk.fields, depth, std::move(entries));
-}
+FieldLineWriter::FieldLineWriter(TreeFieldContext context, TreeLineSink sink)
+    : lines_(std::make_unique<FieldLines>(context, std::move(sink))) {}
+
+FieldLineWriter::~FieldLineWriter() = default;
+
+bool FieldLineWriter::Write(const Chunk& chunk, bool audio, int depth) { return lines_->Write(chunk, audio, depth); }
 
 } // namespace marlith::structure

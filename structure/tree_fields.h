@@ -9,12 +9,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "structure/model.h"
+#include "structure/tree_layout.h"
 
 namespace marlith::structure {
 
@@ -26,18 +26,28 @@ struct TreeFieldContext {
     std::optional<std::uint32_t> sampleRate; // of the form's first decoded fmt
 };
 
-// Takes one line, without its line end; false when the output is full, so that the
-// lines after it are not made.
-using TreeLineSink = std::function<bool(std::string_view line)>;
-
 // An offset as the tree writes it: "0x2FA (762)".
 std::string OffsetText(std::uint64_t offset);
 void AppendOffsetText(std::string& out, std::uint64_t offset);
 
-// The lines of `chunk`'s fields, at `depth` (two levels under the chunk's own line);
-// `audio`: the chunk's body is sound, whose first and one-past-last offsets come first.
-// False when the sink was full.
-bool WriteFieldLines(const Chunk& chunk, bool audio, int depth, const TreeFieldContext& context,
-                     const TreeLineSink& sink);
+class FieldLines;
+
+// Writes chunks' fields as lines to one sink, its room for lines kept from chunk to
+// chunk, so that a file of a million decoded chunks costs no allocation per chunk.
+class FieldLineWriter {
+public:
+    FieldLineWriter(TreeFieldContext context, TreeLineSink sink);
+    ~FieldLineWriter();
+    FieldLineWriter(const FieldLineWriter&) = delete;
+    FieldLineWriter& operator=(const FieldLineWriter&) = delete;
+
+    // The lines of `chunk`'s fields, at `depth` (two levels under the chunk's own
+    // line); `audio`: the chunk's body is sound, whose first and one-past-last offsets
+    // come first. False when the sink was full.
+    bool Write(const Chunk& chunk, bool audio, int depth);
+
+private:
+    std::unique_ptr<FieldLines> lines_;
+};
 
 } // namespace marlith::structure

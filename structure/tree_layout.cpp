@@ -79,34 +79,49 @@ std::vector<std::string> WrapText(std::string_view text, std::size_t firstWidth,
     return pieces;
 }
 
-std::vector<std::string> FlowParts(const std::vector<std::string>& parts, const std::string& first,
-                                   const std::string& rest) {
-    std::vector<std::string> lines;
-    std::string line = first;
-    std::size_t limit = Columns(first) + ColumnsAfter(first);
+bool FlowParts(std::span<const std::string> parts, std::string_view first, std::string_view rest, std::string& line,
+               const TreeLineSink& sink) {
+    line.assign(first);
+    std::size_t lineColumns = Columns(first);
+    std::size_t limit = lineColumns + ColumnsAfter(first);
+    const std::size_t restColumns = Columns(rest);
+    const std::size_t restLimit = restColumns + ColumnsAfter(rest);
     bool empty = true; // no part on `line` yet
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        std::string part = parts[i] + (i + 1 < parts.size() ? "," : "");
-        if (!empty && Columns(line) + 1 + Columns(part) <= limit) {
-            line += " " + part;
+        bool comma = i + 1 < parts.size();
+        std::size_t partColumns = Columns(parts[i]) + (comma ? 1 : 0);
+        if (!empty && lineColumns + 1 + partColumns <= limit) {
+            line += ' ';
+            line += parts[i];
+            if (comma) line += ',';
+            lineColumns += 1 + partColumns;
             continue;
         }
         if (!empty) {
-            lines.push_back(std::move(line));
-            line = rest;
-            limit = Columns(rest) + ColumnsAfter(rest);
+            if (!sink(line)) return false;
+            line.assign(rest);
+            lineColumns = restColumns;
+            limit = restLimit;
         }
-        std::size_t room = limit - Columns(line);
-        std::vector<std::string> pieces = WrapText(part, room, room);
+        empty = false;
+        std::size_t room = limit - lineColumns;
+        if (partColumns <= room) { // the common part, which needs no wrapping
+            line += parts[i];
+            if (comma) line += ',';
+            lineColumns += partColumns;
+            continue;
+        }
+        std::vector<std::string> pieces = WrapText(parts[i] + (comma ? "," : ""), room, room);
         for (std::size_t p = 0; p + 1 < pieces.size(); ++p) {
-            lines.push_back(line + pieces[p]);
-            line = rest;
+            line += pieces[p];
+            if (!sink(line)) return false;
+            line.assign(rest);
+            lineColumns = restColumns;
         }
         line += pieces.back();
-        empty = false;
+        lineColumns += Columns(pieces.back());
     }
-    lines.push_back(std::move(line));
-    return lines;
+    return sink(line);
 }
 
 } // namespace marlith::structure

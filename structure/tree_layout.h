@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,10 +36,15 @@ std::size_t ColumnsAfter(std::string_view prefix);
 // escape. At least one piece, empty for an empty text.
 std::vector<std::string> WrapText(std::string_view text, std::size_t firstWidth, std::size_t restWidth);
 
-// `parts` joined by ", " into lines: the first starts with `first`, the others with
-// `rest` (as many columns as `first`), each line as long as the width allows; a part
-// too long for a line of its own is wrapped.
-std::vector<std::string> FlowParts(const std::vector<std::string>& parts, const std::string& first,
-                                   const std::string& rest);
+// Takes one line, without its line end; false when the output is full, so that the
+// lines after it are not made.
+using TreeLineSink = std::function<bool(std::string_view line)>;
+
+// `parts` joined by ", " into lines handed to `sink`: the first starts with `first`, the
+// others with `rest` (as many columns as `first`), each line as long as the width
+// allows; a part too long for a line of its own is wrapped. `line` is room for the line
+// being made, kept by the caller from call to call. False when the sink was full.
+bool FlowParts(std::span<const std::string> parts, std::string_view first, std::string_view rest, std::string& line,
+               const TreeLineSink& sink);
 
 } // namespace marlith::structure

@@ -84,9 +84,9 @@ class TreePrinter : public Visitor {
 public:
     TreePrinter(std::span<const Finding> findings, const TextSink& out, TreeOptions options,
                 std::optional<std::uint32_t> sampleRate, std::uint64_t limit)
-        : findings_(findings), out_(out), colour_(options.colour), fieldContext_{options.full, sampleRate},
-          budget_(limit), tooLargeLine_(FindingText(budget_.TooLarge(), 0) + '\n'),
-          lineSink_([this](std::string_view line) { return Emit(line); }) {}
+        : findings_(findings), out_(out), colour_(options.colour), budget_(limit),
+          tooLargeLine_(FindingText(budget_.TooLarge(), 0) + '\n'),
+          fieldLines_({options.full, sampleRate}, [this](std::string_view line) { return Emit(line); }) {}
 
     void Enter(const Chunk& container) override {
         ChunkLine(container);
@@ -98,7 +98,7 @@ public:
         ChunkLine(chunk);
         FourCC parentType = parentTypes_.empty() ? FourCC{} : parentTypes_.back();
         if (!budget_.Exhausted()) {
-            WriteFieldLines(chunk, IsAudio(chunk, parentType), chunk.depth + 2, fieldContext_, lineSink_);
+            fieldLines_.Write(chunk, IsAudio(chunk, parentType), chunk.depth + 2);
         }
         FindingsAt(chunk);
     }
@@ -109,7 +109,7 @@ public:
         if (container.fields.empty() || budget_.Exhausted()) return;
         std::string line = TreeIndent(container.depth + 1) + "summary of " + ChunkIdText(container.id);
         if (container.type) line += " '" + ChunkIdText(*container.type) + "'";
-        if (Emit(line)) WriteFieldLines(container, false, container.depth + 3, fieldContext_, lineSink_);
+        if (Emit(line)) fieldLines_.Write(container, false, container.depth + 3);
     }
 
     void Report(const Finding&) override {}
@@ -172,10 +172,9 @@ private:
     std::size_t next_ = 0;
     const TextSink& out_;
     bool colour_;
-    TreeFieldContext fieldContext_;
     OutputBudget budget_;
     std::string tooLargeLine_;
-    TreeLineSink lineSink_;
+    FieldLineWriter fieldLines_;
     std::vector<FourCC> parentTypes_; // of the containers open, the form's first
     std::string line_; // a chunk's line, its room kept from chunk to chunk
     std::string text_;

@@ -447,11 +447,27 @@ TEST(TreeLayout, WrapTextBreaksAfterSpacesNeverInsideAnEscape) {
     }
 }
 
+std::vector<std::string> FlowedLines(const std::vector<std::string>& parts, std::size_t lineLimit = 100) {
+    std::vector<std::string> lines;
+    std::string room;
+    structure::FlowParts(parts, "  x  ", "     ", room, [&](std::string_view line) {
+        lines.emplace_back(line);
+        return lines.size() < lineLimit;
+    });
+    return lines;
+}
+
 TEST(TreeLayout, FlowPartsFillsLinesUpToTheWidth) {
     std::string part(40, 'p');
-    EXPECT_EQ(structure::FlowParts({"a 1", "b 2"}, "  x  ", "     "), std::vector<std::string>{"  x  a 1, b 2"});
-    EXPECT_EQ(structure::FlowParts({part, part, part}, "  x  ", "     "),
-              (std::vector<std::string>{"  x  " + part + ", " + part + ",", "     " + part}));
+    std::string tooLong = std::string(60, 'w') + " " + std::string(60, 'w');
+    EXPECT_EQ(FlowedLines({"a 1", "b 2"}), std::vector<std::string>{"  x  a 1, b 2"});
+    EXPECT_EQ(FlowedLines({part, part, part}), (std::vector<std::string>{"  x  " + part + ", " + part + ",", "     " + part}));
+    // A part wider than a line is wrapped where it stands, and what follows goes on after it.
+    EXPECT_EQ(FlowedLines({"a 1", tooLong, "b 2"}),
+              (std::vector<std::string>{"  x  a 1,", "     " + std::string(60, 'w') + " ",
+                                        "     " + std::string(60, 'w') + ", b 2"}));
+    // A full sink stops the lines at once.
+    EXPECT_EQ(FlowedLines({part, part, part}, 1), std::vector<std::string>{"  x  " + part + ", " + part + ","});
 }
 
 } // namespace
