@@ -502,10 +502,15 @@ private:
     }
 
     void DecodeLeaf(Chunk& chunk, FourCC parentType) {
+        // The fields go into the room of the last leaf's, so that a file of a million
+        // decoded chunks does not allocate a list for each.
+        chunk.fields.swap(leafFields_);
+        chunk.fields.clear();
         // The form's ds64 was parsed before the walk; its fields come from that.
         if (ds64_ && chunk.offset == Ds64Offset) chunk.fields = Ds64Fields(*ds64_);
         decoder_->Leaf(chunk, parentType);
         visitor_.Leaf(chunk);
+        leafFields_.swap(chunk.fields);
     }
 
     // The container's own findings first, which waited for its children: a cut
@@ -678,6 +683,7 @@ private:
     std::optional<Ds64> ds64_; // RF64 and BW64
     bool formPlaceholder_ = false; // the form's size is a streaming writer's placeholder
     std::unique_ptr<FormDecoder> decoder_;
+    Fields leafFields_; // the last leaf's, for their room
     // A deque: a file nested 100,000 deep grows it without moving every frame, so the
     // walk never holds two copies of its stack.
     std::deque<Frame> stack_;

@@ -13,7 +13,8 @@ void DecodeInfoText(DecodeContext& ctx, Chunk& chunk) {
     if (!ctx.fieldsWanted) return; // the texts are checked for nothing
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     DecodedText text = DecodeText(body.FixedText(std::min(body.Remaining(), MaxTextBytes)), ctx.form.codePage);
-    chunk.fields = FieldList(Text("text", std::move(text.text)), Text("encoding", std::move(text.encoding)));
+    chunk.fields.push_back(Text("text", std::move(text.text)));
+    chunk.fields.push_back(Text("encoding", std::move(text.encoding)));
 }
 
 void DecodeCharacterSet(DecodeContext& ctx, Chunk& chunk) {
@@ -26,8 +27,8 @@ void DecodeCharacterSet(DecodeContext& ctx, Chunk& chunk) {
     std::uint16_t country = body.U16();
     std::uint16_t language = body.U16();
     std::uint16_t dialect = body.U16();
-    chunk.fields = FieldList(Unsigned("wCodePage", codePage), Unsigned("wCountryCode", country),
-                             Unsigned("wLanguage", language), Unsigned("wDialect", dialect));
+    chunk.fields = {Unsigned("wCodePage", codePage), Unsigned("wCountryCode", country), Unsigned("wLanguage", language),
+                    Unsigned("wDialect", dialect)};
     ctx.form.codePage = codePage;
 }
 
