@@ -65,16 +65,16 @@ std::size_t Utf8Sequence(std::string_view text, char32_t& codePoint) {
 } // namespace
 
 void AppendGroupedNumber(std::string& out, std::uint64_t value) {
-    std::array<char, 20> digits; // of the largest 64-bit number
-    auto count = static_cast<std::size_t>(std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr -
-                                          digits.data());
-    // Made at its final size, the commas in place, and the digits put between them.
-    std::size_t at = out.size();
-    out.resize(at + count + (count - 1) / 3, ',');
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i > 0 && (count - i) % 3 == 0) ++at;
-        out[at++] = digits[i];
+    // Written from the last digit back, a comma before every third, then appended whole.
+    std::array<char, 26> text; // the 20 digits of the largest 64-bit number and 6 commas
+    char* start = text.end();
+    for (int digits = 0;; ++digits) {
+        if (digits > 0 && digits % 3 == 0) *--start = ',';
+        *--start = static_cast<char>('0' + value % 10);
+        value /= 10;
+        if (value == 0) break;
     }
+    out.append(start, text.end());
 }
 
 std::string GroupedNumber(std::uint64_t value) {
@@ -85,16 +85,20 @@ std::string GroupedNumber(std::uint64_t value) {
 
 std::string ByteCount(std::uint64_t count) { return GroupedNumber(count) + (count == 1 ? " byte" : " bytes"); }
 
-std::string ChunkIdText(FourCC id) {
-    std::string text;
+void AppendChunkIdText(std::string& out, FourCC id) {
     for (std::size_t i = 0; i < 4; ++i) {
         std::uint8_t byte = id.Byte(i);
         if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-            text += static_cast<char>(byte);
+            out += static_cast<char>(byte);
         } else {
-            AppendEscaped(text, byte);
+            AppendEscaped(out, byte);
         }
     }
+}
+
+std::string ChunkIdText(FourCC id) {
+    std::string text;
+    AppendChunkIdText(text, id);
     return text;
 }
 

@@ -22,6 +22,8 @@ std::string ByteCount(std::uint64_t count);
 // itself, any other byte is written \xHH (two upper-case hex digits). "fmt " stays
 // "fmt ", the bytes 00 01 'a' '\' become "\x00\x01a\x5C".
 std::string ChunkIdText(FourCC id);
+// The same, at the end of `out`.
+void AppendChunkIdText(std::string& out, FourCC id);
 
 // True when every byte is printable ASCII: the text is valid UTF-8 and holds nothing
 // the structure view escapes beyond what any JSON writer does.

@@ -1,6 +1,7 @@
 #include "structure/tree_fields.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -447,11 +448,16 @@ private:
 };
 
 void AppendOffsetText(std::string& out, std::uint64_t offset) {
-    char hex[16];
-    char* end = std::to_chars(hex, hex + sizeof hex, offset, 16).ptr;
-    std::transform(hex, end, hex, [](char c) { return c >= 'a' ? static_cast<char>(c - 'a' + 'A') : c; });
-    out += "0x";
-    out.append(hex, end);
+    static constexpr char HexDigits[] = "0123456789ABCDEF";
+    std::array<char, 18> hex; // "0x" and the 16 digits of the largest 64-bit number
+    char* start = hex.end();
+    for (std::uint64_t rest = offset;; rest /= 16) {
+        *--start = HexDigits[rest % 16];
+        if (rest < 16) break;
+    }
+    *--start = 'x';
+    *--start = '0';
+    out.append(start, hex.end());
     out += " (";
     AppendGroupedNumber(out, offset);
     out += ')';

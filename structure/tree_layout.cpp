@@ -27,9 +27,18 @@ std::size_t OutsideEscape(std::string_view text, std::size_t at) {
 
 } // namespace
 
+void AppendTreeIndent(std::string& out, int depth) {
+    out.append(static_cast<std::size_t>(std::clamp(depth, 0, MaxIndentedDepth)) * 2, ' ');
+    if (depth > MaxIndentedDepth) {
+        out += "[depth ";
+        AppendGroupedNumber(out, static_cast<std::uint64_t>(depth));
+        out += "] ";
+    }
+}
+
 std::string TreeIndent(int depth) {
-    std::string indent(static_cast<std::size_t>(std::clamp(depth, 0, MaxIndentedDepth)) * 2, ' ');
-    if (depth > MaxIndentedDepth) indent += "[depth " + GroupedNumber(static_cast<std::uint64_t>(depth)) + "] ";
+    std::string indent;
+    AppendTreeIndent(indent, depth);
     return indent;
 }
 

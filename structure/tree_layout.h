@@ -23,6 +23,8 @@ constexpr int MaxIndentedDepth = 32;
 // The start of a line at `depth`: two spaces a level, and past MaxIndentedDepth the
 // depth itself, "[depth 1,204] ".
 std::string TreeIndent(int depth);
+// The same, at the end of `out`.
+void AppendTreeIndent(std::string& out, int depth);
 
 // The columns `text` (valid UTF-8) takes: one per character.
 std::size_t Columns(std::string_view text);

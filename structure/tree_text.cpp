@@ -38,10 +38,10 @@ const char* PaddingText(Padding padding) {
 // that is missing or not zero.
 // Appended to `line`, which is reused from chunk to chunk.
 void AppendChunkHead(std::string& line, const Chunk& chunk) {
-    line += ChunkIdText(chunk.id);
+    AppendChunkIdText(line, chunk.id);
     if (chunk.type) {
         line += " '";
-        line += ChunkIdText(*chunk.type);
+        AppendChunkIdText(line, *chunk.type);
         line += '\'';
     }
     line += " at ";
@@ -143,7 +143,8 @@ private:
         while (next_ < findings_.size() && findings_[next_].offset < chunk.offset) {
             Emit(FindingText(findings_[next_++], chunk.depth));
         }
-        line_ = TreeIndent(chunk.depth);
+        line_.clear();
+        AppendTreeIndent(line_, chunk.depth);
         AppendChunkHead(line_, chunk);
         Emit(line_);
     }

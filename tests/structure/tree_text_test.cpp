@@ -6,6 +6,7 @@
 
 #include "structure/form_bytes.h"
 #include "structure/recorder.h"
+#include "structure/tree_fields.h"
 #include "structure/tree_layout.h"
 #include "structure/tree_text.h"
 #include "support/riff_builder.h"
@@ -424,6 +425,17 @@ TEST(StructureTree, FieldsDeeperThanDepth32SayTheirDepth) {
                         indent + "[depth 44] encoding  \"UTF-8\"\n"),
               std::string::npos)
         << tree;
+}
+
+TEST(TreeLayout, OffsetsInHexAndDecimal) {
+    const std::pair<std::uint64_t, const char*> cases[] = {
+        {0, "0x0 (0)"},
+        {0xF, "0xF (15)"},
+        {0x2FA, "0x2FA (762)"},
+        {0x1'0000'0000, "0x100000000 (4,294,967,296)"},
+        {0xFFFF'FFFF'FFFF'FFFF, "0xFFFFFFFFFFFFFFFF (18,446,744,073,709,551,615)"},
+    };
+    for (const auto& [offset, text] : cases) EXPECT_EQ(structure::OffsetText(offset), text);
 }
 
 TEST(TreeLayout, WrapTextBreaksAfterSpacesNeverInsideAnEscape) {
