@@ -107,6 +107,10 @@ private:
                 WriteError("marlith-report: out of memory checking '" +
                            structure::SafeText(OperandName(files_[index].path)) + "'\n");
                 outcomes_[index] = FileOutcome{true, false, FindingCounts{1, 0, 0}};
+            } catch (const std::runtime_error& error) {
+                WriteError("marlith-report: cannot finish checking '" +
+                           structure::SafeText(OperandName(files_[index].path)) + "': " + error.what() + "\n");
+                outcomes_[index] = FileOutcome{true, false, FindingCounts{1, 0, 0}};
             }
             output_.Finish(index);
             if (progress_) Progress();

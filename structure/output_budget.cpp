@@ -13,7 +13,7 @@ std::uint64_t OutputLimit(std::uint64_t inputBytes) {
 }
 
 bool OutputBudget::Take(std::uint64_t bytes, std::uint64_t kept) {
-    if (!exhausted_ && used_ <= limit_ && bytes <= limit_ - used_ && kept <= limit_ - used_ - bytes) {
+    if (Fits(bytes, kept)) {
         used_ += bytes;
         return true;
     }

@@ -25,6 +25,10 @@ public:
     // Takes `bytes` when they fit with `kept` bytes left over after them; once a unit
     // did not fit, none is taken again.
     bool Take(std::uint64_t bytes, std::uint64_t kept);
+    // Whether Take would take them, without taking them.
+    bool Fits(std::uint64_t bytes, std::uint64_t kept) const {
+        return !exhausted_ && used_ <= limit_ && bytes <= limit_ - used_ && kept <= limit_ - used_ - bytes;
+    }
     bool Exhausted() const { return exhausted_; }
     std::uint64_t Limit() const { return limit_; }
     // The finding that ends output cut at the limit.

@@ -221,24 +221,25 @@ struct PresentedField {
     FourCC chunkId;
     std::string_view name;
     Presentation (*present)(const FieldSight& sight);
+    bool usesRate = false; // reads better with the form's sample rate
 };
 
 // The fields people read better otherwise than as their bare values.
 constexpr PresentedField PresentedFields[] = {
     {"fmt ", "dwChannelMask", ChannelMask},
     {"acid", "dwFlags", Words},
-    {"bext", "TimeReference", TimeReference},
-    {"bext", "TimeReferenceTime", TimeReferenceTime},
-    {"data", "duration", Duration},
+    {"bext", "TimeReference", TimeReference, true},
+    {"bext", "TimeReferenceTime", TimeReferenceTime, true},
+    {"data", "duration", Duration, true},
     {"iXML", "TIMESTAMP_SAMPLES_SINCE_MIDNIGHT", Timestamp},
     {"iXML", "TIMESTAMP", TimestampText},
 };
 
-Presentation Present(FourCC chunkId, const FieldSight& sight) {
+const PresentedField* FindPresentation(FourCC chunkId, std::string_view name) {
     for (const PresentedField& presented : PresentedFields) {
-        if (presented.chunkId == chunkId && presented.name == sight.field.name) return presented.present(sight);
+        if (presented.chunkId == chunkId && presented.name == name) return &presented;
     }
-    return {};
+    return nullptr;
 }
 
 // One line of a block: a name and what stands after it.
@@ -276,9 +277,12 @@ std::string ExpandTabs(std::string_view line) {
 
 class FieldLines {
 public:
-    FieldLines(TreeFieldContext context, TreeLineSink sink)
-        : context_(context), sink_(std::move(sink)),
-          rate_(context.sampleRate == 0u ? std::nullopt : context.sampleRate) {}
+    FieldLines(TreeFieldContext context, TreeLineSink sink) : context_(context), sink_(std::move(sink)) {
+        if (context.sampleRate) SetSampleRate(*context.sampleRate);
+    }
+
+    void SetSampleRate(std::uint32_t rate) { rate_ = rate == 0 ? std::nullopt : std::optional(rate); }
+    bool RateMissed() const { return rateMissed_; }
 
     bool Write(const Chunk& chunk, bool audio, int depth) {
         chunkId_ = chunk.id;
@@ -301,7 +305,9 @@ private:
     bool Fields(const structure::Fields& fields, int depth, std::vector<Entry>& entries) {
         entries.reserve(entries.size() + fields.size());
         for (const Field& field : fields) {
-            Presentation presentation = Present(chunkId_, {field, fields, rate_});
+            const PresentedField* presented = FindPresentation(chunkId_, field.name);
+            if (presented != nullptr && presented->usesRate && !rate_) rateMissed_ = true;
+            Presentation presentation = presented ? presented->present({field, fields, rate_}) : Presentation{};
             if (presentation.kind == Presentation::Kind::Hidden) continue;
             Entry& entry = entries.emplace_back(Entry{field.name, SafeColumns(field.name), std::nullopt, &field.value});
             if (presentation.kind == Presentation::Kind::Shown) entry.shown = std::move(presentation.text);
@@ -438,6 +444,7 @@ private:
     TreeFieldContext context_;
     TreeLineSink sink_;
     std::optional<std::uint32_t> rate_; // the form's, when it is known and not 0
+    bool rateMissed_ = false;
     FourCC chunkId_;                    // of the chunk being written
     // Room kept from chunk to chunk.
     std::vector<Entry> entries_; // the chunk's own block
@@ -475,5 +482,9 @@ FieldLineWriter::FieldLineWriter(TreeFieldContext context, TreeLineSink sink)
 FieldLineWriter::~FieldLineWriter() = default;
 
 bool FieldLineWriter::Write(const Chunk& chunk, bool audio, int depth) { return lines_->Write(chunk, audio, depth); }
+
+void FieldLineWriter::SetSampleRate(std::uint32_t rate) { lines_->SetSampleRate(rate); }
+
+bool FieldLineWriter::RateMissed() const { return lines_->RateMissed(); }
 
 } // namespace marlith::structure

@@ -46,6 +46,11 @@ public:
     // come first. False when the sink was full.
     bool Write(const Chunk& chunk, bool audio, int depth);
 
+    // The form's sample rate, found after the writer was made.
+    void SetSampleRate(std::uint32_t rate);
+    // A field that reads better with the sample rate was written without one.
+    bool RateMissed() const;
+
 private:
     std::unique_ptr<FieldLines> lines_;
 };

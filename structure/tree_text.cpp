@@ -9,6 +9,7 @@
 #include "structure/text.h"
 #include "structure/tree_fields.h"
 #include "structure/tree_layout.h"
+#include "structure/tree_spool.h"
 #include "structure/walk.h"
 
 namespace marlith::structure {
@@ -65,54 +66,50 @@ bool IsAudio(const Chunk& chunk, FourCC parentType) {
     return false;
 }
 
-// The first of the tree's two walks: the findings, to place under their chunks, and the
-// form's sample rate, for the time of a bext that comes before fmt.
-class FindingsAndRate : public FindingCollector {
+std::string_view WithoutTrailingSpaces(std::string_view line) {
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    return line;
+}
+
+// The tree's text as it goes out: its lines within the output's budget, and each
+// finding (ordered by offset, as the chunks come) under its chunk.
+class TreeOutput : public TreeLines, public SpoolReader {
 public:
-    void Leaf(const Chunk& chunk) override {
-        if (sampleRate || chunk.id != FourCC("fmt ")) return;
-        for (const Field& field : chunk.fields) {
-            const auto* rate = std::get_if<std::uint64_t>(&field.value.data);
-            if (field.name == "nSamplesPerSec" && rate) sampleRate = static_cast<std::uint32_t>(*rate);
+    TreeOutput(std::span<const Finding> findings, const TextSink& out, bool colour, std::uint64_t limit)
+        : findings_(findings), out_(out), colour_(colour), budget_(limit),
+          tooLargeLine_(FindingText(budget_.TooLarge(), 0) + '\n') {}
+
+    // Findings before this chunk's offset concern bytes no chunk holds.
+    void ChunkStart(std::uint64_t offset, int depth) override {
+        while (next_ < findings_.size() && findings_[next_].offset < offset) {
+            Emit(FindingText(findings_[next_++], depth));
+        }
+        chunkOffset_ = offset;
+        chunkDepth_ = depth;
+    }
+
+    bool Line(std::string_view line) override { return Emit(line); }
+
+    // Lines from the spool, made without trailing spaces: taken whole where they all
+    // fit, else one by one up to the first that does not.
+    void Lines(std::string_view text) override {
+        if (!budget_.Fits(text.size(), tooLargeLine_.size())) {
+            for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+                if (!Emit(text.substr(0, end))) return;
+                text.remove_prefix(end + 1);
+            }
+            return;
+        }
+        budget_.Take(text.size(), tooLargeLine_.size());
+        text_ += text;
+        if (text_.size() >= FlushSize) Flush();
+    }
+
+    void ChunkEnd() override {
+        while (next_ < findings_.size() && findings_[next_].offset == chunkOffset_) {
+            Emit(FindingText(findings_[next_++], chunkDepth_ + 1));
         }
     }
-
-    std::optional<std::uint32_t> sampleRate;
-};
-
-class TreePrinter : public Visitor {
-public:
-    TreePrinter(std::span<const Finding> findings, const TextSink& out, TreeOptions options,
-                std::optional<std::uint32_t> sampleRate, std::uint64_t limit)
-        : findings_(findings), out_(out), colour_(options.colour), budget_(limit),
-          tooLargeLine_(FindingText(budget_.TooLarge(), 0) + '\n'),
-          fieldLines_({options.full, sampleRate}, [this](std::string_view line) { return Emit(line); }) {}
-
-    void Enter(const Chunk& container) override {
-        ChunkLine(container);
-        FindingsAt(container);
-        parentTypes_.push_back(container.type.value_or(FourCC{}));
-    }
-
-    void Leaf(const Chunk& chunk) override {
-        ChunkLine(chunk);
-        FourCC parentType = parentTypes_.empty() ? FourCC{} : parentTypes_.back();
-        if (!budget_.Exhausted()) {
-            fieldLines_.Write(chunk, IsAudio(chunk, parentType), chunk.depth + 2);
-        }
-        FindingsAt(chunk);
-    }
-
-    // A container's own fields sum up its children, so they come after them.
-    void Leave(const Chunk& container) override {
-        if (!parentTypes_.empty()) parentTypes_.pop_back();
-        if (container.fields.empty() || budget_.Exhausted()) return;
-        std::string line = TreeIndent(container.depth + 1) + "summary of " + ChunkIdText(container.id);
-        if (container.type) line += " '" + ChunkIdText(*container.type) + "'";
-        if (Emit(line)) fieldLines_.Write(container, false, container.depth + 3);
-    }
-
-    void Report(const Finding&) override {}
 
     // Findings at offsets where no chunk stood (bytes after the form, a file that is
     // not RIFF), at the end; or the line that says the output was cut.
@@ -130,29 +127,12 @@ private:
     // line; false once the output is full.
     bool Emit(std::string_view line) {
         if (budget_.Exhausted()) return false;
-        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        line = WithoutTrailingSpaces(line);
         if (!budget_.Take(line.size() + 1, tooLargeLine_.size())) return false;
         text_ += line;
         text_ += '\n';
         if (text_.size() >= FlushSize) Flush();
         return true;
-    }
-
-    void ChunkLine(const Chunk& chunk) {
-        // Findings before this chunk's offset concern bytes no chunk holds.
-        while (next_ < findings_.size() && findings_[next_].offset < chunk.offset) {
-            Emit(FindingText(findings_[next_++], chunk.depth));
-        }
-        line_.clear();
-        AppendTreeIndent(line_, chunk.depth);
-        AppendChunkHead(line_, chunk);
-        Emit(line_);
-    }
-
-    void FindingsAt(const Chunk& chunk) {
-        while (next_ < findings_.size() && findings_[next_].offset == chunk.offset) {
-            Emit(FindingText(findings_[next_++], chunk.depth + 1));
-        }
     }
 
     std::string FindingText(const Finding& finding, int depth) const {
@@ -175,10 +155,81 @@ private:
     bool colour_;
     OutputBudget budget_;
     std::string tooLargeLine_;
+    std::uint64_t chunkOffset_ = 0; // of the chunk whose lines came last
+    int chunkDepth_ = 0;
+    std::string text_;
+};
+
+// Makes the lines of the chunks as the walk finds them, with the places of their
+// findings, and keeps the findings and the form's sample rate (that of its first fmt,
+// for the time of a bext or the duration of data).
+class TreePrinter : public Visitor {
+public:
+    // `knownRate`: the form's sample rate, when an earlier walk found it.
+    TreePrinter(TreeLines& lines, bool full, std::optional<std::uint32_t> knownRate)
+        : sampleRate(knownRate), lines_(lines),
+          fieldLines_({full, knownRate}, [this](std::string_view line) { return Line(line); }) {}
+
+    void Enter(const Chunk& container) override {
+        lines_.ChunkStart(container.offset, container.depth);
+        ChunkLine(container);
+        lines_.ChunkEnd();
+        parentTypes_.push_back(container.type.value_or(FourCC{}));
+    }
+
+    void Leaf(const Chunk& chunk) override {
+        NoteSampleRate(chunk);
+        lines_.ChunkStart(chunk.offset, chunk.depth);
+        ChunkLine(chunk);
+        FourCC parentType = parentTypes_.empty() ? FourCC{} : parentTypes_.back();
+        if (!full_) fieldLines_.Write(chunk, IsAudio(chunk, parentType), chunk.depth + 2);
+        lines_.ChunkEnd();
+    }
+
+    // A container's own fields sum up its children, so they come after them.
+    void Leave(const Chunk& container) override {
+        if (!parentTypes_.empty()) parentTypes_.pop_back();
+        if (container.fields.empty() || full_) return;
+        std::string line = TreeIndent(container.depth + 1) + "summary of " + ChunkIdText(container.id);
+        if (container.type) line += " '" + ChunkIdText(*container.type) + "'";
+        if (Line(line)) fieldLines_.Write(container, false, container.depth + 3);
+    }
+
+    void Report(const Finding& finding) override { findings.push_back(finding); }
+
+    // A field that reads better with the sample rate came before the rate was known.
+    bool RateCameLate() const { return fieldLines_.RateMissed() && sampleRate.value_or(0) != 0; }
+
+    std::vector<Finding> findings;
+    std::optional<std::uint32_t> sampleRate;
+
+private:
+    bool Line(std::string_view line) {
+        if (!lines_.Line(WithoutTrailingSpaces(line))) full_ = true;
+        return !full_;
+    }
+
+    void ChunkLine(const Chunk& chunk) {
+        line_.clear();
+        AppendTreeIndent(line_, chunk.depth);
+        AppendChunkHead(line_, chunk);
+        Line(line_);
+    }
+
+    void NoteSampleRate(const Chunk& chunk) {
+        if (sampleRate || chunk.id != FourCC("fmt ")) return;
+        for (const Field& field : chunk.fields) {
+            const auto* rate = std::get_if<std::uint64_t>(&field.value.data);
+            if (field.name == "nSamplesPerSec" && rate) sampleRate = static_cast<std::uint32_t>(*rate);
+        }
+        if (sampleRate) fieldLines_.SetSampleRate(*sampleRate);
+    }
+
+    TreeLines& lines_;
     FieldLineWriter fieldLines_;
+    bool full_ = false; // the lines took no more
     std::vector<FourCC> parentTypes_; // of the containers open, the form's first
     std::string line_; // a chunk's line, its room kept from chunk to chunk
-    std::string text_;
 };
 
 } // namespace
@@ -188,14 +239,22 @@ std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, TreeOpti
 }
 
 std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, TreeOptions options, std::uint64_t limit) {
-    FindingsAndRate first;
-    WalkStructure(source, first);
-    std::vector<Finding> findings = std::move(first.findings);
-    SortByOffset(findings);
-    TreePrinter printer(findings, out, options, first.sampleRate, limit);
+    // One walk makes the lines and finds the findings; the lines wait in the spool
+    // until the findings can be placed under their chunks.
+    TreeSpool spool(limit);
+    TreePrinter printer(spool, options.full, std::nullopt);
     WalkStructure(source, printer);
-    printer.Rest();
-    if (printer.Cut()) findings.push_back(printer.TooLarge());
+    std::vector<Finding> findings = std::move(printer.findings);
+    SortByOffset(findings);
+    TreeOutput output(findings, out, options.colour, limit);
+    // A bext before fmt shows its time only with the rate found after it, and a spool
+    // that could not keep the lines has lost some: the lines are made again.
+    if (printer.RateCameLate() || !spool.ReadBack(output)) {
+        TreePrinter again(output, options.full, printer.sampleRate);
+        WalkStructure(source, again);
+    }
+    output.Rest();
+    if (output.Cut()) findings.push_back(output.TooLarge());
     return findings;
 }
 

@@ -22,7 +22,8 @@ struct TreeOptions {
     bool full = false;   // every item of long lists, not only the first 20
 };
 
-// Writes the tree of the file (two walks: findings first, then the chunks with them).
+// Writes the tree of the file in one walk, its lines held (TreeSpool) until the
+// findings that go under them are known.
 // Returns the file's findings, and "output-too-large" when the text reached `limit`
 // bytes (by default the file's OutputLimit) and was cut at a whole line.
 std::vector<Finding> WriteTree(ByteSource& source, const TextSink& out, TreeOptions options = {});

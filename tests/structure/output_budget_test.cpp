@@ -102,6 +102,28 @@ struct Case {
     std::string tooLargeLineStart; // empty: the output is JSON
 };
 
+// The tree's lines wait for its findings and go out in runs: at every limit, it must
+// keep exactly the lines of the whole tree that fit with room for its last line.
+TEST(OutputBudget, TreeKeepsEveryLineThatFitsAtEveryLimit) {
+    Bytes file = NestedChunks(2);
+    file[4] ^= 1; // an odd form size: findings between the lines
+    const std::string whole = Tree(file, Unlimited, {.full = true});
+    ASSERT_NE(whole.find("error: "), std::string::npos);
+    for (std::uint64_t limit = 0; limit < whole.size() + 200; limit += 3) {
+        SCOPED_TRACE(limit);
+        const std::string cut = Tree(file, limit, {.full = true});
+        std::string tooLarge = structure::OutputBudget(limit).TooLarge().message;
+        std::string lastLine = "error: output-too-large: " + tooLarge + "\n";
+        std::size_t kept = 0; // the whole lines that fit with room for the last line
+        while (kept < whole.size()) {
+            std::size_t end = whole.find('\n', kept) + 1;
+            if (end + lastLine.size() > limit) break;
+            kept = end;
+        }
+        EXPECT_EQ(cut, kept == whole.size() ? whole : whole.substr(0, kept) + lastLine);
+    }
+}
+
 TEST(OutputBudget, EveryOutputStopsWithinItsLimitAtAWholeUnit) {
     const Bytes file = NestedChunks(2);
     const Bytes fields = ManyCuePoints();

@@ -1,0 +1,146 @@
+#include "structure/tree_spool.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace marlith::structure {
+
+namespace {
+
+// Each record starts with its kind; a run's length and a chunk's place follow in the
+// machine's own byte order, as the file is read back by the process that wrote it.
+constexpr char RunRecord = 'T';
+constexpr char StartRecord = 'S';
+constexpr char EndRecord = 'E';
+constexpr std::size_t ReadBlock = 16 * 1024;
+
+using RunLength = std::uint32_t;
+
+} // namespace
+
+TreeSpool::TreeSpool(std::uint64_t limit) : limit_(limit) {}
+
+void TreeSpool::ChunkStart(std::uint64_t offset, int depth) {
+    if (Stopped()) return;
+    CloseRun();
+    Put(&StartRecord, 1);
+    Put(&offset, sizeof offset);
+    Put(&depth, sizeof depth);
+}
+
+bool TreeSpool::Line(std::string_view line) {
+    if (Stopped()) return false;
+    if (!inRun_) {
+        Put(&RunRecord, 1);
+        runLength_ = size_;
+        Room(sizeof(RunLength));
+        size_ += sizeof(RunLength); // set when the run ends
+        inRun_ = true;
+    }
+    char* at = Room(line.size() + 1);
+    std::memcpy(at, line.data(), line.size());
+    at[line.size()] = '\n';
+    size_ += line.size() + 1;
+    lineBytes_ += line.size() + 1;
+    // A run of lines longer than the memory the spool keeps is cut in two.
+    if (size_ >= SpoolMemoryBytes) {
+        CloseRun();
+        SpillIfFull();
+    }
+    return !Stopped();
+}
+
+void TreeSpool::ChunkEnd() {
+    if (Stopped()) return;
+    CloseRun();
+    Put(&EndRecord, 1);
+    SpillIfFull();
+}
+
+void TreeSpool::Grow(std::size_t count) {
+    // Doubled as a buffer grows, but not far past the memory the spool keeps.
+    std::size_t capacity = std::max({std::min(capacity_ * 2, SpoolMemoryBytes + ReadBlock), size_ + count, ReadBlock});
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_ > 0) std::memcpy(grown.get(), buffer_.get(), size_);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
+}
+
+void TreeSpool::Put(const void* bytes, std::size_t count) {
+    std::memcpy(Room(count), bytes, count);
+    size_ += count;
+}
+
+void TreeSpool::CloseRun() {
+    if (!inRun_) return;
+    auto length = static_cast<RunLength>(size_ - runLength_ - sizeof(RunLength));
+    std::memcpy(buffer_.get() + runLength_, &length, sizeof length);
+    inRun_ = false;
+}
+
+void TreeSpool::SpillIfFull() {
+    if (size_ >= SpoolMemoryBytes && !Spill()) failed_ = true;
+}
+
+bool TreeSpool::Spill() {
+    if (!file_) file_.reset(std::tmpfile());
+    if (!file_ || std::fwrite(buffer_.get(), 1, size_, file_.get()) != size_) return false;
+    size_ = 0;
+    return true;
+}
+
+bool TreeSpool::Refill(std::size_t count) {
+    if (!file_) return false;
+    std::size_t unread = size_ - at_;
+    if (unread > 0) std::memmove(buffer_.get(), buffer_.get() + at_, unread);
+    size_ = unread;
+    at_ = 0;
+    while (size_ < count) {
+        Room(std::max(count - size_, ReadBlock));
+        std::size_t got = std::fread(buffer_.get() + size_, 1, capacity_ - size_, file_.get());
+        if (got == 0) return false;
+        size_ += got;
+    }
+    return true;
+}
+
+bool TreeSpool::ReadBack(SpoolReader& to) {
+    if (failed_) return false;
+    CloseRun();
+    if (file_) {
+        // The rest joins the file, which is then read from its start.
+        if (!Spill() || std::fflush(file_.get()) != 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0) return false;
+    }
+    at_ = 0;
+    // Lines go out from here on: a spool that fails now cannot be made good.
+    auto lost = [] { return std::runtime_error("the tree's temporary file could not be read back"); };
+    while (Ensure(1)) {
+        char kind = buffer_[at_++];
+        if (kind == RunRecord) {
+            RunLength length = 0;
+            if (!Ensure(sizeof length)) throw lost();
+            std::memcpy(&length, buffer_.get() + at_, sizeof length);
+            at_ += sizeof length;
+            if (!Ensure(length)) throw lost();
+            to.Lines(std::string_view(buffer_.get() + at_, length));
+            at_ += length;
+        } else if (kind == StartRecord) {
+            std::uint64_t offset = 0;
+            int depth = 0;
+            if (!Ensure(sizeof offset + sizeof depth)) throw lost();
+            std::memcpy(&offset, buffer_.get() + at_, sizeof offset);
+            std::memcpy(&depth, buffer_.get() + at_ + sizeof offset, sizeof depth);
+            at_ += sizeof offset + sizeof depth;
+            to.ChunkStart(offset, depth);
+        } else if (kind == EndRecord) {
+            to.ChunkEnd();
+        } else {
+            throw lost();
+        }
+    }
+    if (file_ && std::ferror(file_.get())) throw lost();
+    return true;
+}
+
+} // namespace marlith::structure

@@ -1,0 +1,90 @@
+// The tree's lines kept until the walk has found every finding, which go under chunks
+// whose lines came long before: in memory, and past SpoolMemoryBytes in a temporary
+// file, so that the tree of a million chunks takes no more memory than that of a few.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+namespace marlith::structure {
+
+// Where the tree's lines go, with the places of each chunk's findings: before a
+// chunk's own line go the findings on bytes before it, after its lines those on it.
+class TreeLines {
+public:
+    virtual ~TreeLines() = default;
+    // Before a chunk's own line.
+    virtual void ChunkStart(std::uint64_t offset, int depth) = 0;
+    // A line without its line end; false once no more lines are taken.
+    virtual bool Line(std::string_view line) = 0;
+    // After the chunk's own lines: a container's line, or a leaf's and its fields'.
+    virtual void ChunkEnd() = 0;
+};
+
+// What a spool hands back: the chunks' places, and the lines between them in runs.
+class SpoolReader {
+public:
+    virtual ~SpoolReader() = default;
+    virtual void ChunkStart(std::uint64_t offset, int depth) = 0;
+    // Whole lines, each with its line end.
+    virtual void Lines(std::string_view text) = 0;
+    virtual void ChunkEnd() = 0;
+};
+
+constexpr std::size_t SpoolMemoryBytes = 16 * 1024;
+
+class TreeSpool : public TreeLines {
+public:
+    // Lines are taken until they hold more than `limit` bytes (with their line ends):
+    // more than that the tree never writes.
+    explicit TreeSpool(std::uint64_t limit);
+
+    void ChunkStart(std::uint64_t offset, int depth) override;
+    bool Line(std::string_view line) override;
+    void ChunkEnd() override;
+
+    // The temporary file could not be made or written: what was spooled is incomplete.
+    bool Failed() const { return failed_; }
+    // Hands what was spooled to `to`, in order. False, with nothing handed on, when the
+    // temporary file could not be finished; throws std::runtime_error when it fails to
+    // read back once lines have gone out.
+    bool ReadBack(SpoolReader& to);
+
+private:
+    struct FileCloser {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+
+    bool Stopped() const { return failed_ || lineBytes_ > limit_; }
+    // Room for `count` more bytes at the end of the buffer.
+    char* Room(std::size_t count) {
+        if (capacity_ - size_ < count) Grow(count);
+        return buffer_.get() + size_;
+    }
+    void Grow(std::size_t count);
+    void Put(const void* bytes, std::size_t count);
+    // Ends the run of lines being written, if any, with its length.
+    void CloseRun();
+    // Moves the buffer to the file once it holds SpoolMemoryBytes.
+    void SpillIfFull();
+    bool Spill();
+    // At least `count` unread bytes in the buffer, reading more from the file; false
+    // at its end.
+    bool Ensure(std::size_t count) { return size_ - at_ >= count || Refill(count); }
+    bool Refill(std::size_t count);
+
+    std::uint64_t limit_;
+    std::uint64_t lineBytes_ = 0;
+    bool failed_ = false;
+    std::unique_ptr<char[]> buffer_; // what is not in the file yet; on reading back, what was read
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    std::size_t runLength_ = 0; // where the length of the run being written goes
+    bool inRun_ = false;
+    std::size_t at_ = 0; // on reading back, the next byte of the buffer
+    std::unique_ptr<std::FILE, FileCloser> file_;
+};
+
+} // namespace marlith::structure

@@ -1,0 +1,80 @@
+// The tree's spool hands back what it was given, in order, from memory or from its
+// temporary file, and stops taking lines past its limit.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "structure/tree_spool.h"
+
+namespace marlith::test {
+namespace {
+
+using structure::TreeSpool;
+
+// What a spool hands back, as text: each chunk's place in brackets, lines as they are.
+class Replay : public structure::SpoolReader {
+public:
+    void ChunkStart(std::uint64_t offset, int depth) override {
+        text += "<" + std::to_string(offset) + " " + std::to_string(depth) + ">";
+    }
+    void Lines(std::string_view lines) override { text += lines; }
+    void ChunkEnd() override { text += "</>"; }
+
+    std::string text;
+};
+
+// `chunks` chunks of `lines` lines each into `spool`; returns what the replay must show.
+std::string Fill(TreeSpool& spool, int chunks, int lines) {
+    std::string expected;
+    for (int chunk = 0; chunk < chunks; ++chunk) {
+        spool.ChunkStart(static_cast<std::uint64_t>(chunk) * 1'000'000'007, chunk % 40);
+        expected += "<" + std::to_string(static_cast<std::uint64_t>(chunk) * 1'000'000'007) + " " +
+                    std::to_string(chunk % 40) + ">";
+        for (int line = 0; line < lines; ++line) {
+            std::string text = "chunk " + std::to_string(chunk) + " line " + std::to_string(line);
+            EXPECT_TRUE(spool.Line(text));
+            expected += text + "\n";
+        }
+        spool.ChunkEnd();
+        expected += "</>";
+    }
+    return expected;
+}
+
+TEST(TreeSpool, HandsBackWhatItWasGivenFromMemoryOrItsFile) {
+    struct Case {
+        const char* what;
+        int chunks;
+        int lines;
+    };
+    const Case cases[] = {
+        {"nothing", 0, 0},
+        {"in memory", 10, 3},
+        {"past the memory kept, in the file", 100'000, 2},
+        {"one chunk whose lines alone are more than the memory kept", 1, 100'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TreeSpool spool(std::numeric_limits<std::uint64_t>::max());
+        std::string expected = Fill(spool, c.chunks, c.lines);
+        Replay replay;
+        ASSERT_TRUE(spool.ReadBack(replay));
+        EXPECT_FALSE(spool.Failed());
+        EXPECT_TRUE(replay.text == expected) << "the replay differs from what was spooled";
+    }
+}
+
+TEST(TreeSpool, StopsTakingLinesOncePastItsLimit) {
+    TreeSpool spool(10);
+    EXPECT_TRUE(spool.Line("12345"));   // 6 bytes with its line end
+    EXPECT_FALSE(spool.Line("12345"));  // 12: taken, as the line that crosses the limit
+    EXPECT_FALSE(spool.Line("more"));   // not taken
+    spool.ChunkStart(0, 0);             // not kept
+    Replay replay;
+    ASSERT_TRUE(spool.ReadBack(replay));
+    EXPECT_EQ(replay.text, "12345\n12345\n");
+}
+
+} // namespace
+} // namespace marlith::test
