@@ -49,6 +49,8 @@ void WriteJsonKey(Writer& writer, std::string_view text) {
     WriteJsonString(writer, text);
 }
 inline void WriteJsonKey(JsonText& json, std::string_view text) { json.AnyKey(text); }
+// A field's name is plain (FieldName): copied as it stands.
+inline void WriteJsonKey(JsonText& json, FieldName name) { json.Key(name.View()); }
 
 // After the key of a path that is not valid UTF-8, whose text has U+FFFD for the bytes
 // that are not: `key` with the path's exact bytes (JsonStringOfBytes), so that a script

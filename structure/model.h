@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -70,10 +71,29 @@ struct Value {
     std::variant<bool, std::int64_t, std::uint64_t, double, std::string, List, Record> data;
 };
 
+// A field's name as the format's own documentation gives it: a literal, so that no name
+// is copied per field, and checked when compiling to be printable ASCII without a quote
+// or a backslash, so that every view writes it as it stands.
+class FieldName {
+public:
+    constexpr FieldName() = default;
+    consteval FieldName(const char* text) : text_(text) {
+        for (char c : text_) {
+            // Not a constant expression: a name that breaks the rule does not compile.
+            if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') throw "a field name is plain printable ASCII";
+        }
+    }
+    constexpr std::string_view View() const { return text_; }
+    constexpr operator std::string_view() const { return text_; }
+    friend constexpr bool operator==(FieldName a, std::string_view b) { return a.text_ == b; }
+
+private:
+    std::string_view text_;
+};
+static_assert(std::is_trivially_copyable_v<FieldName>);
+
 struct Field {
-    // As the format's own documentation names it; a fixed string (a literal), never
-    // text that dies before the field, so that no name is copied per field.
-    std::string_view name;
+    FieldName name;
     Value value;
 };
 

@@ -87,7 +87,7 @@ void AppendCompactText(std::string& out, const Value& value) {
                 out += '{';
                 for (std::size_t i = 0; i < data.size(); ++i) {
                     if (i > 0) out += ", ";
-                    AppendSafeText(out, data[i].name);
+                    out += data[i].name.View();
                     out += ' ';
                     AppendCompactText(out, data[i].value);
                 }
@@ -244,15 +244,10 @@ const PresentedField* FindPresentation(FourCC chunkId, std::string_view name) {
 
 // One line of a block: a name and what stands after it.
 struct Entry {
-    std::string_view name;            // a fixed string: a field's name or one of the tree's own
-    std::size_t nameColumns = 0;      // of its safe form
+    FieldName name;                   // plain ASCII: as many columns as bytes
     std::optional<std::string> shown; // a text of its own, or
     const Value* value = nullptr;     // the value to lay out
 };
-
-std::size_t SafeColumns(std::string_view text) {
-    return IsPrintableAscii(text) ? text.size() : Columns(SafeText(text));
-}
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
@@ -297,9 +292,7 @@ public:
     }
 
 private:
-    static Entry NamedEntry(std::string_view name, std::string shown) {
-        return {name, SafeColumns(name), std::move(shown)};
-    }
+    static Entry NamedEntry(FieldName name, std::string shown) { return {name, std::move(shown)}; }
 
     // `entries`: those that come before the fields; room for the block's lines.
     bool Fields(const structure::Fields& fields, int depth, std::vector<Entry>& entries) {
@@ -309,7 +302,7 @@ private:
             if (presented != nullptr && presented->usesRate && !rate_) rateMissed_ = true;
             Presentation presentation = presented ? presented->present({field, fields, rate_}) : Presentation{};
             if (presentation.kind == Presentation::Kind::Hidden) continue;
-            Entry& entry = entries.emplace_back(Entry{field.name, SafeColumns(field.name), std::nullopt, &field.value});
+            Entry& entry = entries.emplace_back(Entry{field.name, std::nullopt, &field.value});
             if (presentation.kind == Presentation::Kind::Shown) entry.shown = std::move(presentation.text);
         }
         return Block(entries, depth);
@@ -318,17 +311,19 @@ private:
     bool Block(const std::vector<Entry>& entries, int depth) {
         std::size_t nameColumn = 0;
         for (const Entry& entry : entries) {
-            if (entry.nameColumns <= MaxNameColumn) nameColumn = std::max(nameColumn, entry.nameColumns);
+            std::size_t columns = entry.name.View().size();
+            if (columns <= MaxNameColumn) nameColumn = std::max(nameColumn, columns);
         }
         std::string indent = TreeIndent(depth); // ASCII: as many columns as bytes
         for (const Entry& entry : entries) {
             // The name in its column, then the gap: where the value starts. Made anew
             // for each entry, so a nested block may reuse the room.
+            std::size_t nameColumns = entry.name.View().size();
             valueStart_.assign(indent);
-            AppendSafeText(valueStart_, entry.name);
-            valueStart_.append(nameColumn - std::min(nameColumn, entry.nameColumns), ' ');
+            valueStart_ += entry.name.View();
+            valueStart_.append(nameColumn - std::min(nameColumn, nameColumns), ' ');
             valueStart_ += NameGap;
-            std::size_t startColumns = indent.size() + std::max(nameColumn, entry.nameColumns) + NameGap.size();
+            std::size_t startColumns = indent.size() + std::max(nameColumn, nameColumns) + NameGap.size();
             std::string_view head(valueStart_.data(), valueStart_.size() - NameGap.size());
             bool more = entry.shown ? Flow(*entry.shown, indent, valueStart_)
                                     : ValueLines(*entry.value, head, valueStart_, startColumns, depth);
@@ -405,7 +400,7 @@ private:
             if (const auto* record = std::get_if<Value::Record>(&list[i].data)) {
                 for (const Field& field : *record) {
                     std::string& part = NextPart(count);
-                    AppendSafeText(part, field.name);
+                    part += field.name.View();
                     part += ' ';
                     AppendCompactText(part, field.value);
                 }

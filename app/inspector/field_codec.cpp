@@ -11,6 +11,7 @@ namespace marlith::inspector {
 namespace {
 
 using structure::Field;
+using structure::FieldName;
 using structure::Fields;
 using structure::Value;
 
@@ -31,12 +32,9 @@ void PutText(std::string_view text, std::string& out) {
     out.append(text);
 }
 
-// A field's name is a fixed string that lives as long as the program (Field::name), so
-// its place is packed, not its characters.
-void PutName(std::string_view name, std::string& out) {
-    PutCount(name.size(), out);
-    PutCount(reinterpret_cast<std::uintptr_t>(name.data()), out);
-}
+// A field's name is a literal that lives as long as the program (Field::name), so its
+// place is packed, not its characters: the bytes of the name itself.
+void PutName(FieldName name, std::string& out) { out.append(reinterpret_cast<const char*>(&name), sizeof name); }
 
 void PutFields(const Fields& fields, std::string& out);
 
@@ -99,10 +97,13 @@ private:
         return value;
     }
 
-    std::string_view ReadName() {
-        std::size_t size = ReadCount();
-        const auto* characters = reinterpret_cast<const char*>(static_cast<std::uintptr_t>(ReadCount()));
-        return characters ? std::string_view(characters, size) : std::string_view();
+    // The bytes of a name PutName packed, back into one.
+    FieldName ReadName() {
+        FieldName name;
+        if (packed_.size() - at_ < sizeof name) return name;
+        std::memcpy(&name, packed_.data() + at_, sizeof name);
+        at_ += sizeof name;
+        return name;
     }
 
     std::string ReadText() {

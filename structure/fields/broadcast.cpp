@@ -21,7 +21,7 @@ using layouts::wave::UmidSize;
 
 constexpr std::uint16_t LoudnessVersion = 2;
 
-Field Loudness(BodyReader& body, const char* name) {
+Field Loudness(BodyReader& body, FieldName name) {
     return Real(name, body.I16() / 100.0);
 }
 

@@ -23,14 +23,15 @@ void DecodeCart(DecodeContext& ctx, Chunk& chunk) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (ReportTooShort(ctx, chunk, CartFixedSize, "cart-too-short", "its fixed fields")) return;
     chunk.fields.push_back(FixedTextField(body, "Version", 4));
-    for (const char* name : {"Title", "Artist", "CutID", "ClientID", "Category", "Classification", "OutCue"}) {
+    for (FieldName name : {FieldName("Title"), FieldName("Artist"), FieldName("CutID"), FieldName("ClientID"),
+                           FieldName("Category"), FieldName("Classification"), FieldName("OutCue")}) {
         chunk.fields.push_back(FixedTextField(body, name, CartTextSize));
     }
     chunk.fields.push_back(FixedTextField(body, "StartDate", 10));
     chunk.fields.push_back(FixedTextField(body, "StartTime", 8));
     chunk.fields.push_back(FixedTextField(body, "EndDate", 10));
     chunk.fields.push_back(FixedTextField(body, "EndTime", 8));
-    for (const char* name : {"ProducerAppID", "ProducerAppVersion", "UserDef"}) {
+    for (FieldName name : {FieldName("ProducerAppID"), FieldName("ProducerAppVersion"), FieldName("UserDef")}) {
         chunk.fields.push_back(FixedTextField(body, name, CartTextSize));
     }
     chunk.fields.push_back(Signed("LevelReference", body.I32()));

@@ -13,7 +13,7 @@ constexpr std::uint64_t MaxTextBytes = 1024 * 1024;
 // Records shown in one list field: a file of millions of cue points would otherwise
 // cost many times its size in memory. The rest are still checked, and counted in a note.
 constexpr std::uint64_t MaxListedRecords = 100'000;
-void ReportUnlisted(DecodeContext& ctx, const Chunk& chunk, const char* what, std::uint64_t total);
+void ReportUnlisted(DecodeContext& ctx, const Chunk& chunk, std::string_view what, std::uint64_t total);
 
 // True, with the error `code`, when the chunk holds fewer than the `needed` bytes of
 // `what` ("its fixed fields"): a reader would take the next chunk's bytes for them. The

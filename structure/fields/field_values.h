@@ -9,15 +9,13 @@
 
 namespace marlith::structure {
 
-// A name is a fixed string (Field::name), so it is taken as one, never as a std::string
-// that would die first.
-inline Field Unsigned(const char* name, std::uint64_t value) { return {name, Value{value}}; }
-inline Field Signed(const char* name, std::int64_t value) { return {name, Value{value}}; }
-inline Field Real(const char* name, double value) { return {name, Value{value}}; }
-inline Field Flag(const char* name, bool value) { return {name, Value{value}}; }
-inline Field Text(const char* name, std::string value) { return {name, Value{std::move(value)}}; }
-inline Field Record(const char* name, Fields fields) { return {name, Value{std::move(fields)}}; }
-inline Field Items(const char* name, Value::List items) { return {name, Value{std::move(items)}}; }
+inline Field Unsigned(FieldName name, std::uint64_t value) { return {name, Value{value}}; }
+inline Field Signed(FieldName name, std::int64_t value) { return {name, Value{value}}; }
+inline Field Real(FieldName name, double value) { return {name, Value{value}}; }
+inline Field Flag(FieldName name, bool value) { return {name, Value{value}}; }
+inline Field Text(FieldName name, std::string value) { return {name, Value{std::move(value)}}; }
+inline Field Record(FieldName name, Fields fields) { return {name, Value{std::move(fields)}}; }
+inline Field Items(FieldName name, Value::List items) { return {name, Value{std::move(items)}}; }
 
 // Fields moved into a list of their exact size: a braced list would copy each one, and
 // growing one field at a time would move them all again.

@@ -10,11 +10,11 @@ const WaveFacts::CuePoint* WaveFacts::FindCue(std::uint32_t id) const {
     return found == cueIndex.end() ? nullptr : &cuePoints[found->second];
 }
 
-void ReportUnlisted(DecodeContext& ctx, const Chunk& chunk, const char* what, std::uint64_t total) {
+void ReportUnlisted(DecodeContext& ctx, const Chunk& chunk, std::string_view what, std::uint64_t total) {
     if (total <= MaxListedRecords) return;
     ctx.Report(chunk, Severity::Note, "records-not-listed",
                ChunkIdText(chunk.id) + " lists the first " + GroupedNumber(MaxListedRecords) + " of its " +
-                   GroupedNumber(total) + " " + what);
+                   GroupedNumber(total) + " " + std::string(what));
 }
 
 bool ReportTooShort(DecodeContext& ctx, const Chunk& chunk, std::uint64_t needed, const char* code, const char* what) {

@@ -15,8 +15,8 @@ namespace marlith::structure {
 
 namespace {
 
-constexpr std::array<const char*, 5> TopLevelTexts = {"PROJECT", "SCENE", "TAKE", "TAPE", "NOTE"};
-constexpr std::array<const char*, 4> SpeedTexts = {"TIMECODE_RATE", "TIMECODE_FLAG", "TIMESTAMP_SAMPLE_RATE",
+constexpr std::array<FieldName, 5> TopLevelTexts = {"PROJECT", "SCENE", "TAKE", "TAPE", "NOTE"};
+constexpr std::array<FieldName, 4> SpeedTexts = {"TIMECODE_RATE", "TIMECODE_FLAG", "TIMESTAMP_SAMPLE_RATE",
                                                    "FILE_SAMPLE_RATE"};
 
 // Parses the XML text into `document`; false, with a finding, when it does not parse.
@@ -40,8 +40,9 @@ std::string ReadXmlText(DecodeContext& ctx, Chunk& chunk) {
 
 void AddSpeed(Chunk& chunk, const pugi::xml_node& speed) {
     Fields fields;
-    for (const char* name : SpeedTexts) {
-        if (pugi::xml_node node = speed.child(name)) fields.push_back(Text(name, node.text().as_string()));
+    for (FieldName name : SpeedTexts) {
+        // A name is a literal, which ends in a NUL.
+        if (pugi::xml_node node = speed.child(name.View().data())) fields.push_back(Text(name, node.text().as_string()));
     }
     pugi::xml_node high = speed.child("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_HI");
     pugi::xml_node low = speed.child("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO");
@@ -65,8 +66,9 @@ void DecodeIxml(DecodeContext& ctx, Chunk& chunk) {
         ctx.Report(chunk, Severity::Warning, "ixml-no-root", "iXML has no BWFXML element at its root");
         return;
     }
-    for (const char* name : TopLevelTexts) {
-        if (pugi::xml_node node = root.child(name)) chunk.fields.push_back(Text(name, node.text().as_string()));
+    for (FieldName name : TopLevelTexts) {
+        // A name is a literal, which ends in a NUL.
+        if (pugi::xml_node node = root.child(name.View().data())) chunk.fields.push_back(Text(name, node.text().as_string()));
     }
     if (pugi::xml_node speed = root.child("SPEED")) AddSpeed(chunk, speed);
 }

@@ -51,7 +51,7 @@ std::uint64_t CountRecords(DecodeContext& ctx, const Chunk& chunk, SoundFontTabl
 // The end of phdr, inst or shdr: the terminal record checked, and the headers before
 // it counted and listed as `what`.
 void EndHeaderList(DecodeContext& ctx, Chunk& chunk, std::uint64_t records, const std::string& lastName,
-                   const char* terminal, const char* what, Value::List listed) {
+                   const char* terminal, FieldName what, Value::List listed) {
     if (records == 0) {
         ctx.Report(chunk, Severity::Error, "sf-terminal-record-missing",
                    ChunkIdText(chunk.id) + " holds no records, not even the terminal " + terminal);

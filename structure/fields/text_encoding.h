@@ -24,7 +24,7 @@ DecodedText DecodeText(std::span<const std::uint8_t> bytes, std::optional<std::u
 inline std::string Utf8Text(std::span<const std::uint8_t> bytes) { return DecodeText(bytes).text; }
 
 // A text field of `size` bytes at the reader's position, as UTF-8 (bext, cart).
-inline Field FixedTextField(BodyReader& body, const char* name, std::uint64_t size) {
+inline Field FixedTextField(BodyReader& body, FieldName name, std::uint64_t size) {
     return Text(name, Utf8Text(body.FixedText(size)));
 }
 

@@ -69,7 +69,7 @@ inline void Show(std::ostream& out, const structure::Value& value);
 inline void Show(std::ostream& out, const structure::Fields& fields) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) out << ' ';
-        out << fields[i].name << '=';
+        out << fields[i].name.View() << '=';
         Show(out, fields[i].value);
     }
 }

@@ -67,7 +67,7 @@ TEST(JsonText, WritesEveryValueAsRapidJsonDid) {
         Value{Value::List{Value{std::uint64_t{1}}, Value{std::string("two")}, Value{Value::List{}}}},
         Value{structure::Fields{}},
         Value{structure::Fields{Field{"a", Value{std::uint64_t{1}}},
-                                Field{"b\"key", Value{structure::Fields{Field{"c", Value{false}}}}},
+                                Field{"b", Value{structure::Fields{Field{"c", Value{false}}}}},
                                 Field{"d", Value{Value::List{Value{0.5}}}}}},
     };
     for (const Value& value : values) {
