@@ -5,12 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "core/four_cc.h"
 #include "core/layouts/riff.h"
+#include "core/little_endian.h"
 #include "structure/byte_source.h"
 #include "structure/model.h"
 
@@ -50,15 +52,28 @@ public:
     std::span<const std::uint8_t> FixedText(std::uint64_t count);
 
 private:
-    // Reads up to `width` bytes into `bytes`, zeros past the body's end.
+    // Reads up to `width` bytes into `bytes`, zeros past the body's end; from a copy of
+    // the bytes ahead, as records are read a few bytes at a time.
     void ReadPart(std::span<std::uint8_t> bytes) {
         std::size_t count = Remaining() < bytes.size() ? static_cast<std::size_t>(Remaining()) : bytes.size();
-        source_.ReadAt(start_ + position_, bytes.first(count));
+        if (position_ < windowStart_ || position_ - windowStart_ + count > windowSize_) FillWindow();
+        std::memcpy(bytes.data(), window_.data() + (position_ - windowStart_), count);
         position_ += count;
     }
+    // The window from the position on: as much of the rest of the body as it holds.
+    void FillWindow();
     // Of a width known when compiling, so that its read is inlined.
     template <std::size_t Width>
     std::uint64_t Little() {
+        // The common read: whole, from the window.
+        if (Remaining() >= Width && position_ >= windowStart_ && position_ - windowStart_ + Width <= windowSize_) {
+            const std::uint8_t* at = window_.data() + (position_ - windowStart_);
+            position_ += Width;
+            if constexpr (Width == 1) return at[0];
+            if constexpr (Width == 2) return LittleU16(at);
+            if constexpr (Width == 4) return LittleU32(at);
+            if constexpr (Width == 8) return LittleU64(at);
+        }
         std::array<std::uint8_t, Width> bytes{};
         ReadPart(bytes);
         std::uint64_t value = 0;
@@ -71,6 +86,9 @@ private:
     std::uint64_t size_;
     std::uint64_t position_ = 0;
     std::vector<std::uint8_t> spill_; // a text larger than the source's buffer
+    std::array<std::uint8_t, 256> window_;
+    std::uint64_t windowStart_ = 0; // the body's position of the window's first byte
+    std::size_t windowSize_ = 0;
 };
 
 } // namespace marlith::structure
