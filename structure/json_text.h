@@ -1,11 +1,12 @@
 // JSON written straight into a string: commas and colons placed as values come, keys
-// and plain texts copied whole, numbers by std::to_chars. The structure view's JSON of a
+// and plain texts copied whole, numbers two digits at a time. The structure view's JSON of a
 // million chunks spends its time here, so nothing in it allocates once the buffer has
 // grown. Texts and numbers come out as RapidJSON's Writer writes them, byte for byte.
 #pragma once
 
+#include <algorithm>
 #include <array>
-#include <charconv>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -20,6 +21,45 @@ inline constexpr std::array<bool, 256> PlainJsonBytes = [] {
     for (int byte = 0x20; byte < 0x7F; ++byte) plain[byte] = byte != '\\' && byte != '"';
     return plain;
 }();
+
+// The decimal digits of `value` at `at` (room for 20), two at a time from a table;
+// returns their end. Integers are most of what the structure view writes.
+inline char* DecimalText(char* at, std::uint64_t value) {
+    static constexpr auto Pairs = [] {
+        std::array<char, 200> pairs{};
+        for (int i = 0; i < 100; ++i) {
+            pairs[2 * i] = static_cast<char>('0' + i / 10);
+            pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+        }
+        return pairs;
+    }();
+    static constexpr auto Powers = [] {
+        std::array<std::uint64_t, 20> powers{};
+        powers[0] = 1;
+        for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
+        return powers;
+    }();
+    // The count of digits from the count of bits (1233 / 4096 is just over log10(2)),
+    // made exact by one comparison.
+    int guess = std::bit_width(value | 1) * 1233 >> 12;
+    int digits = value < Powers[static_cast<std::size_t>(guess)] ? std::max(guess, 1) : guess + 1;
+    char* end = at + digits;
+    char* next = end;
+    while (value >= 100) {
+        std::size_t pair = 2 * static_cast<std::size_t>(value % 100);
+        value /= 100;
+        next -= 2;
+        next[0] = Pairs[pair];
+        next[1] = Pairs[pair + 1];
+    }
+    if (value >= 10) {
+        next[-2] = Pairs[2 * value];
+        next[-1] = Pairs[2 * value + 1];
+    } else {
+        next[-1] = static_cast<char>('0' + value);
+    }
+    return end;
+}
 
 class JsonText {
 public:
@@ -94,11 +134,15 @@ private:
         Append(bracket);
         first_ = false;
     }
-    template <typename Integer>
-    void Number(Integer value) {
+    void Number(std::uint64_t value) {
         Separate();
-        char* at = Room(MaxDigits);
-        Commit(std::to_chars(at, at + MaxDigits, value).ptr);
+        Commit(DecimalText(Room(MaxDigits), value));
+    }
+    void Number(std::int64_t value) {
+        Separate();
+        char* at = Room(MaxDigits + 1);
+        if (value < 0) *at++ = '-';
+        Commit(DecimalText(at, value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value)));
     }
 
     // Room for `count` more bytes at the end; Commit then says where the writing ended.
@@ -115,7 +159,7 @@ private:
     void Append(char c) { *Room(1) = c; ++size_; }
     void Append(std::string_view text) { Commit(Copy(Room(text.size()), text)); }
 
-    static constexpr std::size_t MaxDigits = 20; // of a 64-bit number, or "-" and 19 digits
+    static constexpr std::size_t MaxDigits = 20; // of a 64-bit number
     std::unique_ptr<char[]> data_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;

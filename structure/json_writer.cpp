@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -53,7 +52,7 @@ std::string_view HeadJson(const Chunk& chunk, std::array<char, HeadRoom>& room) 
         std::memcpy(at, text, sizeof text - 1);
         at += sizeof text - 1;
     };
-    auto number = [&at](std::uint64_t value) { at = std::to_chars(at, at + 20, value).ptr; };
+    auto number = [&at](std::uint64_t value) { at = DecimalText(at, value); };
     auto id = [&at](FourCC value) {
         if (!IsPlainId(value)) {
             std::string json = JsonStringOfText(ChunkIdText(value));

@@ -76,6 +76,21 @@ TEST(JsonText, WritesEveryValueAsRapidJsonDid) {
     }
 }
 
+// Numbers are written two digits at a time after counting them from their bits: every
+// count of digits, at both its ends.
+TEST(JsonText, WritesIntegersOfEveryLength) {
+    std::vector<std::uint64_t> values = {0, 9'999'999'999'999'999'999u, 10'000'000'000'000'000'000u,
+                                         std::numeric_limits<std::uint64_t>::max()};
+    for (std::uint64_t power = 1; power <= 1'000'000'000'000'000'000u; power *= 10) {
+        values.insert(values.end(), {power - 1, power, power + 1, power * 2 - 1});
+    }
+    for (std::uint64_t value : values) {
+        JsonText json;
+        json.Uint64(value);
+        EXPECT_EQ(json.View(), std::to_string(value));
+    }
+}
+
 // Commas and colons come from the writer's own bookkeeping: objects and arrays in
 // each other, empty and not, and a value written whole.
 TEST(JsonText, PlacesCommasAndColons) {
