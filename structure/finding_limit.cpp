@@ -56,12 +56,15 @@ void FindingLimit::Report(Finding finding) {
     found->unlisted.Add(finding.unlisted);
 }
 
-bool FindingLimit::Lists(std::string_view code) const {
-    if (open_.empty()) return true;
-    for (const CodeCount& count : open_.back()) {
-        if (count.code == code) return count.listed < MaxListedFindings;
+bool FindingLimit::CountUnlisted(std::string_view code, Severity severity) {
+    if (open_.empty()) return false;
+    for (CodeCount& count : open_.back()) {
+        if (count.code != code) continue;
+        if (count.listed < MaxListedFindings) return false;
+        count.unlisted.Count(severity);
+        return true;
     }
-    return true;
+    return false;
 }
 
 void FindingLimit::Close(const Chunk* container) {

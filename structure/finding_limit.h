@@ -28,8 +28,9 @@ public:
     // Passes `finding` on, unless MaxListedFindings of its code were already passed on
     // in the container open.
     void Report(Finding finding);
-    // True when a finding of `code` reported now would be passed on, not only counted.
-    bool Lists(std::string_view code) const;
+    // Counts a finding of `code` and `severity` that Report would only count, and then
+    // returns true; false, counting nothing, when it would be passed on.
+    bool CountUnlisted(std::string_view code, Severity severity);
     // The container opened last closes (null: the walk of the file ends): a note for each
     // code past the limit in it, at the container's offset (the file's: 0).
     void Close(const Chunk* container);

@@ -100,20 +100,20 @@ ChunkDecoder FindDecoder(const FormDecoders& decoders, FourCC parent, FourCC id)
 struct FormDecoder::State {
     ByteSource& source;
     FindingSink findings;
-    FindingListed listed;
+    FindingCounted counted;
     SampleRateAhead sampleRateAhead;
     FormState form;
     FormDecoders decoders; // those of the form's type
     bool fieldsWanted;
 
     DecodeContext Context(FourCC parentType) {
-        return {source, form, findings, listed, sampleRateAhead, parentType, fieldsWanted};
+        return {source, form, findings, counted, sampleRateAhead, parentType, fieldsWanted};
     }
 };
 
-FormDecoder::FormDecoder(ByteSource& source, FourCC formType, FindingSink findings, FindingListed listed,
+FormDecoder::FormDecoder(ByteSource& source, FourCC formType, FindingSink findings, FindingCounted counted,
                          SampleRateAhead sampleRateAhead, bool fieldsWanted)
-    : state_(std::make_unique<State>(State{source, std::move(findings), std::move(listed), std::move(sampleRateAhead),
+    : state_(std::make_unique<State>(State{source, std::move(findings), std::move(counted), std::move(sampleRateAhead),
                                            FormState{}, DecodersOfForm(formType), fieldsWanted})) {
     state_->form.formType = formType;
 }

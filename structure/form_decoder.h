@@ -15,8 +15,9 @@
 namespace marlith::structure {
 
 using FindingSink = std::function<void(Finding)>;
-// True when a finding of the code would be listed rather than only counted.
-using FindingListed = std::function<bool(std::string_view code)>;
+// Counts a finding of the code that would not be listed, and then returns true; false,
+// counting nothing, when it would be listed.
+using FindingCounted = std::function<bool(std::string_view code, Severity severity)>;
 
 // The sample rate of the first "fmt " among the few chunks after `chunk`, which the walk
 // looks ahead for: a decoder needing it before fmt (bext often precedes fmt) asks the
@@ -26,7 +27,7 @@ using SampleRateAhead = std::function<std::optional<std::uint32_t>(const Chunk& 
 class FormDecoder {
 public:
     // `fieldsWanted`: false when no one reads the chunks' fields (Visitor::WantsFields).
-    FormDecoder(ByteSource& source, FourCC formType, FindingSink findings, FindingListed listed,
+    FormDecoder(ByteSource& source, FourCC formType, FindingSink findings, FindingCounted counted,
                 SampleRateAhead sampleRateAhead, bool fieldsWanted = true);
     ~FormDecoder();
     FormDecoder(const FormDecoder&) = delete;

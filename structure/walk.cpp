@@ -131,7 +131,7 @@ public:
 
         decoder_ = std::make_unique<FormDecoder>(
             source_, *form.type, [this](Finding finding) { limit_.Report(std::move(finding)); },
-            [this](std::string_view code) { return limit_.Lists(code); },
+            [this](std::string_view code, Severity severity) { return limit_.CountUnlisted(code, severity); },
             [this](const Chunk& chunk) { return SampleRateAfter(chunk); }, visitor_.WantsFields());
         limit_.Open();
         visitor_.Enter(form);

@@ -138,7 +138,7 @@ struct DecodeContext {
     ByteSource& source;
     FormState& form;
     const FindingSink& findings;
-    const FindingListed& listed;
+    const FindingCounted& counted;
     const SampleRateAhead& sampleRateAhead;
     FourCC parentType;
     // False when no one reads chunk.fields: a decoder may then skip the fields that
@@ -151,11 +151,11 @@ struct DecodeContext {
     void ReportAt(std::uint64_t offset, Severity severity, std::string code, std::string message) const {
         findings(Finding{offset, severity, std::move(code), std::move(message)});
     }
-    // For findings a chunk can make by the thousand: the message is made only for
-    // those listed, as the rest are only counted.
+    // For findings a chunk can make by the thousand: those past the limit are only
+    // counted, so neither they nor their messages are made.
     template <typename MakeMessage>
     void ReportMade(const Chunk& chunk, Severity severity, const char* code, MakeMessage makeMessage) const {
-        ReportAt(chunk.offset, severity, code, listed(code) ? makeMessage() : std::string());
+        if (!counted(code, severity)) ReportAt(chunk.offset, severity, code, makeMessage());
     }
 };
 
