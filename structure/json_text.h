@@ -84,11 +84,16 @@ public:
         Commit(at);
         afterKey_ = true;
     }
-    // Any key: as a text, then the colon.
-    void AnyKey(std::string_view text) {
-        String(text);
-        Append(':');
-        afterKey_ = true;
+    // A member whose value is a number, its key plain as Key's: in one go, as most
+    // decoded fields are numbers.
+    void Member(std::string_view plainKey, std::uint64_t value) {
+        Separate();
+        char* at = Room(plainKey.size() + 3 + MaxDigits);
+        *at++ = '"';
+        at = Copy(at, plainKey);
+        *at++ = '"';
+        *at++ = ':';
+        Commit(DecimalText(at, value));
     }
 
     // A text, made valid UTF-8, with what JSON must escape and what the structure view

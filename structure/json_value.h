@@ -43,14 +43,6 @@ void WriteJsonString(Writer& writer, std::string_view text) {
 // character-at-a-time path.
 inline void WriteJsonString(JsonText& json, std::string_view text) { json.String(text); }
 
-// A key of any text: for RapidJSON a string in a key's place, for JsonText a key.
-template <typename Writer>
-void WriteJsonKey(Writer& writer, std::string_view text) {
-    WriteJsonString(writer, text);
-}
-inline void WriteJsonKey(JsonText& json, std::string_view text) { json.AnyKey(text); }
-// A field's name is plain (FieldName): copied as it stands.
-inline void WriteJsonKey(JsonText& json, FieldName name) { json.Key(name.View()); }
 
 // After the key of a path that is not valid UTF-8, whose text has U+FFFD for the bytes
 // that are not: `key` with the path's exact bytes (JsonStringOfBytes), so that a script
@@ -99,10 +91,24 @@ template <typename Writer>
 void WriteJsonFields(Writer& writer, const Fields& fields) {
     writer.StartObject();
     for (const Field& field : fields) {
-        WriteJsonKey(writer, field.name);
+        writer.Key(field.name.View().data(), static_cast<rapidjson::SizeType>(field.name.View().size()));
         WriteJsonValue(writer, field.value);
     }
     writer.EndObject();
+}
+
+// The structure view's own writer puts an unsigned field, the most common, in one go.
+inline void WriteJsonFields(JsonText& json, const Fields& fields) {
+    json.StartObject();
+    for (const Field& field : fields) {
+        if (const auto* number = std::get_if<std::uint64_t>(&field.value.data)) {
+            json.Member(field.name.View(), *number);
+            continue;
+        }
+        json.Key(field.name.View());
+        WriteJsonValue(json, field.value);
+    }
+    json.EndObject();
 }
 
 } // namespace marlith::structure

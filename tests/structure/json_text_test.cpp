@@ -109,10 +109,10 @@ TEST(JsonText, PlacesCommasAndColons) {
     json.Key("y");
     json.Null();
     json.EndObject();
-    json.AnyKey("c\n");
+    json.Key("c");
     json.Value("[1,2]");
     json.EndObject();
-    EXPECT_EQ(json.View(), "{\"a\":[{},[],7],\"b\":{\"x\":1,\"y\":null},\"c\\n\":[1,2]}");
+    EXPECT_EQ(json.View(), "{\"a\":[{},[],7],\"b\":{\"x\":1,\"y\":null},\"c\":[1,2]}");
 }
 
 // Past its first buffer the writer grows and keeps what it holds.
