@@ -105,6 +105,22 @@ struct FormDecoder::State {
     FormState form;
     FormDecoders decoders; // those of the form's type
     bool fieldsWanted;
+    // The decoder found last, as chunks of one ID often come in runs (INFO texts,
+    // a list's records).
+    FourCC lastParent{};
+    FourCC lastId{};
+    ChunkDecoder lastDecoder = nullptr;
+    bool lastFound = false;
+
+    ChunkDecoder DecoderOf(FourCC parentType, FourCC id) {
+        if (!lastFound || id != lastId || parentType != lastParent) {
+            lastDecoder = FindDecoder(decoders, parentType, id);
+            lastParent = parentType;
+            lastId = id;
+            lastFound = true;
+        }
+        return lastDecoder;
+    }
 
     DecodeContext Context(FourCC parentType) {
         return {source, form, findings, counted, sampleRateAhead, parentType, fieldsWanted};
@@ -128,7 +144,7 @@ void FormDecoder::Enter(const Chunk& container, FourCC parentType) {
 void FormDecoder::Leaf(Chunk& chunk, FourCC parentType) {
     DecodeContext ctx = state_->Context(parentType);
     NoteOnceOnly(ctx, chunk);
-    if (ChunkDecoder decode = FindDecoder(state_->decoders, parentType, chunk.id)) decode(ctx, chunk);
+    if (ChunkDecoder decode = state_->DecoderOf(parentType, chunk.id)) decode(ctx, chunk);
 }
 
 void FormDecoder::Leave(Chunk& container) {
