@@ -12,6 +12,11 @@ namespace {
 constexpr std::uint16_t CodePageUtf8 = 65001;
 constexpr std::uint16_t CodePageWindows1252 = 1252;
 
+// Bytes that are already UTF-8, copied whole.
+std::string AsText(std::span<const std::uint8_t> bytes) {
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
 std::string FromWindows1252(std::span<const std::uint8_t> bytes) {
     std::string out;
     out.reserve(bytes.size());
@@ -77,13 +82,13 @@ std::optional<std::string> FromCodePage(std::span<const std::uint8_t> bytes, std
 
 DecodedText DecodeText(std::span<const std::uint8_t> bytes, std::optional<std::uint16_t> codePage) {
     if (codePage && *codePage != 0) {
-        if (*codePage == CodePageUtf8 && IsValidUtf8(bytes)) return {std::string(bytes.begin(), bytes.end()), "UTF-8"};
+        if (*codePage == CodePageUtf8 && IsValidUtf8(bytes)) return {AsText(bytes), "UTF-8"};
         if (*codePage == CodePageWindows1252) return {FromWindows1252(bytes), "Windows-1252"};
         if (std::optional<std::string> text = FromCodePage(bytes, *codePage)) {
             return {std::move(*text), "CP" + std::to_string(*codePage)};
         }
     }
-    if (IsValidUtf8(bytes)) return {std::string(bytes.begin(), bytes.end()), "UTF-8"};
+    if (IsValidUtf8(bytes)) return {AsText(bytes), "UTF-8"};
     return {FromWindows1252(bytes), "Windows-1252"};
 }
 
