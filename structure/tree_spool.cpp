@@ -19,6 +19,13 @@ using RunLength = std::uint32_t;
 
 } // namespace
 
+void TreeLines::Lines(std::string_view text) {
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        if (!Line(text.substr(0, end))) return;
+        text.remove_prefix(end + 1);
+    }
+}
+
 TreeSpool::TreeSpool(std::uint64_t limit) : limit_(limit) {}
 
 void TreeSpool::ChunkStart(std::uint64_t offset, int depth) {
@@ -105,7 +112,7 @@ bool TreeSpool::Refill(std::size_t count) {
     return true;
 }
 
-bool TreeSpool::ReadBack(SpoolReader& to) {
+bool TreeSpool::ReadBack(TreeLines& to) {
     if (failed_) return false;
     CloseRun();
     if (file_) {

@@ -21,16 +21,8 @@ public:
     virtual bool Line(std::string_view line) = 0;
     // After the chunk's own lines: a container's line, or a leaf's and its fields'.
     virtual void ChunkEnd() = 0;
-};
-
-// What a spool hands back: the chunks' places, and the lines between them in runs.
-class SpoolReader {
-public:
-    virtual ~SpoolReader() = default;
-    virtual void ChunkStart(std::uint64_t offset, int depth) = 0;
-    // Whole lines, each with its line end.
-    virtual void Lines(std::string_view text) = 0;
-    virtual void ChunkEnd() = 0;
+    // Whole lines, each with its line end, as a spool hands them back: one by one.
+    virtual void Lines(std::string_view text);
 };
 
 constexpr std::size_t SpoolMemoryBytes = 16 * 1024;
@@ -50,7 +42,7 @@ public:
     // Hands what was spooled to `to`, in order. False, with nothing handed on, when the
     // temporary file could not be finished; throws std::runtime_error when it fails to
     // read back once lines have gone out.
-    bool ReadBack(SpoolReader& to);
+    bool ReadBack(TreeLines& to);
 
 private:
     struct FileCloser {

@@ -73,7 +73,7 @@ std::string_view WithoutTrailingSpaces(std::string_view line) {
 
 // The tree's text as it goes out: its lines within the output's budget, and each
 // finding (ordered by offset, as the chunks come) under its chunk.
-class TreeOutput : public TreeLines, public SpoolReader {
+class TreeOutput : public TreeLines {
 public:
     TreeOutput(std::span<const Finding> findings, const TextSink& out, bool colour, std::uint64_t limit)
         : findings_(findings), out_(out), colour_(colour), budget_(limit),
@@ -94,10 +94,7 @@ public:
     // fit, else one by one up to the first that does not.
     void Lines(std::string_view text) override {
         if (!budget_.Fits(text.size(), tooLargeLine_.size())) {
-            for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
-                if (!Emit(text.substr(0, end))) return;
-                text.remove_prefix(end + 1);
-            }
+            TreeLines::Lines(text);
             return;
         }
         budget_.Take(text.size(), tooLargeLine_.size());

@@ -13,12 +13,16 @@ namespace {
 using structure::TreeSpool;
 
 // What a spool hands back, as text: each chunk's place in brackets, lines as they are.
-class Replay : public structure::SpoolReader {
+class Replay : public structure::TreeLines {
 public:
     void ChunkStart(std::uint64_t offset, int depth) override {
         text += "<" + std::to_string(offset) + " " + std::to_string(depth) + ">";
     }
-    void Lines(std::string_view lines) override { text += lines; }
+    bool Line(std::string_view line) override {
+        text += line;
+        text += '\n';
+        return true;
+    }
     void ChunkEnd() override { text += "</>"; }
 
     std::string text;
