@@ -235,6 +235,11 @@ constexpr PresentedField PresentedFields[] = {
     {"iXML", "TIMESTAMP", TimestampText},
 };
 
+bool PresentsFieldsOf(FourCC chunkId) {
+    return std::any_of(std::begin(PresentedFields), std::end(PresentedFields),
+                       [chunkId](const PresentedField& presented) { return presented.chunkId == chunkId; });
+}
+
 const PresentedField* FindPresentation(FourCC chunkId, std::string_view name) {
     for (const PresentedField& presented : PresentedFields) {
         if (presented.chunkId == chunkId && presented.name == name) return &presented;
@@ -280,6 +285,7 @@ public:
     bool RateMissed() const { return rateMissed_; }
 
     bool Write(const Chunk& chunk, bool audio, int depth) {
+        if (chunk.id != chunkId_) presents_ = PresentsFieldsOf(chunk.id);
         chunkId_ = chunk.id;
         entries_.clear();
         if (audio) {
@@ -298,7 +304,7 @@ private:
     bool Fields(const structure::Fields& fields, int depth, std::vector<Entry>& entries) {
         entries.reserve(entries.size() + fields.size());
         for (const Field& field : fields) {
-            const PresentedField* presented = FindPresentation(chunkId_, field.name);
+            const PresentedField* presented = presents_ ? FindPresentation(chunkId_, field.name) : nullptr;
             if (presented != nullptr && presented->usesRate && !rate_) rateMissed_ = true;
             Presentation presentation = presented ? presented->present({field, fields, rate_}) : Presentation{};
             if (presentation.kind == Presentation::Kind::Hidden) continue;
@@ -319,32 +325,33 @@ private:
             // The name in its column, then the gap: where the value starts. Made anew
             // for each entry, so a nested block may reuse the room.
             std::size_t nameColumns = entry.name.View().size();
-            valueStart_.assign(indent);
-            valueStart_ += entry.name.View();
-            valueStart_.append(nameColumn - std::min(nameColumn, nameColumns), ' ');
-            valueStart_ += NameGap;
+            entryLine_.assign(indent);
+            entryLine_ += entry.name.View();
+            entryLine_.append(nameColumn - std::min(nameColumn, nameColumns), ' ');
+            entryLine_ += NameGap;
             std::size_t startColumns = indent.size() + std::max(nameColumn, nameColumns) + NameGap.size();
-            std::string_view head(valueStart_.data(), valueStart_.size() - NameGap.size());
-            bool more = entry.shown ? Flow(*entry.shown, indent, valueStart_)
-                                    : ValueLines(*entry.value, head, valueStart_, startColumns, depth);
+            bool more = entry.shown ? Flow(*entry.shown, indent, entryLine_) : ValueLines(*entry.value, startColumns, depth);
             if (!more) return false;
         }
         return true;
     }
 
-    // A value after its name, or under it when it takes lines of its own. `head` and
-    // `valueStart` are used before any nested block reuses their room.
-    bool ValueLines(const Value& value, std::string_view head, std::string_view valueStart, std::size_t startColumns,
-                    int depth) {
+    // A value after its name (entryLine_, which ends where the value starts, at
+    // `startColumns`), or under it when it takes lines of its own. The line's room is
+    // done with before a nested block reuses it.
+    bool ValueLines(const Value& value, std::size_t startColumns, int depth) {
+        std::string_view head(entryLine_.data(), entryLine_.size() - NameGap.size()); // the name alone
         if (const auto* text = std::get_if<std::string>(&value.data)) {
+            // Printable ASCII is its own safe form, one column a byte, with no line break.
+            bool plain = IsPrintableAscii(*text);
             std::string room;
-            std::string_view safe = SafeView(*text, room);
-            if (!HasLineBreak(*text) && startColumns + Columns(safe) + 2 <= TreeWidth) {
-                line_.assign(valueStart);
-                line_ += '"';
-                line_ += safe;
-                line_ += '"';
-                return Emit(line_);
+            std::string_view safe = plain ? std::string_view(*text) : SafeView(*text, room);
+            std::size_t columns = plain ? safe.size() : Columns(safe);
+            if ((plain || !HasLineBreak(*text)) && startColumns + columns + 2 <= TreeWidth) {
+                entryLine_ += '"';
+                entryLine_ += safe;
+                entryLine_ += '"';
+                return Emit(entryLine_);
             }
             return Emit(head) && TextLines(*text, depth + 1);
         }
@@ -354,12 +361,12 @@ private:
             return Fields(*record, depth + 1, entries);
         }
         if (const auto* list = std::get_if<Value::List>(&value.data)) {
-            if (list->empty()) return EmitJoined(valueStart, "none");
-            return Emit(head) && Items(*list, depth + 1);
+            if (!list->empty()) return Emit(head) && Items(*list, depth + 1);
+            entryLine_ += "none";
+            return Emit(entryLine_);
         }
-        line_.assign(valueStart);
-        AppendCompactText(line_, value);
-        return Emit(line_);
+        AppendCompactText(entryLine_, value);
+        return Emit(entryLine_);
     }
 
     // A text's lines (CR LF, LF or CR end one) under its field, each wrapped to the
@@ -429,22 +436,17 @@ private:
     }
 
     bool Emit(std::string_view line) { return sink_(line); }
-    // A line of two pieces, made in a string kept from line to line.
-    bool EmitJoined(std::string_view start, std::string_view rest) {
-        line_.assign(start);
-        line_ += rest;
-        return sink_(line_);
-    }
 
     TreeFieldContext context_;
     TreeLineSink sink_;
     std::optional<std::uint32_t> rate_; // the form's, when it is known and not 0
     bool rateMissed_ = false;
     FourCC chunkId_;                    // of the chunk being written
+    bool presents_ = false;             // some of its fields are presented otherwise
     // Room kept from chunk to chunk.
     std::vector<Entry> entries_; // the chunk's own block
-    std::string valueStart_;
-    std::string line_;
+    std::string entryLine_;      // an entry's name in its column, then its value
+    std::string line_;           // of a list item's parts or a text of its own
     std::string label_;
     std::vector<std::string> parts_; // of a list item
 };

@@ -179,14 +179,14 @@ public:
         lines_.ChunkStart(chunk.offset, chunk.depth);
         ChunkLine(chunk);
         FourCC parentType = parentTypes_.empty() ? FourCC{} : parentTypes_.back();
-        if (!full_) fieldLines_.Write(chunk, IsAudio(chunk, parentType), chunk.depth + 2);
+        if (!stopped_) fieldLines_.Write(chunk, IsAudio(chunk, parentType), chunk.depth + 2);
         lines_.ChunkEnd();
     }
 
     // A container's own fields sum up its children, so they come after them.
     void Leave(const Chunk& container) override {
         if (!parentTypes_.empty()) parentTypes_.pop_back();
-        if (container.fields.empty() || full_) return;
+        if (container.fields.empty() || stopped_) return;
         std::string line = TreeIndent(container.depth + 1) + "summary of " + ChunkIdText(container.id);
         if (container.type) line += " '" + ChunkIdText(*container.type) + "'";
         if (Line(line)) fieldLines_.Write(container, false, container.depth + 3);
@@ -202,8 +202,8 @@ public:
 
 private:
     bool Line(std::string_view line) {
-        if (!lines_.Line(WithoutTrailingSpaces(line))) full_ = true;
-        return !full_;
+        if (!lines_.Line(WithoutTrailingSpaces(line))) stopped_ = true;
+        return !stopped_;
     }
 
     void ChunkLine(const Chunk& chunk) {
@@ -224,7 +224,7 @@ private:
 
     TreeLines& lines_;
     FieldLineWriter fieldLines_;
-    bool full_ = false; // the lines took no more
+    bool stopped_ = false; // the lines took no more
     std::vector<FourCC> parentTypes_; // of the containers open, the form's first
     std::string line_; // a chunk's line, its room kept from chunk to chunk
 };
