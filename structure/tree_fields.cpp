@@ -66,8 +66,12 @@ void AppendCompactText(std::string& out, const Value& value) {
             if constexpr (std::is_same_v<T, bool>) {
                 out += data ? "yes" : "no";
             } else if constexpr (std::is_same_v<T, std::int64_t>) {
-                if (data < 0) out += '-';
-                AppendGroupedNumber(out, data < 0 ? 0 - static_cast<std::uint64_t>(data) : static_cast<std::uint64_t>(data));
+                auto magnitude = static_cast<std::uint64_t>(data);
+                if (data < 0) {
+                    out += '-';
+                    magnitude = 0 - magnitude;
+                }
+                AppendGroupedNumber(out, magnitude);
             } else if constexpr (std::is_same_v<T, std::uint64_t>) {
                 AppendGroupedNumber(out, data);
             } else if constexpr (std::is_same_v<T, double>) {
@@ -330,7 +334,8 @@ private:
             entryLine_.append(nameColumn - std::min(nameColumn, nameColumns), ' ');
             entryLine_ += NameGap;
             std::size_t startColumns = indent.size() + std::max(nameColumn, nameColumns) + NameGap.size();
-            bool more = entry.shown ? Flow(*entry.shown, indent, entryLine_) : ValueLines(*entry.value, startColumns, depth);
+            bool more = entry.shown ? Flow(*entry.shown, indent, entryLine_)
+                                    : ValueLines(*entry.value, startColumns, depth);
             if (!more) return false;
         }
         return true;

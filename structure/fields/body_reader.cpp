@@ -12,7 +12,7 @@ void BodyReader::FillWindow() {
     std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(Remaining(), window_.size()));
     std::size_t got = source_.ReadAt(start_ + position_, std::span(window_).first(wanted));
     // What the file does not hold reads as zero.
-    std::fill(window_.begin() + static_cast<std::ptrdiff_t>(got), window_.begin() + static_cast<std::ptrdiff_t>(wanted), 0);
+    std::fill(window_.data() + got, window_.data() + wanted, 0);
     windowStart_ = position_;
     windowSize_ = wanted;
 }

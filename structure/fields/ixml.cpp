@@ -42,7 +42,9 @@ void AddSpeed(Chunk& chunk, const pugi::xml_node& speed) {
     Fields fields;
     for (FieldName name : SpeedTexts) {
         // A name is a literal, which ends in a NUL.
-        if (pugi::xml_node node = speed.child(name.View().data())) fields.push_back(Text(name, node.text().as_string()));
+        if (pugi::xml_node node = speed.child(name.View().data())) {
+            fields.push_back(Text(name, node.text().as_string()));
+        }
     }
     pugi::xml_node high = speed.child("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_HI");
     pugi::xml_node low = speed.child("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO");
@@ -68,7 +70,9 @@ void DecodeIxml(DecodeContext& ctx, Chunk& chunk) {
     }
     for (FieldName name : TopLevelTexts) {
         // A name is a literal, which ends in a NUL.
-        if (pugi::xml_node node = root.child(name.View().data())) chunk.fields.push_back(Text(name, node.text().as_string()));
+        if (pugi::xml_node node = root.child(name.View().data())) {
+            chunk.fields.push_back(Text(name, node.text().as_string()));
+        }
     }
     if (pugi::xml_node speed = root.child("SPEED")) AddSpeed(chunk, speed);
 }
