@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <bit>
 #include <string>
@@ -8,6 +10,7 @@
 #include "structure/recorder.h"
 #include "structure/tree_fields.h"
 #include "structure/tree_layout.h"
+#include "structure/tree_spool.h"
 #include "structure/tree_text.h"
 #include "support/riff_builder.h"
 
@@ -425,6 +428,24 @@ TEST(StructureTree, FieldsDeeperThanDepth32SayTheirDepth) {
                         indent + "[depth 44] encoding  \"UTF-8\"\n"),
               std::string::npos)
         << tree;
+}
+
+// The tree's lines wait in a temporary file past a few KiB; where none can be made (no
+// file descriptor left), the tree is made whole by a second walk.
+TEST(StructureTree, WholeWithoutATemporaryFile) {
+    std::vector<Bytes> chunks;
+    for (int i = 0; i < 2000; ++i) chunks.push_back(Chunk("abcd", Zeros(3)));
+    Bytes file = Riff("TEST", chunks);
+    const std::string whole = TreeOf(file);
+    ASSERT_GT(whole.size(), structure::SpoolMemoryBytes) << "the spool must need its file";
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+    rlimit none = limit;
+    none.rlim_cur = 0; // no new file descriptor, while those open stay usable
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &none), 0);
+    std::string withoutFile = TreeOf(file);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_EQ(withoutFile, whole);
 }
 
 TEST(TreeLayout, OffsetsInHexAndDecimal) {
