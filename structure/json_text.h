@@ -1,7 +1,7 @@
 // JSON written straight into a string: commas and colons placed as values come, keys
-// and plain texts copied whole, numbers two digits at a time. The structure view's JSON of a
-// million chunks spends its time here, so nothing in it allocates once the buffer has
-// grown. Texts and numbers come out as RapidJSON's Writer writes them, byte for byte.
+// and plain texts copied whole, numbers two digits at a time. The structure view's JSON
+// of a million chunks spends its time here, so nothing in it allocates once the buffer
+// has grown. Texts and numbers come out as RapidJSON's Writer writes them, byte for byte.
 #pragma once
 
 #include <algorithm>

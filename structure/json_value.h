@@ -43,7 +43,6 @@ void WriteJsonString(Writer& writer, std::string_view text) {
 // character-at-a-time path.
 inline void WriteJsonString(JsonText& json, std::string_view text) { json.String(text); }
 
-
 // After the key of a path that is not valid UTF-8, whose text has U+FFFD for the bytes
 // that are not: `key` with the path's exact bytes (JsonStringOfBytes), so that a script
 // can open the file. Nothing for a path that is valid UTF-8.

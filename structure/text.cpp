@@ -102,12 +102,6 @@ std::string ChunkIdText(FourCC id) {
     return text;
 }
 
-std::string_view SafeView(std::string_view text, std::string& room) {
-    if (IsPrintableAscii(text)) return text;
-    room = SafeText(text);
-    return room;
-}
-
 std::string SafeText(std::string_view text) {
     // Most texts are printable ASCII, and stay as they are.
     if (IsPrintableAscii(text)) return std::string(text);

@@ -38,9 +38,6 @@ inline bool IsPrintableAscii(std::string_view text) {
 // control characters (C0, DEL, C1), which are written \xHH like IDs (a C1 character by
 // its code point); each byte of an invalid sequence becomes U+FFFD.
 std::string SafeText(std::string_view text);
-// The same without a copy for the common text of printable ASCII, which is its own
-// safe form; otherwise SafeText, kept in `room`.
-std::string_view SafeView(std::string_view text, std::string& room);
 
 // `text` with each byte of an invalid UTF-8 sequence replaced by U+FFFD; control
 // characters are kept (for JSON, whose writer escapes them).

@@ -349,8 +349,8 @@ private:
         if (const auto* text = std::get_if<std::string>(&value.data)) {
             // Printable ASCII is its own safe form, one column a byte, with no line break.
             bool plain = IsPrintableAscii(*text);
-            std::string room;
-            std::string_view safe = plain ? std::string_view(*text) : SafeView(*text, room);
+            std::string room = plain ? std::string() : SafeText(*text);
+            std::string_view safe = plain ? std::string_view(*text) : std::string_view(room);
             std::size_t columns = plain ? safe.size() : Columns(safe);
             if ((plain || !HasLineBreak(*text)) && startColumns + columns + 2 <= TreeWidth) {
                 entryLine_ += '"';
