@@ -6,12 +6,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "structure/decimal_text.h"
 
 namespace marlith::structure {
 
@@ -21,45 +22,6 @@ inline constexpr std::array<bool, 256> PlainJsonBytes = [] {
     for (int byte = 0x20; byte < 0x7F; ++byte) plain[byte] = byte != '\\' && byte != '"';
     return plain;
 }();
-
-// The decimal digits of `value` at `at` (room for 20), two at a time from a table;
-// returns their end. Integers are most of what the structure view writes.
-inline char* DecimalText(char* at, std::uint64_t value) {
-    static constexpr auto Pairs = [] {
-        std::array<char, 200> pairs{};
-        for (int i = 0; i < 100; ++i) {
-            pairs[2 * i] = static_cast<char>('0' + i / 10);
-            pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-        }
-        return pairs;
-    }();
-    static constexpr auto Powers = [] {
-        std::array<std::uint64_t, 20> powers{};
-        powers[0] = 1;
-        for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 10;
-        return powers;
-    }();
-    // The count of digits from the count of bits (1233 / 4096 is just over log10(2)),
-    // made exact by one comparison.
-    int guess = std::bit_width(value | 1) * 1233 >> 12;
-    int digits = value < Powers[static_cast<std::size_t>(guess)] ? std::max(guess, 1) : guess + 1;
-    char* end = at + digits;
-    char* next = end;
-    while (value >= 100) {
-        std::size_t pair = 2 * static_cast<std::size_t>(value % 100);
-        value /= 100;
-        next -= 2;
-        next[0] = Pairs[pair];
-        next[1] = Pairs[pair + 1];
-    }
-    if (value >= 10) {
-        next[-2] = Pairs[2 * value];
-        next[-1] = Pairs[2 * value + 1];
-    } else {
-        next[-1] = static_cast<char>('0' + value);
-    }
-    return end;
-}
 
 class JsonText {
 public:

@@ -6,6 +6,7 @@
 
 #include "core/text/hex.h"
 #include "core/text/utf8.h"
+#include "structure/decimal_text.h"
 
 namespace marlith::structure {
 
@@ -65,16 +66,8 @@ std::size_t Utf8Sequence(std::string_view text, char32_t& codePoint) {
 } // namespace
 
 void AppendGroupedNumber(std::string& out, std::uint64_t value) {
-    // Written from the last digit back, a comma before every third, then appended whole.
-    std::array<char, 26> text; // the 20 digits of the largest 64-bit number and 6 commas
-    char* start = text.end();
-    for (int digits = 0;; ++digits) {
-        if (digits > 0 && digits % 3 == 0) *--start = ',';
-        *--start = static_cast<char>('0' + value % 10);
-        value /= 10;
-        if (value == 0) break;
-    }
-    out.append(start, text.end());
+    std::array<char, MaxGroupedDigits> text;
+    out.append(text.data(), GroupedDigits(text.data(), value));
 }
 
 std::string GroupedNumber(std::uint64_t value) {
@@ -86,9 +79,14 @@ std::string GroupedNumber(std::uint64_t value) {
 std::string ByteCount(std::uint64_t count) { return GroupedNumber(count) + (count == 1 ? " byte" : " bytes"); }
 
 void AppendChunkIdText(std::string& out, FourCC id) {
+    auto plain = [](std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F && byte != '\\'; };
+    if (plain(id.Byte(0)) && plain(id.Byte(1)) && plain(id.Byte(2)) && plain(id.Byte(3))) {
+        out.append(id.Chars().data(), 4); // nearly every ID
+        return;
+    }
     for (std::size_t i = 0; i < 4; ++i) {
         std::uint8_t byte = id.Byte(i);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+        if (plain(byte)) {
             out += static_cast<char>(byte);
         } else {
             AppendEscaped(out, byte);

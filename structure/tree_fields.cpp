@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/layouts/riff.h"
+#include "structure/decimal_text.h"
 #include "structure/fields/number_text.h"
 #include "structure/fields/speakers.h"
 #include "structure/text.h"
@@ -309,8 +311,12 @@ private:
         entries.reserve(entries.size() + fields.size());
         for (const Field& field : fields) {
             const PresentedField* presented = presents_ ? FindPresentation(chunkId_, field.name) : nullptr;
-            if (presented != nullptr && presented->usesRate && !rate_) rateMissed_ = true;
-            Presentation presentation = presented ? presented->present({field, fields, rate_}) : Presentation{};
+            if (presented == nullptr) {
+                entries.push_back(Entry{field.name, std::nullopt, &field.value});
+                continue;
+            }
+            if (presented->usesRate && !rate_) rateMissed_ = true;
+            Presentation presentation = presented->present({field, fields, rate_});
             if (presentation.kind == Presentation::Kind::Hidden) continue;
             Entry& entry = entries.emplace_back(Entry{field.name, std::nullopt, &field.value});
             if (presentation.kind == Presentation::Kind::Shown) entry.shown = std::move(presentation.text);
@@ -328,12 +334,11 @@ private:
         for (const Entry& entry : entries) {
             // The name in its column, then the gap: where the value starts. Made anew
             // for each entry, so a nested block may reuse the room.
-            std::size_t nameColumns = entry.name.View().size();
-            entryLine_.assign(indent);
-            entryLine_ += entry.name.View();
-            entryLine_.append(nameColumn - std::min(nameColumn, nameColumns), ' ');
-            entryLine_ += NameGap;
-            std::size_t startColumns = indent.size() + std::max(nameColumn, nameColumns) + NameGap.size();
+            std::string_view name = entry.name.View();
+            std::size_t startColumns = indent.size() + std::max(nameColumn, name.size()) + NameGap.size();
+            entryLine_.assign(startColumns, ' ');
+            indent.copy(entryLine_.data(), indent.size()); // spaces, or deep down "[depth N]"
+            name.copy(entryLine_.data() + indent.size(), name.size());
             bool more = entry.shown ? Flow(*entry.shown, indent, entryLine_)
                                     : ValueLines(*entry.value, startColumns, depth);
             if (!more) return false;
@@ -458,18 +463,18 @@ private:
 
 void AppendOffsetText(std::string& out, std::uint64_t offset) {
     static constexpr char HexDigits[] = "0123456789ABCDEF";
-    std::array<char, 18> hex; // "0x" and the 16 digits of the largest 64-bit number
-    char* start = hex.end();
-    for (std::uint64_t rest = offset;; rest /= 16) {
-        *--start = HexDigits[rest % 16];
-        if (rest < 16) break;
-    }
-    *--start = 'x';
-    *--start = '0';
-    out.append(start, hex.end());
-    out += " (";
-    AppendGroupedNumber(out, offset);
-    out += ')';
+    // "0x", 16 hex digits, " (", the grouped decimal and ")": made whole, appended once.
+    std::array<char, 2 + 16 + 2 + MaxGroupedDigits + 1> text;
+    int hexDigits = std::max(1, static_cast<int>(std::bit_width(offset) + 3) / 4);
+    char* at = text.data();
+    *at++ = '0';
+    *at++ = 'x';
+    for (int shift = 4 * (hexDigits - 1); shift >= 0; shift -= 4) *at++ = HexDigits[(offset >> shift) & 0xF];
+    *at++ = ' ';
+    *at++ = '(';
+    at = GroupedDigits(at, offset);
+    *at++ = ')';
+    out.append(text.data(), at);
 }
 
 std::string OffsetText(std::uint64_t offset) {

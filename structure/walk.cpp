@@ -322,11 +322,12 @@ private:
     // The chunk at parent.next, after which parent.next moves on; a container comes back
     // as the frame of its children.
     std::optional<Frame> WalkNextChild(Frame& parent) {
-        std::optional<ChunkHeader> header = ReadChunkHeader(parent);
-        if (!header) return std::nullopt;
-        Chunk& chunk = header->chunk;
+        // One chunk is reused for every leaf, so that its fields keep their room.
+        Chunk& chunk = chunk_;
+        bool sizeFromDs64 = false;
+        if (!ReadChunkHeader(parent, chunk, sizeFromDs64)) return std::nullopt;
         std::optional<Finding> cutFinding;
-        bool cut = ResolveChunkSize(chunk, parent, header->sizeFromDs64, cutFinding);
+        bool cut = ResolveChunkSize(chunk, parent, sizeFromDs64, cutFinding);
         bool list = ReadListType(chunk);
         std::uint64_t bodyEnd = chunk.offset + ChunkHeaderSize + chunk.size;
         std::optional<Finding> padFinding;
@@ -352,32 +353,34 @@ private:
         return std::nullopt;
     }
 
-    // The header at parent.next; nothing when there is no room for one or its bytes make
-    // no chunk, and parent.next then moves on to where the walk can go on.
-    std::optional<ChunkHeader> ReadChunkHeader(Frame& parent) {
+    // The header at parent.next, into `chunk`; false when there is no room for one or its
+    // bytes make no chunk, and parent.next then moves on to where the walk can go on.
+    bool ReadChunkHeader(Frame& parent, Chunk& chunk, bool& sizeFromDs64) {
         std::uint64_t at = parent.next;
         std::uint64_t left = parent.end - at;
         if (left < ChunkHeaderSize) {
             Report(at, Severity::Warning, "container-bytes-spare",
                    ChunkName(parent.chunk) + " ends with " + ByteCount(left) + ", too few for a chunk");
             parent.next = parent.end;
-            return std::nullopt;
+            return false;
         }
         std::array<std::uint8_t, ChunkHeaderSize> head{};
         source_.ReadAt(at, head);
-        ChunkHeader header;
-        Chunk& chunk = header.chunk;
         chunk.id = IdAt(head.data());
         chunk.offset = at;
+        chunk.size = 0;
+        chunk.type.reset();
+        chunk.padding = Padding::NotNeeded;
         chunk.depth = parent.chunk.depth + 1;
+        chunk.fields.clear(); // the last leaf's, whose room is kept
         std::uint64_t size32 = LittleU32(head.data() + 4);
         std::optional<std::uint64_t> size64 = Ds64Size(chunk.id, size32);
-        header.sizeFromDs64 = size64.has_value();
+        sizeFromDs64 = size64.has_value();
         chunk.storedSize = size64.value_or(size32);
         bool printable = IsPrintableId(chunk.id);
         if (IsZeroId(chunk.id) || (!printable && chunk.storedSize > left - ChunkHeaderSize)) {
             Resync(parent, at);
-            return std::nullopt;
+            return false;
         }
         if (!printable) {
             Report(at, Severity::Warning, "chunk-id-not-printable",
@@ -393,7 +396,7 @@ private:
                    "data's 32-bit size is " + GroupedNumber(size32) + ", neither 0xFFFFFFFF nor ds64's dataSize " +
                        GroupedNumber(ds64_->dataSize) + "; readers differ on which to take (the walk takes the 32-bit one)");
         }
-        return header;
+        return true;
     }
 
     // ds64's size for a chunk whose 32-bit size is 0xFFFFFFFF, when it gives one.
@@ -502,15 +505,10 @@ private:
     }
 
     void DecodeLeaf(Chunk& chunk, FourCC parentType) {
-        // The fields go into the room of the last leaf's, so that a file of a million
-        // decoded chunks does not allocate a list for each.
-        chunk.fields.swap(leafFields_);
-        chunk.fields.clear();
         // The form's ds64 was parsed before the walk; its fields come from that.
         if (ds64_ && chunk.offset == Ds64Offset) chunk.fields = Ds64Fields(*ds64_);
         decoder_->Leaf(chunk, parentType);
         visitor_.Leaf(chunk);
-        leafFields_.swap(chunk.fields);
     }
 
     // The container's own findings first, which waited for its children: a cut
@@ -683,7 +681,7 @@ private:
     std::optional<Ds64> ds64_; // RF64 and BW64
     bool formPlaceholder_ = false; // the form's size is a streaming writer's placeholder
     std::unique_ptr<FormDecoder> decoder_;
-    Fields leafFields_; // the last leaf's, for their room
+    Chunk chunk_; // the chunk being walked; a leaf's fields keep their room for the next
     // A deque: a file nested 100,000 deep grows it without moving every frame, so the
     // walk never holds two copies of its stack.
     std::deque<Frame> stack_;

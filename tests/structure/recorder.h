@@ -46,11 +46,15 @@ public:
         Add(chunk);
         leafFields.push_back(chunk.fields);
     }
-    void Leave(const structure::Chunk&) override { --open; }
+    void Leave(const structure::Chunk& container) override {
+        --open;
+        containerFields.push_back(container.fields);
+    }
     void Report(const structure::Finding& finding) override { findings.push_back(finding); }
 
     std::vector<SeenChunk> chunks;
     std::vector<structure::Fields> leafFields;
+    std::vector<structure::Fields> containerFields; // in the order the containers close
     std::vector<structure::Finding> findings;
     int open = 0; // containers entered and not left: 0 after a whole walk
 

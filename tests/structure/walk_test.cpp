@@ -59,6 +59,16 @@ TEST(StructureWalk, SoundFilesGiveEveryChunkWithItsOffsetAndSize) {
     }
 }
 
+TEST(StructureWalk, AContainerAfterADecodedLeafHasNoneOfItsFields) {
+    Bytes file = Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), List("INFO", {Chunk("INAM", Text("ab"))}),
+                               Chunk("data", Zeros(4))});
+    Recorder walk = WalkBytes(file);
+    ASSERT_EQ(walk.leafFields.size(), 3u);
+    EXPECT_FALSE(walk.leafFields[0].empty()); // fmt's
+    ASSERT_EQ(walk.containerFields.size(), 2u);
+    EXPECT_TRUE(walk.containerFields[0].empty()); // LIST 'INFO' sums nothing up
+}
+
 TEST(StructureWalk, Ds64FieldsAreDecoded) {
     Bytes table = Text("big1") + Le64(0x123456789A);
     Bytes file = Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") +
