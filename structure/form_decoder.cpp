@@ -27,7 +27,7 @@ struct DecoderEntry {
 constexpr std::array Decoders = {
     DecoderEntry{"WAVE", "WAVE", "fmt ", DecodeWaveFormat},
     DecoderEntry{"WAVE", "WAVE", "fact", DecodeFact},
-    DecoderEntry{"WAVE", "WAVE", "ds64", DecodeDs64Counts},
+    DecoderEntry{Any, Any, "ds64", DecodeDs64},
     DecoderEntry{"WAVE", "WAVE", "data", DecodeData},
     DecoderEntry{"WAVE", "WAVE", "bext", DecodeBroadcast},
     DecoderEntry{"WAVE", "WAVE", "iXML", DecodeIxml},
@@ -128,10 +128,11 @@ struct FormDecoder::State {
 };
 
 FormDecoder::FormDecoder(ByteSource& source, FourCC formType, FindingSink findings, FindingCounted counted,
-                         SampleRateAhead sampleRateAhead, bool fieldsWanted)
+                         SampleRateAhead sampleRateAhead, const Ds64* ds64, bool fieldsWanted)
     : state_(std::make_unique<State>(State{source, std::move(findings), std::move(counted), std::move(sampleRateAhead),
                                            FormState{}, DecodersOfForm(formType), fieldsWanted})) {
     state_->form.formType = formType;
+    state_->form.ds64 = ds64;
 }
 
 FormDecoder::~FormDecoder() = default;
@@ -141,10 +142,10 @@ void FormDecoder::Enter(const Chunk& container, FourCC parentType) {
     EnterContainer(ctx, container);
 }
 
-void FormDecoder::Leaf(Chunk& chunk, FourCC parentType) {
+void FormDecoder::Leaf(const Chunk& chunk, FourCC parentType, FieldSink& fields) {
     DecodeContext ctx = state_->Context(parentType);
     NoteOnceOnly(ctx, chunk);
-    if (ChunkDecoder decode = state_->DecoderOf(parentType, chunk.id)) decode(ctx, chunk);
+    if (ChunkDecoder decode = state_->DecoderOf(parentType, chunk.id)) decode(ctx, chunk, fields);
 }
 
 void FormDecoder::Leave(Chunk& container) {

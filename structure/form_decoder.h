@@ -24,19 +24,23 @@ using FindingCounted = std::function<bool(std::string_view code, Severity severi
 // walk rather than read past its own chunk.
 using SampleRateAhead = std::function<std::optional<std::uint32_t>(const Chunk& chunk)>;
 
+struct Ds64;
+class FieldSink;
+
 class FormDecoder {
 public:
+    // `ds64`: RF64's and BW64's, which the walk parsed before the chunks and keeps.
     // `fieldsWanted`: false when no one reads the chunks' fields (Visitor::WantsFields).
     FormDecoder(ByteSource& source, FourCC formType, FindingSink findings, FindingCounted counted,
-                SampleRateAhead sampleRateAhead, bool fieldsWanted = true);
+                SampleRateAhead sampleRateAhead, const Ds64* ds64 = nullptr, bool fieldsWanted = true);
     ~FormDecoder();
     FormDecoder(const FormDecoder&) = delete;
     FormDecoder& operator=(const FormDecoder&) = delete;
 
     // A container inside the form opens (a LIST); its children follow.
     void Enter(const Chunk& container, FourCC parentType);
-    // A leaf chunk: its fields are decoded into chunk.fields.
-    void Leaf(Chunk& chunk, FourCC parentType);
+    // A leaf chunk: its fields are decoded into `fields`.
+    void Leaf(const Chunk& chunk, FourCC parentType, FieldSink& fields);
     // A container closes; fields that sum up its children go into container.fields.
     void Leave(Chunk& container);
     // The form's last chunk was walked: the checks that need the whole form run and

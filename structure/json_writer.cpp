@@ -93,6 +93,50 @@ constexpr std::size_t TailRoom = 32;
 
 } // namespace
 
+// A leaf's fields written as its decoder makes them, after the chunk's head: the
+// "fields" object opens with the first.
+class JsonFieldSink final : public FieldSink {
+public:
+    explicit JsonFieldSink(JsonText& json) : json_(json) {}
+
+    void Add(Field field) override {
+        if (const auto* number = std::get_if<std::uint64_t>(&field.value.data)) {
+            Unsigned(field.name, *number);
+            return;
+        }
+        Open();
+        json_.Key(field.name.View());
+        WriteJsonValue(json_, field.value);
+    }
+    void Unsigned(FieldName name, std::uint64_t value) override {
+        Open();
+        json_.Member(name.View(), value);
+    }
+    void Text(FieldName name, std::string_view utf8) override {
+        Open();
+        json_.Key(name.View());
+        json_.String(utf8);
+    }
+    void Text(FieldName name, std::string&& utf8) override { Text(name, std::string_view(utf8)); }
+
+    // Closes the "fields" object, when a field opened it.
+    void Close() {
+        if (open_) json_.EndObject();
+        open_ = false;
+    }
+
+private:
+    void Open() {
+        if (open_) return;
+        json_.Key("fields");
+        json_.StartObject();
+        open_ = true;
+    }
+
+    JsonText& json_;
+    bool open_ = false;
+};
+
 struct JsonWriter::Impl {
     Impl(TextSink sink, std::uint64_t limit)
         : out(std::move(sink)), budget(limit), tooLargeJson(FindingJson(budget.TooLarge())) {}
@@ -118,6 +162,7 @@ struct JsonWriter::Impl {
         json.StartObjectWith(HeadJson(chunk, room));
     }
 
+    // A container's fields sum up its children; a leaf's come through leafFields.
     void Tail(const Chunk& chunk) {
         if (!chunk.fields.empty()) {
             json.Key("fields");
@@ -126,8 +171,11 @@ struct JsonWriter::Impl {
         json.EndObject();
     }
 
+
     TextSink out;
     JsonText json;
+    JsonFieldSink leafFields{json};
+    std::size_t leafStart = 0; // where the leaf being decoded starts in json
     OutputBudget budget;
     std::string tooLargeJson;
     std::uint64_t open = 0; // containers entered and not yet left
@@ -202,12 +250,18 @@ void JsonWriter::Enter(const Chunk& container) {
     impl_->Drain(false);
 }
 
-void JsonWriter::Leaf(const Chunk& chunk) {
-    if (impl_->budget.Exhausted()) return;
-    std::size_t start = impl_->json.Size();
+FieldSink* JsonWriter::LeafFieldSink(const Chunk& chunk) {
+    if (impl_->budget.Exhausted()) return nullptr;
+    impl_->leafStart = impl_->json.Size();
     impl_->Head(chunk);
-    impl_->Tail(chunk);
-    impl_->KeepWithinBudget(start, impl_->open);
+    return &impl_->leafFields;
+}
+
+void JsonWriter::Leaf(const Chunk&) {
+    if (impl_->budget.Exhausted()) return;
+    impl_->leafFields.Close();
+    impl_->json.EndObject();
+    impl_->KeepWithinBudget(impl_->leafStart, impl_->open);
     if (impl_->budget.Exhausted()) return;
     impl_->rootWritten = true;
     impl_->Drain(false);

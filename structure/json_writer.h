@@ -29,6 +29,8 @@ public:
     // Opens the file's object; `length` is left out for a file that could not be read.
     void Begin(std::string_view path, std::optional<std::uint64_t> length);
     void Enter(const Chunk& container) override;
+    // A leaf's head is written before its decoder runs, and its fields as they come.
+    FieldSink* LeafFieldSink(const Chunk& chunk) override;
     void Leaf(const Chunk& chunk) override;
     void Leave(const Chunk& container) override;
     void Report(const Finding& finding) override;

@@ -12,6 +12,7 @@
 #include "core/layouts/riff.h"
 #include "core/little_endian.h"
 #include "structure/chunk_size.h"
+#include "structure/field_sink.h"
 #include "structure/finding_limit.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/ds64.h"
@@ -23,8 +24,6 @@ namespace marlith::structure {
 namespace {
 
 using layouts::riff::TypeSize;
-// ds64 follows the form type.
-constexpr std::uint64_t Ds64Offset = ChunkHeaderSize + TypeSize;
 constexpr std::uint64_t NoSize32 = 0xFFFFFFFF;
 // A resynchronising scan looks this far for the next chunk header, then gives up on the
 // rest of the container: damage in a huge file costs a bounded read.
@@ -132,7 +131,8 @@ public:
         decoder_ = std::make_unique<FormDecoder>(
             source_, *form.type, [this](Finding finding) { limit_.Report(std::move(finding)); },
             [this](std::string_view code, Severity severity) { return limit_.CountUnlisted(code, severity); },
-            [this](const Chunk& chunk) { return SampleRateAfter(chunk); }, visitor_.WantsFields());
+            [this](const Chunk& chunk) { return SampleRateAfter(chunk); }, ds64_ ? &*ds64_ : nullptr,
+            visitor_.WantsFields());
         limit_.Open();
         visitor_.Enter(form);
         frame.chunk = std::move(form);
@@ -504,10 +504,11 @@ private:
         return frame;
     }
 
+    // The fields go straight to a visitor that takes them as they come, else into the
+    // chunk's list.
     void DecodeLeaf(Chunk& chunk, FourCC parentType) {
-        // The form's ds64 was parsed before the walk; its fields come from that.
-        if (ds64_ && chunk.offset == Ds64Offset) chunk.fields = Ds64Fields(*ds64_);
-        decoder_->Leaf(chunk, parentType);
+        FieldSink* sink = visitor_.LeafFieldSink(chunk);
+        decoder_->Leaf(chunk, parentType, sink != nullptr ? *sink : leafFields_);
         visitor_.Leaf(chunk);
     }
 
@@ -682,6 +683,7 @@ private:
     bool formPlaceholder_ = false; // the form's size is a streaming writer's placeholder
     std::unique_ptr<FormDecoder> decoder_;
     Chunk chunk_; // the chunk being walked; a leaf's fields keep their room for the next
+    FieldCollector leafFields_{chunk_.fields};
     // A deque: a file nested 100,000 deep grows it without moving every frame, so the
     // walk never holds two copies of its stack.
     std::deque<Frame> stack_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "structure/byte_source.h"
+#include "structure/field_sink.h"
 #include "structure/model.h"
 
 namespace marlith::structure {
@@ -24,6 +25,11 @@ public:
     // False for a visitor that never reads chunk.fields: the decoders then make only
     // the fields their checks need, and the chunks' fields may be left empty.
     virtual bool WantsFields() const { return true; }
+    // Called for each leaf before its decoder runs, the chunk's ID, offset, sizes and
+    // padding known: where the decoder puts the fields as it makes them, and Leaf
+    // then gets the chunk with no fields; null (the default) to have them in
+    // chunk.fields.
+    virtual FieldSink* LeafFieldSink(const Chunk& /*chunk*/) { return nullptr; }
 };
 
 // Walks the whole source, calling the visitor in file order. Never throws on any

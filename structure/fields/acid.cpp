@@ -31,7 +31,7 @@ Value::List FlagNames(std::uint32_t flags) {
 
 } // namespace
 
-void DecodeAcid(DecodeContext& ctx, Chunk& chunk) {
+void DecodeAcid(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (ReportTooShort(ctx, chunk, AcidSize, "acid-too-short", "its fields")) return;
     std::uint32_t flags = body.U32();
@@ -41,14 +41,12 @@ void DecodeAcid(DecodeContext& ctx, Chunk& chunk) {
     std::uint16_t denominator = body.U16();
     std::uint16_t numerator = body.U16();
     float tempo = body.F32();
-    chunk.fields = {
-        Items("dwFlags", FlagNames(flags)),
-        Unsigned("wRootNote", rootNote),
-        Unsigned("dwBeats", beats),
-        Unsigned("wMeterDenominator", denominator),
-        Unsigned("wMeterNumerator", numerator),
-        Real("fTempo", tempo),
-    };
+    fields.Add(Items("dwFlags", FlagNames(flags)));
+    fields.Unsigned("wRootNote", rootNote);
+    fields.Unsigned("dwBeats", beats);
+    fields.Unsigned("wMeterDenominator", denominator);
+    fields.Unsigned("wMeterNumerator", numerator);
+    fields.Add(Real("fTempo", tempo));
 }
 
 } // namespace marlith::structure

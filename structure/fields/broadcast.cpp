@@ -27,22 +27,22 @@ Field Loudness(BodyReader& body, FieldName name) {
 
 } // namespace
 
-void DecodeBroadcast(DecodeContext& ctx, Chunk& chunk) {
+void DecodeBroadcast(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (ReportTooShort(ctx, chunk, BroadcastFixedSize, "bext-too-short", "its fixed fields")) return;
-    chunk.fields.push_back(FixedTextField(body, "Description", 256));
-    chunk.fields.push_back(FixedTextField(body, "Originator", 32));
-    chunk.fields.push_back(FixedTextField(body, "OriginatorReference", 32));
-    chunk.fields.push_back(FixedTextField(body, "OriginationDate", 10));
-    chunk.fields.push_back(FixedTextField(body, "OriginationTime", 8));
+    fields.Add(FixedTextField(body, "Description", 256));
+    fields.Add(FixedTextField(body, "Originator", 32));
+    fields.Add(FixedTextField(body, "OriginatorReference", 32));
+    fields.Add(FixedTextField(body, "OriginationDate", 10));
+    fields.Add(FixedTextField(body, "OriginationTime", 8));
     std::uint64_t low = body.U32();
     std::uint64_t timeReference = low | std::uint64_t{body.U32()} << 32;
-    chunk.fields.push_back(Unsigned("TimeReference", timeReference));
+    fields.Unsigned("TimeReference", timeReference);
     if (std::optional<std::uint32_t> rate = SampleRateOfForm(ctx, chunk); rate && *rate != 0) {
-        chunk.fields.push_back(Text("TimeReferenceTime", TimeOfFrames(timeReference, *rate)));
+        fields.Text("TimeReferenceTime", TimeOfFrames(timeReference, *rate));
     }
     std::uint16_t version = body.U16();
-    chunk.fields.push_back(Unsigned("Version", version));
+    fields.Unsigned("Version", version);
     if (version > LoudnessVersion && chunk.size >= BroadcastFixedSize) {
         ctx.Report(chunk, Severity::Warning, "bext-version-unknown",
                    "bext Version is " + GroupedNumber(version) + "; EBU Tech 3285 defines versions 0, 1 and 2 (the "
@@ -50,19 +50,19 @@ void DecodeBroadcast(DecodeContext& ctx, Chunk& chunk) {
     }
     std::vector<std::uint8_t> umid = body.Bytes(UmidSize);
     if (std::any_of(umid.begin(), umid.end(), [](std::uint8_t b) { return b != 0; })) {
-        chunk.fields.push_back(Text("UMID", LowerHexText(umid)));
+        fields.Text("UMID", LowerHexText(umid));
     }
     if (version >= LoudnessVersion) {
-        chunk.fields.push_back(Loudness(body, "LoudnessValue"));
-        chunk.fields.push_back(Loudness(body, "LoudnessRange"));
-        chunk.fields.push_back(Loudness(body, "MaxTruePeakLevel"));
-        chunk.fields.push_back(Loudness(body, "MaxMomentaryLoudness"));
-        chunk.fields.push_back(Loudness(body, "MaxShortTermLoudness"));
+        fields.Add(Loudness(body, "LoudnessValue"));
+        fields.Add(Loudness(body, "LoudnessRange"));
+        fields.Add(Loudness(body, "MaxTruePeakLevel"));
+        fields.Add(Loudness(body, "MaxMomentaryLoudness"));
+        fields.Add(Loudness(body, "MaxShortTermLoudness"));
     } else {
         body.Skip(LoudnessSize);
     }
     body.Skip(BroadcastReservedSize);
-    chunk.fields.push_back(Text("CodingHistory", Utf8Text(body.FixedText(std::min(body.Remaining(), MaxTextBytes)))));
+    fields.Text("CodingHistory", Utf8Text(body.FixedText(std::min(body.Remaining(), MaxTextBytes))));
 }
 
 } // namespace marlith::structure

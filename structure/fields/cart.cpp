@@ -19,22 +19,22 @@ using layouts::wave::CartUrlSize;
 
 } // namespace
 
-void DecodeCart(DecodeContext& ctx, Chunk& chunk) {
+void DecodeCart(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (ReportTooShort(ctx, chunk, CartFixedSize, "cart-too-short", "its fixed fields")) return;
-    chunk.fields.push_back(FixedTextField(body, "Version", 4));
+    fields.Add(FixedTextField(body, "Version", 4));
     for (FieldName name : {FieldName("Title"), FieldName("Artist"), FieldName("CutID"), FieldName("ClientID"),
                            FieldName("Category"), FieldName("Classification"), FieldName("OutCue")}) {
-        chunk.fields.push_back(FixedTextField(body, name, CartTextSize));
+        fields.Add(FixedTextField(body, name, CartTextSize));
     }
-    chunk.fields.push_back(FixedTextField(body, "StartDate", 10));
-    chunk.fields.push_back(FixedTextField(body, "StartTime", 8));
-    chunk.fields.push_back(FixedTextField(body, "EndDate", 10));
-    chunk.fields.push_back(FixedTextField(body, "EndTime", 8));
+    fields.Add(FixedTextField(body, "StartDate", 10));
+    fields.Add(FixedTextField(body, "StartTime", 8));
+    fields.Add(FixedTextField(body, "EndDate", 10));
+    fields.Add(FixedTextField(body, "EndTime", 8));
     for (FieldName name : {FieldName("ProducerAppID"), FieldName("ProducerAppVersion"), FieldName("UserDef")}) {
-        chunk.fields.push_back(FixedTextField(body, name, CartTextSize));
+        fields.Add(FixedTextField(body, name, CartTextSize));
     }
-    chunk.fields.push_back(Signed("LevelReference", body.I32()));
+    fields.Add(Signed("LevelReference", body.I32()));
     Value::List timers;
     for (std::size_t i = 0; i < CartPostTimerCount; ++i) {
         std::string usage = Utf8Text(body.FixedText(4));
@@ -43,10 +43,10 @@ void DecodeCart(DecodeContext& ctx, Chunk& chunk) {
         if (usage.empty() && value == 0) continue;
         timers.push_back(Value{FieldList(Text("dwUsage", std::move(usage)), Unsigned("dwValue", value))});
     }
-    chunk.fields.push_back(Items("PostTimer", std::move(timers)));
+    fields.Add(Items("PostTimer", std::move(timers)));
     body.Skip(CartReservedSize);
-    chunk.fields.push_back(FixedTextField(body, "URL", CartUrlSize));
-    chunk.fields.push_back(FixedTextField(body, "TagText", std::min(body.Remaining(), MaxTextBytes)));
+    fields.Add(FixedTextField(body, "URL", CartUrlSize));
+    fields.Add(FixedTextField(body, "TagText", std::min(body.Remaining(), MaxTextBytes)));
 }
 
 } // namespace marlith::structure

@@ -18,19 +18,19 @@ using layouts::wave::CuePointSize;
 using layouts::wave::LabeledTextFixedSize;
 
 // The position of the cue point a label names, when the cue chunk came first.
-void AddCuePosition(DecodeContext& ctx, Chunk& chunk, std::uint32_t cueId) {
+void AddCuePosition(DecodeContext& ctx, FieldSink& fields, std::uint32_t cueId) {
     if (const WaveFacts::CuePoint* point = ctx.form.wave.FindCue(cueId)) {
-        chunk.fields.push_back(Unsigned("position", point->position));
+        fields.Unsigned("position", point->position);
     }
 }
 
 } // namespace
 
-void DecodeCue(DecodeContext& ctx, Chunk& chunk) {
+void DecodeCue(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (ReportTooShort(ctx, chunk, CueHeaderSize, "cue-too-short", "dwCuePoints")) return;
     std::uint32_t declared = body.U32();
-    chunk.fields.push_back(Unsigned("dwCuePoints", declared));
+    fields.Unsigned("dwCuePoints", declared);
     std::uint64_t present = std::min<std::uint64_t>(declared, body.Remaining() / CuePointSize);
     if (present < declared) {
         ctx.Report(chunk, Severity::Error, "cue-count-mismatch",
@@ -66,20 +66,20 @@ void DecodeCue(DecodeContext& ctx, Chunk& chunk) {
             wave.cuePoints.push_back({id, frame, chunk.offset, position});
         }
     }
-    chunk.fields.push_back(Items("points", std::move(points)));
+    fields.Add(Items("points", std::move(points)));
     ReportUnlisted(ctx, chunk, "cue points", present);
 }
 
-void DecodeLabel(DecodeContext& ctx, Chunk& chunk) {
+void DecodeLabel(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::uint32_t cueId = body.U32();
-    chunk.fields.push_back(Unsigned("dwName", cueId));
-    AddCuePosition(ctx, chunk, cueId);
-    chunk.fields.push_back(Text("text", Utf8Text(body.FixedText(std::min(body.Remaining(), MaxTextBytes)))));
+    fields.Unsigned("dwName", cueId);
+    AddCuePosition(ctx, fields, cueId);
+    fields.Text("text", Utf8Text(body.FixedText(std::min(body.Remaining(), MaxTextBytes))));
     ctx.form.wave.labels.push_back({chunk.id, cueId, 0, chunk.offset});
 }
 
-void DecodeLabelText(DecodeContext& ctx, Chunk& chunk) {
+void DecodeLabelText(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (ReportTooShort(ctx, chunk, LabeledTextFixedSize, "ltxt-too-short", "its fixed fields")) return;
     std::uint32_t cueId = body.U32();
@@ -89,17 +89,17 @@ void DecodeLabelText(DecodeContext& ctx, Chunk& chunk) {
     std::uint16_t language = body.U16();
     std::uint16_t dialect = body.U16();
     std::uint16_t codePage = body.U16();
-    chunk.fields.push_back(Unsigned("dwName", cueId));
-    AddCuePosition(ctx, chunk, cueId);
-    chunk.fields.push_back(Unsigned("dwSampleLength", sampleLength));
-    chunk.fields.push_back(Text("dwPurpose", ChunkIdText(purpose)));
-    chunk.fields.push_back(Unsigned("wCountry", country));
-    chunk.fields.push_back(Unsigned("wLanguage", language));
-    chunk.fields.push_back(Unsigned("wDialect", dialect));
-    chunk.fields.push_back(Unsigned("wCodePage", codePage));
+    fields.Unsigned("dwName", cueId);
+    AddCuePosition(ctx, fields, cueId);
+    fields.Unsigned("dwSampleLength", sampleLength);
+    fields.Text("dwPurpose", ChunkIdText(purpose));
+    fields.Unsigned("wCountry", country);
+    fields.Unsigned("wLanguage", language);
+    fields.Unsigned("wDialect", dialect);
+    fields.Unsigned("wCodePage", codePage);
     if (body.Remaining() > 0) {
         DecodedText text = DecodeText(body.FixedText(std::min(body.Remaining(), MaxTextBytes)), codePage);
-        chunk.fields.push_back(Text("text", std::move(text.text)));
+        fields.Text("text", std::move(text.text));
     }
     ctx.form.wave.labels.push_back({chunk.id, cueId, sampleLength, chunk.offset});
 }

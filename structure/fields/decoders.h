@@ -22,11 +22,9 @@ void ReportUnlisted(DecodeContext& ctx, const Chunk& chunk, std::string_view wha
                                   const char* what);
 
 // wave_format.cpp
-void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk); // "fmt "
-void DecodeFact(DecodeContext& ctx, Chunk& chunk);       // "fact"
-void DecodeData(DecodeContext& ctx, Chunk& chunk);       // "data"
-// "ds64": its fields come from the walk; the sample count is kept for fact.
-void DecodeDs64Counts(DecodeContext& ctx, Chunk& chunk);
+void DecodeWaveFormat(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "fmt "
+void DecodeFact(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);       // "fact"
+void DecodeData(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);       // "data"
 // The form's sample rate: from fmt when it came, else from the fmt the walk finds
 // among the next few chunks after `chunk` (bext often precedes fmt).
 std::optional<std::uint32_t> SampleRateOfForm(DecodeContext& ctx, const Chunk& chunk);
@@ -34,44 +32,48 @@ std::optional<std::uint32_t> SampleRateOfForm(DecodeContext& ctx, const Chunk& c
 // it finds ahead.
 std::optional<std::uint32_t> SampleRateOfFormat(ByteSource& source, const Chunk& format);
 
+// "ds64" of RF64 and BW64 (ds64.cpp): the fields of the form's, which the walk parsed
+// before its chunks; the sample count is kept for fact.
+void DecodeDs64(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);
+
 // broadcast.cpp
-void DecodeBroadcast(DecodeContext& ctx, Chunk& chunk); // "bext"
+void DecodeBroadcast(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "bext"
 
 // ixml.cpp
-void DecodeIxml(DecodeContext& ctx, Chunk& chunk); // "iXML"
-void DecodeAxml(DecodeContext& ctx, Chunk& chunk); // "axml"
+void DecodeIxml(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "iXML"
+void DecodeAxml(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "axml"
 
 // info_text.cpp
-void DecodeInfoText(DecodeContext& ctx, Chunk& chunk);   // any child of LIST 'INFO'
-void DecodeCharacterSet(DecodeContext& ctx, Chunk& chunk); // "CSET"
+void DecodeInfoText(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);   // any child of LIST 'INFO'
+void DecodeCharacterSet(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "CSET"
 
 // cue.cpp
-void DecodeCue(DecodeContext& ctx, Chunk& chunk);       // "cue "
-void DecodeLabel(DecodeContext& ctx, Chunk& chunk);     // "labl" and "note" in LIST 'adtl'
-void DecodeLabelText(DecodeContext& ctx, Chunk& chunk); // "ltxt" in LIST 'adtl'
+void DecodeCue(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);       // "cue "
+void DecodeLabel(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);     // "labl" and "note" in LIST 'adtl'
+void DecodeLabelText(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "ltxt" in LIST 'adtl'
 
 // sampler.cpp
-void DecodeSampler(DecodeContext& ctx, Chunk& chunk);    // "smpl"
-void DecodeInstrument(DecodeContext& ctx, Chunk& chunk); // "inst"
+void DecodeSampler(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);    // "smpl"
+void DecodeInstrument(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "inst"
 
-void DecodeAcid(DecodeContext& ctx, Chunk& chunk); // "acid" (acid.cpp)
-void DecodeCart(DecodeContext& ctx, Chunk& chunk); // "cart" (cart.cpp)
-void DecodePeak(DecodeContext& ctx, Chunk& chunk); // "PEAK" (peak.cpp)
+void DecodeAcid(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "acid" (acid.cpp)
+void DecodeCart(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "cart" (cart.cpp)
+void DecodePeak(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "PEAK" (peak.cpp)
 
 // soundfont.cpp
-void DecodeSoundFontVersion(DecodeContext& ctx, Chunk& chunk);       // "ifil" and "iver" in INFO
-void DecodeSoundFontSamples(DecodeContext& ctx, Chunk& chunk);       // "smpl" and "sm24" in sdta
-void DecodePresetHeaders(DecodeContext& ctx, Chunk& chunk);          // "phdr"
-void DecodeInstrumentHeaders(DecodeContext& ctx, Chunk& chunk);      // "inst" in pdta
-void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk);          // "shdr"
-void DecodeBags(DecodeContext& ctx, Chunk& chunk);                   // "pbag", "ibag"
-void DecodeGeneratorsOrModulators(DecodeContext& ctx, Chunk& chunk); // "pmod", "pgen", "imod", "igen"
+void DecodeSoundFontVersion(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);       // "ifil" and "iver" in INFO
+void DecodeSoundFontSamples(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);       // "smpl" and "sm24" in sdta
+void DecodePresetHeaders(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);          // "phdr"
+void DecodeInstrumentHeaders(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);      // "inst" in pdta
+void DecodeSampleHeaders(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);          // "shdr"
+void DecodeBags(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);                   // "pbag", "ibag"
+void DecodeGeneratorsOrModulators(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "pmod", "pgen", "imod", "igen"
 
 // dls.cpp
-void DecodeCollectionHeader(DecodeContext& ctx, Chunk& chunk); // "colh"
-void DecodeDlsVersion(DecodeContext& ctx, Chunk& chunk);       // "vers"
-void DecodeInstrumentHeader(DecodeContext& ctx, Chunk& chunk); // "insh"
-void DecodePoolTable(DecodeContext& ctx, Chunk& chunk);        // "ptbl"
-void DecodeWaveLink(DecodeContext& ctx, Chunk& chunk);         // "wlnk"
+void DecodeCollectionHeader(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "colh"
+void DecodeDlsVersion(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);       // "vers"
+void DecodeInstrumentHeader(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "insh"
+void DecodePoolTable(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);        // "ptbl"
+void DecodeWaveLink(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);         // "wlnk"
 
 } // namespace marlith::structure

@@ -25,52 +25,47 @@ constexpr std::uint32_t DrumBank = 0x80000000u;
 
 } // namespace
 
-void DecodeCollectionHeader(DecodeContext& ctx, Chunk& chunk) {
+void DecodeCollectionHeader(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     if (ReportTooShort(ctx, chunk, CollectionHeaderSize, "dls-chunk-too-short", "its fields")) return;
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::uint32_t instruments = body.U32();
-    chunk.fields.push_back(Unsigned("cInstruments", instruments));
+    fields.Unsigned("cInstruments", instruments);
     if (!ctx.form.dls.declaredInstruments) {
         ctx.form.dls.declaredInstruments = instruments;
         ctx.form.dls.colhOffset = chunk.offset;
     }
 }
 
-void DecodeDlsVersion(DecodeContext& ctx, Chunk& chunk) {
+void DecodeDlsVersion(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     if (ReportTooShort(ctx, chunk, VersionSize, "dls-chunk-too-short", "its fields")) return;
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::uint32_t high = body.U32();
     std::uint32_t low = body.U32();
-    chunk.fields = {
-        Unsigned("dwVersionMS", high),
-        Unsigned("dwVersionLS", low),
-        Text("version", std::to_string(high >> 16) + "." + std::to_string(high & 0xFFFF) + "." +
-                            std::to_string(low >> 16) + "." + std::to_string(low & 0xFFFF)),
-    };
+    fields.Unsigned("dwVersionMS", high);
+    fields.Unsigned("dwVersionLS", low);
+    fields.Text("version", std::to_string(high >> 16) + "." + std::to_string(high & 0xFFFF) + "." + std::to_string(low >> 16) + "." + std::to_string(low & 0xFFFF));
 }
 
-void DecodeInstrumentHeader(DecodeContext& ctx, Chunk& chunk) {
+void DecodeInstrumentHeader(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     if (ReportTooShort(ctx, chunk, InstrumentHeaderSize, "dls-chunk-too-short", "its fields")) return;
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::uint32_t regions = body.U32();
     std::uint32_t bank = body.U32();
     std::uint32_t instrument = body.U32();
-    chunk.fields = {
-        Unsigned("cRegions", regions),
-        Unsigned("ulBank", bank),
-        Unsigned("ulInstrument", instrument),
-        Unsigned("bankMSB", (bank >> 8) & 0x7F),
-        Unsigned("bankLSB", bank & 0x7F),
-        Flag("drum", (bank & DrumBank) != 0),
-        Unsigned("program", instrument & 0x7F),
-    };
+    fields.Unsigned("cRegions", regions);
+    fields.Unsigned("ulBank", bank);
+    fields.Unsigned("ulInstrument", instrument);
+    fields.Unsigned("bankMSB", (bank >> 8) & 0x7F);
+    fields.Unsigned("bankLSB", bank & 0x7F);
+    fields.Add(Flag("drum", (bank & DrumBank) != 0));
+    fields.Unsigned("program", instrument & 0x7F);
     if (!ctx.form.dls.declaredRegions) {
         ctx.form.dls.declaredRegions = regions;
         ctx.form.dls.inshOffset = chunk.offset;
     }
 }
 
-void DecodePoolTable(DecodeContext& ctx, Chunk& chunk) {
+void DecodePoolTable(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     if (ReportTooShort(ctx, chunk, PoolTableHeaderSize, "dls-chunk-too-short", "its fields")) return;
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::uint32_t headerSize = body.U32();
@@ -91,25 +86,23 @@ void DecodePoolTable(DecodeContext& ctx, Chunk& chunk) {
         if (i < MaxListedRecords) offsets.emplace_back().data = std::uint64_t{offset};
         if (first) dls.poolOffsets.push_back(offset);
     }
-    chunk.fields.push_back(Unsigned("cbSize", headerSize));
-    chunk.fields.push_back(Unsigned("cCues", declared));
-    chunk.fields.push_back(Items("ulOffset", std::move(offsets)));
+    fields.Unsigned("cbSize", headerSize);
+    fields.Unsigned("cCues", declared);
+    fields.Add(Items("ulOffset", std::move(offsets)));
     ReportUnlisted(ctx, chunk, "pool table entries", present);
 }
 
-void DecodeWaveLink(DecodeContext& ctx, Chunk& chunk) {
+void DecodeWaveLink(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     if (ReportTooShort(ctx, chunk, WaveLinkSize, "dls-chunk-too-short", "its fields")) return;
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::uint16_t options = body.U16();
     std::uint16_t phaseGroup = body.U16();
     std::uint32_t channel = body.U32();
     std::uint32_t tableIndex = body.U32();
-    chunk.fields = {
-        Unsigned("fusOptions", options),
-        Unsigned("usPhaseGroup", phaseGroup),
-        Unsigned("ulChannel", channel),
-        Unsigned("ulTableIndex", tableIndex),
-    };
+    fields.Unsigned("fusOptions", options);
+    fields.Unsigned("usPhaseGroup", phaseGroup);
+    fields.Unsigned("ulChannel", channel);
+    fields.Unsigned("ulTableIndex", tableIndex);
     ctx.form.dls.waveLinks.push_back({tableIndex, chunk.offset});
 }
 

@@ -61,16 +61,19 @@ std::optional<std::uint64_t> Ds64ChunkSize(ByteSource& source, std::uint64_t off
     return LittleU32(head.data() + 4);
 }
 
-Fields Ds64Fields(const Ds64& ds64) {
+void DecodeDs64(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
+    if (ctx.form.ds64 == nullptr || chunk.offset != Ds64Offset) return;
+    const Ds64& ds64 = *ctx.form.ds64;
+    fields.Unsigned("riffSize", ds64.riffSize);
+    fields.Unsigned("dataSize", ds64.dataSize);
+    fields.Unsigned("sampleCount", ds64.sampleCount);
+    if (ds64.hasTableLength) fields.Unsigned("tableLength", ds64.tableLength);
     Value::List table;
     for (const auto& [id, size] : ds64.table) {
-        table.push_back(Value{Fields{Text("chunkId", ChunkIdText(id)), Unsigned("chunkSize", size)}});
+        table.push_back(Value{FieldList(Text("chunkId", ChunkIdText(id)), Unsigned("chunkSize", size))});
     }
-    Fields fields = {Unsigned("riffSize", ds64.riffSize), Unsigned("dataSize", ds64.dataSize),
-                     Unsigned("sampleCount", ds64.sampleCount)};
-    if (ds64.hasTableLength) fields.push_back(Unsigned("tableLength", ds64.tableLength));
-    fields.push_back(Items("table", std::move(table)));
-    return fields;
+    fields.Add(Items("table", std::move(table)));
+    ctx.form.wave.ds64SampleCount = ds64.sampleCount; // for fact, which defers to it
 }
 
 } // namespace marlith::structure

@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "core/four_cc.h"
+#include "core/layouts/riff.h"
 #include "structure/byte_source.h"
 #include "structure/model.h"
 
 namespace marlith::structure {
+
+// Where ds64 stands: right after the form type.
+constexpr std::uint64_t Ds64Offset = layouts::riff::ChunkHeaderSize + layouts::riff::TypeSize;
 
 struct Ds64 {
     std::uint64_t riffSize = 0;
@@ -40,7 +44,5 @@ std::optional<Ds64> ParseDs64(ByteSource& source, std::uint64_t offset);
 // The size of the ds64 chunk at `offset`, when the chunk there is ds64.
 std::optional<std::uint64_t> Ds64ChunkSize(ByteSource& source, std::uint64_t offset);
 
-// ds64's fields as the structure view shows them.
-Fields Ds64Fields(const Ds64& ds64);
 
 } // namespace marlith::structure

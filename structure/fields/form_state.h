@@ -10,6 +10,8 @@
 
 #include "core/four_cc.h"
 #include "structure/byte_source.h"
+#include "structure/fields/ds64.h"
+#include "structure/field_sink.h"
 #include "structure/form_decoder.h"
 #include "structure/model.h"
 
@@ -126,6 +128,7 @@ struct DlsFacts {
 
 struct FormState {
     FourCC formType;
+    const Ds64* ds64 = nullptr; // RF64 and BW64: the walk's, parsed before the chunks
     std::optional<std::uint16_t> codePage; // CSET's, for the texts that follow it
     WaveFacts wave;
     SoundFontFacts soundFont;
@@ -159,6 +162,7 @@ struct DecodeContext {
     }
 };
 
-using ChunkDecoder = void (*)(DecodeContext& ctx, Chunk& chunk);
+// Decodes `chunk`'s body into `fields`, in the order the format gives them.
+using ChunkDecoder = void (*)(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);
 
 } // namespace marlith::structure

@@ -9,15 +9,21 @@
 
 namespace marlith::structure {
 
-void DecodeInfoText(DecodeContext& ctx, Chunk& chunk) {
+void DecodeInfoText(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     if (!ctx.fieldsWanted) return; // the texts are checked for nothing
     BodyReader body = BodyReader::Of(ctx.source, chunk);
-    DecodedText text = DecodeText(body.FixedText(std::min(body.Remaining(), MaxTextBytes)), ctx.form.codePage);
-    chunk.fields.push_back(Text("text", std::move(text.text)));
-    chunk.fields.push_back(Text("encoding", std::move(text.encoding)));
+    std::span<const std::uint8_t> bytes = body.FixedText(std::min(body.Remaining(), MaxTextBytes));
+    if (std::optional<std::string_view> text = TextAsItStands(bytes, ctx.form.codePage)) {
+        fields.Text("text", *text);
+        fields.Text("encoding", Utf8Encoding);
+        return;
+    }
+    DecodedText text = DecodeText(bytes, ctx.form.codePage);
+    fields.Text("text", std::move(text.text));
+    fields.Text("encoding", std::move(text.encoding));
 }
 
-void DecodeCharacterSet(DecodeContext& ctx, Chunk& chunk) {
+void DecodeCharacterSet(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (ReportTooShort(ctx, chunk, layouts::riff::CharacterSetSize, "cset-too-short", "its fields")) {
         return;
@@ -27,8 +33,10 @@ void DecodeCharacterSet(DecodeContext& ctx, Chunk& chunk) {
     std::uint16_t country = body.U16();
     std::uint16_t language = body.U16();
     std::uint16_t dialect = body.U16();
-    chunk.fields = {Unsigned("wCodePage", codePage), Unsigned("wCountryCode", country), Unsigned("wLanguage", language),
-                    Unsigned("wDialect", dialect)};
+    fields.Unsigned("wCodePage", codePage);
+    fields.Unsigned("wCountryCode", country);
+    fields.Unsigned("wLanguage", language);
+    fields.Unsigned("wDialect", dialect);
     ctx.form.codePage = codePage;
 }
 

@@ -31,36 +31,36 @@ bool Parse(DecodeContext& ctx, const Chunk& chunk, const std::string& text, pugi
     return true;
 }
 
-std::string ReadXmlText(DecodeContext& ctx, Chunk& chunk) {
+std::string ReadXmlText(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::string text = Utf8Text(body.FixedText(std::min(body.Remaining(), MaxTextBytes)));
-    chunk.fields.push_back(Text("xml", text));
+    fields.Text("xml", text);
     return text;
 }
 
-void AddSpeed(Chunk& chunk, const pugi::xml_node& speed) {
-    Fields fields;
+void AddSpeed(FieldSink& fields, const pugi::xml_node& speed) {
+    Fields speedFields;
     for (FieldName name : SpeedTexts) {
         // A name is a literal, which ends in a NUL.
         if (pugi::xml_node node = speed.child(name.View().data())) {
-            fields.push_back(Text(name, node.text().as_string()));
+            speedFields.push_back(Text(name, node.text().as_string()));
         }
     }
     pugi::xml_node high = speed.child("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_HI");
     pugi::xml_node low = speed.child("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO");
     if (high || low) {
         std::uint64_t samples = std::uint64_t{high.text().as_uint()} << 32 | low.text().as_uint();
-        fields.push_back(Unsigned("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT", samples));
+        speedFields.push_back(Unsigned("TIMESTAMP_SAMPLES_SINCE_MIDNIGHT", samples));
         std::uint32_t rate = speed.child("TIMESTAMP_SAMPLE_RATE").text().as_uint();
-        if (rate != 0) fields.push_back(Text("TIMESTAMP", TimeOfFrames(samples, rate)));
+        if (rate != 0) speedFields.push_back(Text("TIMESTAMP", TimeOfFrames(samples, rate)));
     }
-    if (!fields.empty()) chunk.fields.push_back(Record("SPEED", std::move(fields)));
+    if (!speedFields.empty()) fields.Add(Record("SPEED", std::move(speedFields)));
 }
 
 } // namespace
 
-void DecodeIxml(DecodeContext& ctx, Chunk& chunk) {
-    std::string text = ReadXmlText(ctx, chunk);
+void DecodeIxml(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
+    std::string text = ReadXmlText(ctx, chunk, fields);
     pugi::xml_document document;
     if (!Parse(ctx, chunk, text, document)) return;
     pugi::xml_node root = document.child("BWFXML");
@@ -71,14 +71,14 @@ void DecodeIxml(DecodeContext& ctx, Chunk& chunk) {
     for (FieldName name : TopLevelTexts) {
         // A name is a literal, which ends in a NUL.
         if (pugi::xml_node node = root.child(name.View().data())) {
-            chunk.fields.push_back(Text(name, node.text().as_string()));
+            fields.Text(name, node.text().as_string());
         }
     }
-    if (pugi::xml_node speed = root.child("SPEED")) AddSpeed(chunk, speed);
+    if (pugi::xml_node speed = root.child("SPEED")) AddSpeed(fields, speed);
 }
 
-void DecodeAxml(DecodeContext& ctx, Chunk& chunk) {
-    std::string text = ReadXmlText(ctx, chunk);
+void DecodeAxml(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
+    std::string text = ReadXmlText(ctx, chunk, fields);
     pugi::xml_document document;
     Parse(ctx, chunk, text, document);
 }

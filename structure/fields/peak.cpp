@@ -16,11 +16,11 @@ using layouts::wave::PeakPositionSize;
 
 } // namespace
 
-void DecodePeak(DecodeContext& ctx, Chunk& chunk) {
+void DecodePeak(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (ReportTooShort(ctx, chunk, PeakHeaderSize, "peak-too-short", "its header")) return;
-    chunk.fields.push_back(Unsigned("dwVersion", body.U32()));
-    chunk.fields.push_back(Unsigned("dwTimeStamp", body.U32()));
+    fields.Unsigned("dwVersion", body.U32());
+    fields.Unsigned("dwTimeStamp", body.U32());
     std::uint64_t present = body.Remaining() / PeakPositionSize;
     if (ctx.form.wave.format) {
         std::uint16_t channels = ctx.form.wave.format->channels;
@@ -37,7 +37,7 @@ void DecodePeak(DecodeContext& ctx, Chunk& chunk) {
         std::uint32_t position = body.U32();
         if (i < MaxListedRecords) peaks.push_back(Value{Fields{Real("value", value), Unsigned("position", position)}});
     }
-    chunk.fields.push_back(Items("peak", std::move(peaks)));
+    fields.Add(Items("peak", std::move(peaks)));
     ReportUnlisted(ctx, chunk, "peaks", present);
 }
 

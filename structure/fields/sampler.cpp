@@ -26,19 +26,19 @@ std::string SmpteText(std::uint32_t offset) {
 
 } // namespace
 
-void DecodeSampler(DecodeContext& ctx, Chunk& chunk) {
+void DecodeSampler(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (ReportTooShort(ctx, chunk, SamplerFixedSize, "smpl-too-short", "its fixed fields")) return;
-    chunk.fields.push_back(Unsigned("dwManufacturer", body.U32()));
-    chunk.fields.push_back(Unsigned("dwProduct", body.U32()));
-    chunk.fields.push_back(Unsigned("dwSamplePeriod", body.U32()));
-    chunk.fields.push_back(Unsigned("dwMIDIUnityNote", body.U32()));
-    chunk.fields.push_back(Unsigned("dwMIDIPitchFraction", body.U32()));
-    chunk.fields.push_back(Unsigned("dwSMPTEFormat", body.U32()));
-    chunk.fields.push_back(Text("dwSMPTEOffset", SmpteText(body.U32())));
+    fields.Unsigned("dwManufacturer", body.U32());
+    fields.Unsigned("dwProduct", body.U32());
+    fields.Unsigned("dwSamplePeriod", body.U32());
+    fields.Unsigned("dwMIDIUnityNote", body.U32());
+    fields.Unsigned("dwMIDIPitchFraction", body.U32());
+    fields.Unsigned("dwSMPTEFormat", body.U32());
+    fields.Text("dwSMPTEOffset", SmpteText(body.U32()));
     std::uint32_t declared = body.U32();
-    chunk.fields.push_back(Unsigned("cSampleLoops", declared));
-    chunk.fields.push_back(Unsigned("cbSamplerData", body.U32()));
+    fields.Unsigned("cSampleLoops", declared);
+    fields.Unsigned("cbSamplerData", body.U32());
 
     std::uint64_t present = std::min<std::uint64_t>(declared, body.Remaining() / SampleLoopSize);
     if (present < declared) {
@@ -66,22 +66,20 @@ void DecodeSampler(DecodeContext& ctx, Chunk& chunk) {
         }
         ctx.form.wave.loops.push_back({id, start, end, chunk.offset});
     }
-    chunk.fields.push_back(Items("loops", std::move(loops)));
+    fields.Add(Items("loops", std::move(loops)));
     ReportUnlisted(ctx, chunk, "loops", present);
 }
 
-void DecodeInstrument(DecodeContext& ctx, Chunk& chunk) {
+void DecodeInstrument(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (ReportTooShort(ctx, chunk, InstrumentSize, "inst-too-short", "its fields")) return;
-    chunk.fields = {
-        Unsigned("bUnshiftedNote", body.U8()),
-        Signed("chFineTune", static_cast<std::int8_t>(body.U8())),
-        Signed("chGain", static_cast<std::int8_t>(body.U8())),
-        Unsigned("bLowNote", body.U8()),
-        Unsigned("bHighNote", body.U8()),
-        Unsigned("bLowVelocity", body.U8()),
-        Unsigned("bHighVelocity", body.U8()),
-    };
+    fields.Unsigned("bUnshiftedNote", body.U8());
+    fields.Add(Signed("chFineTune", static_cast<std::int8_t>(body.U8())));
+    fields.Add(Signed("chGain", static_cast<std::int8_t>(body.U8())));
+    fields.Unsigned("bLowNote", body.U8());
+    fields.Unsigned("bHighNote", body.U8());
+    fields.Unsigned("bLowVelocity", body.U8());
+    fields.Unsigned("bHighVelocity", body.U8());
 }
 
 } // namespace marlith::structure

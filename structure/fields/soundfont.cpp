@@ -50,7 +50,7 @@ std::uint64_t CountRecords(DecodeContext& ctx, const Chunk& chunk, SoundFontTabl
 
 // The end of phdr, inst or shdr: the terminal record checked, and the headers before
 // it counted and listed as `what`.
-void EndHeaderList(DecodeContext& ctx, Chunk& chunk, std::uint64_t records, const std::string& lastName,
+void EndHeaderList(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields, std::uint64_t records, const std::string& lastName,
                    const char* terminal, FieldName what, Value::List listed) {
     if (records == 0) {
         ctx.Report(chunk, Severity::Error, "sf-terminal-record-missing",
@@ -64,8 +64,8 @@ void EndHeaderList(DecodeContext& ctx, Chunk& chunk, std::uint64_t records, cons
                        terminal);
     }
     std::uint64_t headers = records > 0 ? records - 1 : 0;
-    chunk.fields.push_back(Unsigned(what, headers));
-    chunk.fields.push_back(Items("names", std::move(listed)));
+    fields.Unsigned(what, headers);
+    fields.Add(Items("names", std::move(listed)));
     ReportUnlisted(ctx, chunk, what, headers);
 }
 
@@ -109,28 +109,29 @@ void CheckSamplePoints(DecodeContext& ctx, const Chunk& chunk, const std::string
 
 } // namespace
 
-void DecodeSoundFontVersion(DecodeContext& ctx, Chunk& chunk) {
+void DecodeSoundFontVersion(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (ReportTooShort(ctx, chunk, VersionSize, "sf-version-too-short", "a version")) return;
     std::uint16_t major = body.U16();
     std::uint16_t minor = body.U16();
-    chunk.fields = {Unsigned("wMajor", major), Unsigned("wMinor", minor)};
+    fields.Unsigned("wMajor", major);
+    fields.Unsigned("wMinor", minor);
     if (chunk.id == FourCC("ifil") && !ctx.form.soundFont.version) {
         ctx.form.soundFont.version = {major, minor};
         ctx.form.soundFont.versionOffset = chunk.offset;
     }
 }
 
-void DecodeSoundFontSamples(DecodeContext& ctx, Chunk& chunk) {
+void DecodeSoundFontSamples(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     if (chunk.id == FourCC("smpl")) {
         ctx.form.soundFont.sampleBytes = chunk.size;
-        chunk.fields.push_back(Unsigned("samplePoints", chunk.size / SamplePointSize));
+        fields.Unsigned("samplePoints", chunk.size / SamplePointSize);
     } else {
         ctx.form.soundFont.sm24Offset = chunk.offset;
     }
 }
 
-void DecodePresetHeaders(DecodeContext& ctx, Chunk& chunk) {
+void DecodePresetHeaders(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     SoundFontTable& table = ctx.form.soundFont.phdr;
     std::uint64_t records = CountRecords(ctx, chunk, table, PresetHeaderSize);
     BodyReader body = BodyReader::Of(ctx.source, chunk);
@@ -152,10 +153,10 @@ void DecodePresetHeaders(DecodeContext& ctx, Chunk& chunk) {
                 Value{FieldList(Text("achPresetName", name), Unsigned("wPreset", preset), Unsigned("wBank", bank))});
         }
     }
-    EndHeaderList(ctx, chunk, records, name, "EOP", "presets", std::move(presets));
+    EndHeaderList(ctx, chunk, fields, records, name, "EOP", "presets", std::move(presets));
 }
 
-void DecodeInstrumentHeaders(DecodeContext& ctx, Chunk& chunk) {
+void DecodeInstrumentHeaders(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     SoundFontTable& table = ctx.form.soundFont.inst;
     std::uint64_t records = CountRecords(ctx, chunk, table, InstrumentHeaderSize);
     BodyReader body = BodyReader::Of(ctx.source, chunk);
@@ -171,10 +172,10 @@ void DecodeInstrumentHeaders(DecodeContext& ctx, Chunk& chunk) {
         table.maxIndex = std::max<std::uint64_t>(table.maxIndex, bagIndex);
         if (ctx.fieldsWanted && i + 1 < records && i < MaxListedRecords) instruments.push_back(Value{name});
     }
-    EndHeaderList(ctx, chunk, records, name, "EOI", "instruments", std::move(instruments));
+    EndHeaderList(ctx, chunk, fields, records, name, "EOI", "instruments", std::move(instruments));
 }
 
-void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk) {
+void DecodeSampleHeaders(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     SoundFontFacts& sf = ctx.form.soundFont;
     std::uint64_t records = CountRecords(ctx, chunk, sf.shdr, SampleHeaderSize);
     BodyReader body = BodyReader::Of(ctx.source, chunk);
@@ -213,11 +214,11 @@ void DecodeSampleHeaders(DecodeContext& ctx, Chunk& chunk) {
             CheckSamplePoints(ctx, chunk, name, start, end, startLoop, endLoop);
         }
     }
-    EndHeaderList(ctx, chunk, records, name, "EOS", "samples", std::move(samples));
+    EndHeaderList(ctx, chunk, fields, records, name, "EOS", "samples", std::move(samples));
 }
 
 // pbag and ibag: a generator and a modulator index per record, both ascending.
-void DecodeBags(DecodeContext& ctx, Chunk& chunk) {
+void DecodeBags(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     SoundFontFacts& sf = ctx.form.soundFont;
     SoundFontTable& table = chunk.id == FourCC("pbag") ? sf.pbag : sf.ibag;
     std::uint64_t records = CountRecords(ctx, chunk, table, BagSize);
@@ -234,18 +235,18 @@ void DecodeBags(DecodeContext& ctx, Chunk& chunk) {
         table.maxIndex = std::max<std::uint64_t>(table.maxIndex, generator);
         table.maxSecondIndex = std::max<std::uint64_t>(table.maxSecondIndex, modulator);
     }
-    chunk.fields.push_back(Unsigned("records", records));
+    fields.Unsigned("records", records);
 }
 
 // pmod, pgen, imod and igen: records counted, their values left to a player.
-void DecodeGeneratorsOrModulators(DecodeContext& ctx, Chunk& chunk) {
+void DecodeGeneratorsOrModulators(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     SoundFontFacts& sf = ctx.form.soundFont;
     bool modulators = chunk.id == FourCC("pmod") || chunk.id == FourCC("imod");
     SoundFontTable& table = chunk.id == FourCC("pmod")   ? sf.pmod
                             : chunk.id == FourCC("pgen") ? sf.pgen
                             : chunk.id == FourCC("imod") ? sf.imod
                                                          : sf.igen;
-    chunk.fields.push_back(Unsigned("records", CountRecords(ctx, chunk, table, modulators ? ModulatorSize : GeneratorSize)));
+    fields.Unsigned("records", CountRecords(ctx, chunk, table, modulators ? ModulatorSize : GeneratorSize));
 }
 
 } // namespace marlith::structure

@@ -80,15 +80,22 @@ std::optional<std::string> FromCodePage(std::span<const std::uint8_t> bytes, std
 
 } // namespace
 
+std::optional<std::string_view> TextAsItStands(std::span<const std::uint8_t> bytes,
+                                               std::optional<std::uint16_t> codePage) {
+    bool utf8Named = !codePage || *codePage == 0 || *codePage == CodePageUtf8;
+    if (!utf8Named || !IsValidUtf8(bytes)) return std::nullopt;
+    return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
 DecodedText DecodeText(std::span<const std::uint8_t> bytes, std::optional<std::uint16_t> codePage) {
     if (codePage && *codePage != 0) {
-        if (*codePage == CodePageUtf8 && IsValidUtf8(bytes)) return {AsText(bytes), "UTF-8"};
+        if (*codePage == CodePageUtf8 && IsValidUtf8(bytes)) return {AsText(bytes), std::string(Utf8Encoding)};
         if (*codePage == CodePageWindows1252) return {FromWindows1252(bytes), "Windows-1252"};
         if (std::optional<std::string> text = FromCodePage(bytes, *codePage)) {
             return {std::move(*text), "CP" + std::to_string(*codePage)};
         }
     }
-    if (IsValidUtf8(bytes)) return {AsText(bytes), "UTF-8"};
+    if (IsValidUtf8(bytes)) return {AsText(bytes), std::string(Utf8Encoding)};
     return {FromWindows1252(bytes), "Windows-1252"};
 }
 

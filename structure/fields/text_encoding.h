@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "structure/fields/body_reader.h"
 #include "structure/fields/field_values.h"
@@ -19,6 +20,13 @@ struct DecodedText {
 
 // `codePage`: a Windows code page from CSET; 0 or nullopt means none named.
 DecodedText DecodeText(std::span<const std::uint8_t> bytes, std::optional<std::uint16_t> codePage = std::nullopt);
+
+// The bytes themselves, when they are what DecodeText gives: valid UTF-8, and no code
+// page named but UTF-8's. Most texts are, and need no copy made of them.
+std::optional<std::string_view> TextAsItStands(std::span<const std::uint8_t> bytes,
+                                               std::optional<std::uint16_t> codePage = std::nullopt);
+// DecodedText::encoding of those.
+constexpr std::string_view Utf8Encoding = "UTF-8";
 
 // The text alone, for fields whose encoding is not worth a field of its own.
 inline std::string Utf8Text(std::span<const std::uint8_t> bytes) { return DecodeText(bytes).text; }

@@ -121,8 +121,8 @@ void CheckPcmSize(DecodeContext& ctx, const Chunk& chunk, std::optional<std::uin
                    "; PCM's is 16 bytes, or 18 with cbSize 0");
 }
 
-void DecodeExtensible(DecodeContext& ctx, Chunk& chunk, BodyReader& body, std::uint16_t extraSize,
-                      WaveFormat& format) {
+void DecodeExtensible(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields, BodyReader& body,
+                      std::uint16_t extraSize, WaveFormat& format) {
     if (extraSize != ExtensibleExtraSize) {
         ctx.Report(chunk, Severity::Error, "fmt-extensible-size",
                    "WAVE_FORMAT_EXTENSIBLE needs cbSize " + GroupedNumber(ExtensibleExtraSize) + ", this one has " +
@@ -138,9 +138,9 @@ void DecodeExtensible(DecodeContext& ctx, Chunk& chunk, BodyReader& body, std::u
     std::uint32_t mask = body.U32();
     std::vector<std::uint8_t> guid = body.Bytes(16);
     NamedSubFormat subFormat = NameSubFormat(guid);
-    chunk.fields.push_back(Unsigned("wValidBitsPerSample", validBits));
-    chunk.fields.push_back(Items("dwChannelMask", SpeakerList(mask)));
-    chunk.fields.push_back(Text("SubFormat", subFormat.name));
+    fields.Unsigned("wValidBitsPerSample", validBits);
+    fields.Add(Items("dwChannelMask", SpeakerList(mask)));
+    fields.Text("SubFormat", subFormat.name);
     format.formatTag = subFormat.tag.value_or(FormatExtensible);
 
     unsigned speakers = static_cast<unsigned>(std::popcount(mask));
@@ -164,7 +164,7 @@ bool WaveFormat::Uncompressed() const { return layouts::wave::IsUncompressed(for
 
 bool WaveFormat::FramedInBlocks() const { return layouts::wave::IsFramedInBlocks(formatTag); }
 
-void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk) {
+void DecodeWaveFormat(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (ReportTooShort(ctx, chunk, WaveFormatSize, "fmt-too-short", "its fixed fields")) return;
     WaveFormat format;
@@ -175,28 +175,24 @@ void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk) {
     std::uint32_t byteRate = body.U32();
     format.blockAlign = body.U16();
     format.bitsPerSample = body.U16();
-    chunk.fields = {
-        Unsigned("wFormatTag", tag),
-        Unsigned("nChannels", format.channels),
-        Unsigned("nSamplesPerSec", format.sampleRate),
-        Unsigned("nAvgBytesPerSec", byteRate),
-        Unsigned("nBlockAlign", format.blockAlign),
-        Unsigned("wBitsPerSample", format.bitsPerSample),
-    };
-    if (std::string_view name = KnownFormatName(tag); !name.empty()) {
-        chunk.fields.insert(chunk.fields.begin() + 1, Text("formatName", std::string(name)));
-    }
+    fields.Unsigned("wFormatTag", tag);
+    if (std::string_view name = KnownFormatName(tag); !name.empty()) fields.Text("formatName", name);
+    fields.Unsigned("nChannels", format.channels);
+    fields.Unsigned("nSamplesPerSec", format.sampleRate);
+    fields.Unsigned("nAvgBytesPerSec", byteRate);
+    fields.Unsigned("nBlockAlign", format.blockAlign);
+    fields.Unsigned("wBitsPerSample", format.bitsPerSample);
     std::optional<std::uint16_t> extraSize;
     if (body.Has(2)) {
         extraSize = body.U16();
-        chunk.fields.push_back(Unsigned("cbSize", *extraSize));
-        if (tag == FormatExtensible) DecodeExtensible(ctx, chunk, body, *extraSize, format);
+        fields.Unsigned("cbSize", *extraSize);
+        if (tag == FormatExtensible) DecodeExtensible(ctx, chunk, fields, body, *extraSize, format);
         // Both ADPCMs give the frames of a block first in their extra bytes.
         if ((tag == FormatMsAdpcm || tag == FormatImaAdpcm) && *extraSize >= 2 && body.Has(2)) {
             format.samplesPerBlock = body.U16();
         }
     } else if (tag == FormatExtensible) {
-        DecodeExtensible(ctx, chunk, body, 0, format);
+        DecodeExtensible(ctx, chunk, fields, body, 0, format);
     }
     if (tag == FormatPcm) CheckPcmSize(ctx, chunk, extraSize);
     CheckFormat(ctx, chunk, format, byteRate);
@@ -212,11 +208,11 @@ void DecodeWaveFormat(DecodeContext& ctx, Chunk& chunk) {
     }
 }
 
-void DecodeFact(DecodeContext& ctx, Chunk& chunk) {
+void DecodeFact(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     if (ReportTooShort(ctx, chunk, FactSize, "fact-too-short", "dwSampleLength")) return;
     std::uint32_t frames = body.U32();
-    chunk.fields.push_back(Unsigned("dwSampleLength", frames));
+    fields.Unsigned("dwSampleLength", frames);
     WaveFacts& wave = ctx.form.wave;
     if (!wave.factFrames) {
         // RF64 and BW64 writers leave 0xFFFFFFFF here and count the frames in ds64.
@@ -225,7 +221,7 @@ void DecodeFact(DecodeContext& ctx, Chunk& chunk) {
     }
 }
 
-void DecodeData(DecodeContext& ctx, Chunk& chunk) {
+void DecodeData(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     WaveFacts& wave = ctx.form.wave;
     // Cut short by the end of the file or its parent: the chunk-truncated finding is
     // the cause, a partial block follows from it.
@@ -242,22 +238,15 @@ void DecodeData(DecodeContext& ctx, Chunk& chunk) {
     // Compressed formats count their frames in fact, when it came before.
     std::optional<std::uint64_t> frames = format.Uncompressed() ? chunk.size / format.blockAlign : wave.factFrames;
     if (frames) {
-        chunk.fields.push_back(Unsigned("frames", *frames));
+        fields.Unsigned("frames", *frames);
         if (format.sampleRate != 0) {
-            chunk.fields.push_back(Real("duration", static_cast<double>(*frames) / format.sampleRate));
+            fields.Add(Real("duration", static_cast<double>(*frames) / format.sampleRate));
         }
     }
     if (format.FramedInBlocks() && !cut && chunk.size % format.blockAlign != 0) {
         ctx.Report(chunk, Severity::Warning, "data-partial-block",
                    "data holds " + GroupedNumber(chunk.size) + " bytes, not a whole number of " +
                        GroupedNumber(format.blockAlign) + "-byte blocks");
-    }
-}
-
-void DecodeDs64Counts(DecodeContext& ctx, Chunk& chunk) {
-    for (const Field& field : chunk.fields) {
-        if (field.name != "sampleCount") continue;
-        if (const auto* count = std::get_if<std::uint64_t>(&field.value.data)) ctx.form.wave.ds64SampleCount = *count;
     }
 }
 

@@ -77,7 +77,7 @@ TEST(StructureJson, OneLineWithEveryChunkAndItsKeys) {
 
 TEST(StructureJson, LeavesAreWrittenExactly) {
     // Plain leaves are written in one piece and the rest key by key: both must give
-    // the same keys in the same order.
+    // the same keys in the same order, the fields after them.
     struct Case {
         const char* what;
         structure::Chunk chunk;
@@ -116,6 +116,10 @@ TEST(StructureJson, LeavesAreWrittenExactly) {
         std::string json;
         structure::JsonWriter writer([&](std::string_view piece) { json += piece; }, structure::OutputLimit(1));
         writer.Begin("x", 1);
+        // As the walk does: the head first, then the decoder's fields, then the leaf.
+        structure::FieldSink* sink = writer.LeafFieldSink(c.chunk);
+        ASSERT_NE(sink, nullptr);
+        for (const structure::Field& field : c.chunk.fields) sink->Add(field);
         writer.Leaf(c.chunk);
         writer.End();
         EXPECT_EQ(json, R"({"format":1,"path":"x","length":1,"root":)" + c.json + R"(,"findings":[]})" "\n");
