@@ -9,8 +9,7 @@
 
 namespace marlith::structure {
 
-void JsonText::String(std::string_view text) {
-    Separate();
+void JsonText::Quoted(std::string_view text) {
     // Most texts are plain: copied while checked, in one pass.
     char* at = Room(text.size() + 2);
     *at++ = '"';

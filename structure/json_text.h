@@ -26,10 +26,12 @@ inline constexpr std::array<bool, 256> PlainJsonBytes = [] {
 class JsonText {
 public:
     void StartObject() { Open('{'); }
-    // An object opened with its first members: `json` is "{" and one or more members.
-    void StartObjectWith(std::string_view json) {
+    // An object opened with its first members, made in place: `compose(at)` writes "{"
+    // and one or more members, at most `maxSize` bytes, and returns where they end.
+    template <typename Compose>
+    void StartObjectMade(std::size_t maxSize, Compose compose) {
         Separate();
-        Append(json);
+        Commit(compose(Room(maxSize)));
     }
     void EndObject() { Close('}'); }
     void StartArray() { Open('['); }
@@ -58,9 +60,24 @@ public:
         Commit(DecimalText(at, value));
     }
 
+    // A member whose value is a text (as String writes it), its key plain as Key's.
+    void Member(std::string_view plainKey, std::string_view text) {
+        Separate();
+        char* at = Room(plainKey.size() + 3);
+        *at++ = '"';
+        at = Copy(at, plainKey);
+        *at++ = '"';
+        *at++ = ':';
+        Commit(at);
+        Quoted(text);
+    }
+
     // A text, made valid UTF-8, with what JSON must escape and what the structure view
     // escapes besides (DEL, the C1 controls, U+2028 and U+2029) as escapes.
-    void String(std::string_view text);
+    void String(std::string_view text) {
+        Separate();
+        Quoted(text);
+    }
     void Uint64(std::uint64_t value) { Number(value); }
     void Int64(std::int64_t value) { Number(value); }
     // NaN and infinity, which JSON lacks, as null.
@@ -112,6 +129,8 @@ private:
         Commit(DecimalText(at, value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value)));
     }
 
+    // `text` in quotes, escaped as String says.
+    void Quoted(std::string_view text);
     // Room for `count` more bytes at the end; Commit then says where the writing ended.
     char* Room(std::size_t count) {
         if (capacity_ - size_ < count) Grow(count);

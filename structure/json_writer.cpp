@@ -45,8 +45,7 @@ constexpr std::size_t HeadRoom = 160 + 2 * MaxIdJson;
 // object: {"id":"fmt ","offset":12,"size":16 and storedSize, padding, type where they
 // apply. Composed in one go, as the keys and numbers of a million chunks were most of
 // the cost.
-std::string_view HeadJson(const Chunk& chunk, std::array<char, HeadRoom>& room) {
-    char* at = room.data();
+char* HeadJson(const Chunk& chunk, char* at) {
     // Literals are copied with their size known when compiling.
     auto literal = [&at](const auto& text) {
         std::memcpy(at, text, sizeof text - 1);
@@ -84,7 +83,7 @@ std::string_view HeadJson(const Chunk& chunk, std::array<char, HeadRoom>& room) 
         literal(",\"type\":");
         id(*chunk.type);
     }
-    return {room.data(), static_cast<std::size_t>(at - room.data())};
+    return at;
 }
 
 // Room for what ends the object besides closing the chunks still open: a null root,
@@ -114,8 +113,7 @@ public:
     }
     void Text(FieldName name, std::string_view utf8) override {
         Open();
-        json_.Key(name.View());
-        json_.String(utf8);
+        json_.Member(name.View(), utf8);
     }
     void Text(FieldName name, std::string&& utf8) override { Text(name, std::string_view(utf8)); }
 
@@ -158,8 +156,7 @@ struct JsonWriter::Impl {
 
     // The start of a chunk's object, with the keys every chunk has.
     void Head(const Chunk& chunk) {
-        std::array<char, HeadRoom> room;
-        json.StartObjectWith(HeadJson(chunk, room));
+        json.StartObjectMade(HeadRoom, [&chunk](char* at) { return HeadJson(chunk, at); });
     }
 
     // A container's fields sum up its children; a leaf's come through leafFields.

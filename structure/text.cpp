@@ -78,20 +78,24 @@ std::string GroupedNumber(std::uint64_t value) {
 
 std::string ByteCount(std::uint64_t count) { return GroupedNumber(count) + (count == 1 ? " byte" : " bytes"); }
 
-void AppendChunkIdText(std::string& out, FourCC id) {
-    auto plain = [](std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F && byte != '\\'; };
-    if (plain(id.Byte(0)) && plain(id.Byte(1)) && plain(id.Byte(2)) && plain(id.Byte(3))) {
-        out.append(id.Chars().data(), 4); // nearly every ID
-        return;
-    }
+char* ChunkIdChars(char* at, FourCC id) {
     for (std::size_t i = 0; i < 4; ++i) {
         std::uint8_t byte = id.Byte(i);
-        if (plain(byte)) {
-            out += static_cast<char>(byte);
-        } else {
-            AppendEscaped(out, byte);
+        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+            *at++ = static_cast<char>(byte);
+            continue;
         }
+        *at++ = '\\';
+        *at++ = 'x';
+        *at++ = UpperHexDigits[byte >> 4];
+        *at++ = UpperHexDigits[byte & 0xF];
     }
+    return at;
+}
+
+void AppendChunkIdText(std::string& out, FourCC id) {
+    std::array<char, MaxChunkIdChars> text;
+    out.append(text.data(), ChunkIdChars(text.data(), id));
 }
 
 std::string ChunkIdText(FourCC id) {

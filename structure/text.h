@@ -24,6 +24,9 @@ std::string ByteCount(std::uint64_t count);
 std::string ChunkIdText(FourCC id);
 // The same, at the end of `out`.
 void AppendChunkIdText(std::string& out, FourCC id);
+// The same, at `at` (room for MaxChunkIdChars); returns its end.
+constexpr std::size_t MaxChunkIdChars = 4 * 4;
+char* ChunkIdChars(char* at, FourCC id);
 
 // True when every byte is printable ASCII: the text is valid UTF-8 and holds nothing
 // the structure view escapes beyond what any JSON writer does.

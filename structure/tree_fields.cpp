@@ -461,12 +461,9 @@ private:
     std::vector<std::string> parts_; // of a list item
 };
 
-void AppendOffsetText(std::string& out, std::uint64_t offset) {
+char* OffsetChars(char* at, std::uint64_t offset) {
     static constexpr char HexDigits[] = "0123456789ABCDEF";
-    // "0x", 16 hex digits, " (", the grouped decimal and ")": made whole, appended once.
-    std::array<char, 2 + 16 + 2 + MaxGroupedDigits + 1> text;
     int hexDigits = std::max(1, static_cast<int>(std::bit_width(offset) + 3) / 4);
-    char* at = text.data();
     *at++ = '0';
     *at++ = 'x';
     for (int shift = 4 * (hexDigits - 1); shift >= 0; shift -= 4) *at++ = HexDigits[(offset >> shift) & 0xF];
@@ -474,7 +471,12 @@ void AppendOffsetText(std::string& out, std::uint64_t offset) {
     *at++ = '(';
     at = GroupedDigits(at, offset);
     *at++ = ')';
-    out.append(text.data(), at);
+    return at;
+}
+
+void AppendOffsetText(std::string& out, std::uint64_t offset) {
+    std::array<char, MaxOffsetChars> text;
+    out.append(text.data(), OffsetChars(text.data(), offset));
 }
 
 std::string OffsetText(std::uint64_t offset) {

@@ -35,27 +35,34 @@ const char* PaddingText(Padding padding) {
     return "";
 }
 
+char* CopyChars(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+
+// The longest chunk head: two IDs escaped, an offset, two grouped sizes and the words.
+constexpr std::size_t MaxChunkHead = 2 * MaxChunkIdChars + MaxOffsetChars + 2 * MaxGroupedDigits + 64;
+
 // "fmt  at 0xC (12): 16 bytes", with the stored size where it differs and a pad byte
-// that is missing or not zero.
-// Appended to `line`, which is reused from chunk to chunk.
+// that is missing or not zero; made whole, then appended to `line`, which is reused
+// from chunk to chunk.
 void AppendChunkHead(std::string& line, const Chunk& chunk) {
-    AppendChunkIdText(line, chunk.id);
+    std::array<char, MaxChunkHead> text;
+    char* at = ChunkIdChars(text.data(), chunk.id);
     if (chunk.type) {
-        line += " '";
-        AppendChunkIdText(line, *chunk.type);
-        line += '\'';
+        at = CopyChars(at, " '");
+        at = ChunkIdChars(at, *chunk.type);
+        *at++ = '\'';
     }
-    line += " at ";
-    AppendOffsetText(line, chunk.offset);
-    line += ": ";
-    AppendGroupedNumber(line, chunk.size);
-    line += chunk.size == 1 ? " byte" : " bytes";
+    at = CopyChars(at, " at ");
+    at = OffsetChars(at, chunk.offset);
+    at = CopyChars(at, ": ");
+    at = GroupedDigits(at, chunk.size);
+    at = CopyChars(at, chunk.size == 1 ? " byte" : " bytes");
     if (chunk.storedSize != chunk.size) {
-        line += " (stored ";
-        AppendGroupedNumber(line, chunk.storedSize);
-        line += ')';
+        at = CopyChars(at, " (stored ");
+        at = GroupedDigits(at, chunk.storedSize);
+        *at++ = ')';
     }
-    line += PaddingText(chunk.padding);
+    at = CopyChars(at, PaddingText(chunk.padding));
+    line.append(text.data(), at);
 }
 
 // Chunks whose body is sound: a WAVE form's data (a DLS wave's too), a SoundFont's

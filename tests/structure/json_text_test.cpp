@@ -105,7 +105,10 @@ TEST(JsonText, PlacesCommasAndColons) {
     json.Uint64(7);
     json.EndArray();
     json.Key("b");
-    json.StartObjectWith("{\"x\":1");
+    json.StartObjectMade(6, [](char* at) {
+        std::string_view members = "{\"x\":1";
+        return std::copy(members.begin(), members.end(), at);
+    });
     json.Key("y");
     json.Null();
     json.EndObject();

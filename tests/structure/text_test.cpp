@@ -18,6 +18,22 @@ TEST(StructureText, GroupedNumbers) {
     for (const auto& [value, text] : cases) EXPECT_EQ(structure::GroupedNumber(value), text);
 }
 
+// The first group has one, two or three digits: every length, at both of its ends.
+TEST(StructureText, GroupedNumbersOfEveryLength) {
+    auto grouped = [](std::uint64_t value) {
+        std::string digits = std::to_string(value);
+        for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+        return digits;
+    };
+    std::uint64_t power = 1;
+    for (int length = 1; length <= 20; ++length) {
+        std::uint64_t last = length == 20 ? UINT64_MAX : power * 10 - 1;
+        EXPECT_EQ(structure::GroupedNumber(power), grouped(power));
+        EXPECT_EQ(structure::GroupedNumber(last), grouped(last));
+        if (length < 20) power *= 10;
+    }
+}
+
 TEST(StructureText, IdsEscapeWhatIsNotPrintable) {
     EXPECT_EQ(structure::ChunkIdText(FourCC("fmt ")), "fmt ");
     EXPECT_EQ(structure::ChunkIdText(FourCC::FromBytes(0, 1, 'a', '\\')), "\\x00\\x01a\\x5C");
