@@ -22,8 +22,8 @@ public:
     // A finding; of one code in one container, the first 100 only (MaxListedFindings),
     // and when the container closes, a "findings-not-listed" note counts the rest.
     virtual void Report(const Finding& finding) = 0;
-    // False for a visitor that never reads chunk.fields: the decoders then make only
-    // the fields their checks need, and the chunks' fields may be left empty.
+    // False for a visitor that never reads fields: the decoders then make only those
+    // their checks need, and the chunks' fields may be left empty.
     virtual bool WantsFields() const { return true; }
     // Called for each leaf before its decoder runs, the chunk's ID, offset, sizes and
     // padding known: where the decoder puts the fields as it makes them, and Leaf

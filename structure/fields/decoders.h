@@ -1,6 +1,7 @@
 // Every chunk decoder of the structure view, one family per file. Each reads its
-// chunk's body through ctx.source, fills chunk.fields, records in ctx.form what later
-// chunks and checks need, and reports what is wrong inside the chunk itself.
+// chunk's body through ctx.source, puts its fields in order into the sink it is given,
+// records in ctx.form what later chunks and checks need, and reports what is wrong
+// inside the chunk itself.
 #pragma once
 
 #include "structure/fields/form_state.h"

@@ -144,8 +144,8 @@ struct DecodeContext {
     const FindingCounted& counted;
     const SampleRateAhead& sampleRateAhead;
     FourCC parentType;
-    // False when no one reads chunk.fields: a decoder may then skip the fields that
-    // no check of its needs.
+    // False when no one reads the fields: a decoder may then skip those that no check
+    // of its needs.
     bool fieldsWanted = true;
 
     void Report(const Chunk& chunk, Severity severity, std::string code, std::string message) const {

@@ -8,6 +8,9 @@
 
 #include "structure/diff_output.h"
 #include "structure/findings.h"
+#include "structure/form_bytes.h"
+#include "structure/json_text.h"
+#include "structure/json_value.h"
 #include "structure/json_writer.h"
 #include "structure/output_budget.h"
 #include "support/riff_builder.h"
@@ -142,6 +145,51 @@ TEST(StructureJson, StoredSizeAndFieldsWhereTheyAre) {
     EXPECT_EQ(chunks[1]["storedSize"].GetUint64(), 4u);
     EXPECT_EQ(doc["root"]["size"].GetUint64(), 50u);
     EXPECT_EQ(doc["root"]["storedSize"].GetUint64(), 52u);
+}
+
+// The chunks of a JSON object's tree, depth first, as the walk visits them.
+void Flatten(const rapidjson::Value& chunk, std::vector<const rapidjson::Value*>& into) {
+    into.push_back(&chunk);
+    if (!chunk.HasMember("chunks")) return;
+    for (const rapidjson::Value& child : chunk["chunks"].GetArray()) Flatten(child, into);
+}
+
+// The JSON writer takes a leaf's fields as its decoder makes them; every other view
+// keeps them in a list. Both must show the same fields, of every shape.
+TEST(StructureJson, FieldsTakenAsDecodedAreTheFieldsTheOtherViewsKeep) {
+    Bytes bext = Zeros(602) + Text("A=PCM,F=8000\r\n");
+    Bytes ixml = Text("<BWFXML><PROJECT>p\"q</PROJECT><SPEED><TIMESTAMP_SAMPLE_RATE>8000</TIMESTAMP_SAMPLE_RATE>"
+                      "<TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO>16000</TIMESTAMP_SAMPLES_SINCE_MIDNIGHT_LO></SPEED></BWFXML>");
+    Bytes info = List("INFO", {Chunk("ICMT", Text("ok")), Chunk("CSET", Le16(1252) + Zeros(6)),
+                               Chunk("INAM", Text("caf\xE9\x01"))});
+    Bytes rf64 = Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") +
+                 Chunk("ds64", Le64(72) + Le64(4) + Le64(2) + Le32(1) + Text("junk") + Le64(8)) +
+                 Chunk("fmt ", PcmFormat(1, 8000, 16)) + RawChunk("data", 0xFFFFFFFF, Zeros(4));
+    const std::pair<const char*, Bytes> files[] = {
+        {"WAVE", Wave({Chunk("bext", bext), Chunk("iXML", ixml), Chunk("acid", Zeros(24)), info},
+                      {CueChunk({0, 100}), Adtl({LabelText(1, 100, "all"), Chunk("labl", Le32(2) + Text("two"))}),
+                       SamplerChunk({{0, 99}}), Chunk("PEAK", Le32(1) + Le32(7) + Zeros(8))})},
+        {"RF64", rf64},
+        {"SoundFont", SoundFontParts{}.Build()},
+        {"DLS", DlsParts{}.Build()},
+    };
+    for (const auto& [what, file] : files) {
+        SCOPED_TRACE(what);
+        FieldWalk kept = WalkFields(file);
+        rapidjson::Document doc = Parse(JsonOf(file));
+        std::vector<const rapidjson::Value*> written;
+        Flatten(doc["root"], written);
+        ASSERT_EQ(written.size(), kept.chunks.size());
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            SCOPED_TRACE(kept.chunks[i].id);
+            const structure::Fields& fields = kept.chunks[i].fields;
+            ASSERT_EQ(written[i]->HasMember("fields"), !fields.empty());
+            if (fields.empty()) continue;
+            structure::JsonText expected;
+            structure::WriteJsonFields(expected, fields);
+            EXPECT_EQ((*written[i])["fields"], Parse(std::string(expected.View())));
+        }
+    }
 }
 
 TEST(StructureJson, NotRiffHasNoRootAndTextsStayValidUtf8) {
