@@ -34,7 +34,14 @@ protected:
 class FieldCollector final : public FieldSink {
 public:
     explicit FieldCollector(Fields& into) : into_(into) {}
+    using FieldSink::Text;
     void Add(Field field) override { into_.push_back(std::move(field)); }
+    // A text made where it is kept: a short text moved is a short text copied.
+    void Text(FieldName name, std::string_view utf8) override {
+        Field& field = into_.emplace_back();
+        field.name = name;
+        field.value.data.emplace<std::string>(utf8);
+    }
 
 private:
     Fields& into_;

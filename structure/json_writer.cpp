@@ -97,6 +97,7 @@ constexpr std::size_t TailRoom = 32;
 class JsonFieldSink final : public FieldSink {
 public:
     explicit JsonFieldSink(JsonText& json) : json_(json) {}
+    using FieldSink::Text;
 
     void Add(Field field) override {
         if (const auto* number = std::get_if<std::uint64_t>(&field.value.data)) {

@@ -59,6 +59,16 @@ void AppendSafeText(std::string& out, std::string_view text) {
     }
 }
 
+// `text` in double quotes at the end of `out`, which grows once.
+void AppendQuoted(std::string& out, std::string_view text) {
+    std::size_t at = out.size();
+    out.resize(at + text.size() + 2);
+    char* quoted = out.data() + at;
+    quoted[0] = '"';
+    text.copy(quoted + 1, text.size());
+    quoted[text.size() + 1] = '"';
+}
+
 // A value on one line, at the end of `out`: a record's fields and a list's items in
 // brackets.
 void AppendCompactText(std::string& out, const Value& value) {
@@ -330,7 +340,8 @@ private:
             std::size_t columns = entry.name.View().size();
             if (columns <= MaxNameColumn) nameColumn = std::max(nameColumn, columns);
         }
-        std::string indent = TreeIndent(depth); // ASCII: as many columns as bytes
+        std::array<char, MaxIndentChars> indentRoom;
+        std::string_view indent(indentRoom.data(), IndentChars(indentRoom.data(), depth)); // ASCII: a column a byte
         for (const Entry& entry : entries) {
             // The name in its column, then the gap: where the value starts. Made anew
             // for each entry, so a nested block may reuse the room.
@@ -358,9 +369,7 @@ private:
             std::string_view safe = plain ? std::string_view(*text) : std::string_view(room);
             std::size_t columns = plain ? safe.size() : Columns(safe);
             if ((plain || !HasLineBreak(*text)) && startColumns + columns + 2 <= TreeWidth) {
-                entryLine_ += '"';
-                entryLine_ += safe;
-                entryLine_ += '"';
+                AppendQuoted(entryLine_, safe);
                 return Emit(entryLine_);
             }
             return Emit(head) && TextLines(*text, depth + 1);
@@ -440,8 +449,9 @@ private:
 
     // A text of its own after `first` (which starts with the line's `indent`), wrapped
     // to the width, the lines after the first aligned under its start.
-    bool Flow(const std::string& text, const std::string& indent, std::string_view first) {
-        std::string rest = indent + std::string(Columns(first) - Columns(indent), ' ');
+    bool Flow(const std::string& text, std::string_view indent, std::string_view first) {
+        std::string rest(indent);
+        rest.append(Columns(first) - Columns(indent), ' ');
         return FlowParts(std::span(&text, 1), first, rest, line_, sink_);
     }
 

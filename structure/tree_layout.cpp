@@ -1,6 +1,7 @@
 #include "structure/tree_layout.h"
 
 #include <algorithm>
+#include <array>
 
 #include "structure/text.h"
 
@@ -27,13 +28,21 @@ std::size_t OutsideEscape(std::string_view text, std::size_t at) {
 
 } // namespace
 
-void AppendTreeIndent(std::string& out, int depth) {
-    out.append(static_cast<std::size_t>(std::clamp(depth, 0, MaxIndentedDepth)) * 2, ' ');
+char* IndentChars(char* at, int depth) {
+    at = std::fill_n(at, static_cast<std::size_t>(std::clamp(depth, 0, MaxIndentedDepth)) * 2, ' ');
     if (depth > MaxIndentedDepth) {
-        out += "[depth ";
-        AppendGroupedNumber(out, static_cast<std::uint64_t>(depth));
-        out += "] ";
+        std::string_view open = "[depth ";
+        at = std::copy(open.begin(), open.end(), at);
+        at = GroupedDigits(at, static_cast<std::uint64_t>(depth));
+        *at++ = ']';
+        *at++ = ' ';
     }
+    return at;
+}
+
+void AppendTreeIndent(std::string& out, int depth) {
+    std::array<char, MaxIndentChars> indent;
+    out.append(indent.data(), IndentChars(indent.data(), depth));
 }
 
 std::string TreeIndent(int depth) {

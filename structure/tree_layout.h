@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "structure/decimal_text.h"
+
 namespace marlith::structure {
 
 // Lines are wrapped to this many columns (one column per character).
@@ -25,6 +27,9 @@ constexpr int MaxIndentedDepth = 32;
 std::string TreeIndent(int depth);
 // The same, at the end of `out`.
 void AppendTreeIndent(std::string& out, int depth);
+// The same at `at` (room for MaxIndentChars); returns its end.
+constexpr std::size_t MaxIndentChars = 2 * MaxIndentedDepth + sizeof "[depth ] " + MaxGroupedDigits;
+char* IndentChars(char* at, int depth);
 
 // The columns `text` (valid UTF-8) takes: one per character.
 std::size_t Columns(std::string_view text);

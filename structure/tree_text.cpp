@@ -37,15 +37,17 @@ const char* PaddingText(Padding padding) {
 
 char* CopyChars(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
-// The longest chunk head: two IDs escaped, an offset, two grouped sizes and the words.
-constexpr std::size_t MaxChunkHead = 2 * MaxChunkIdChars + MaxOffsetChars + 2 * MaxGroupedDigits + 64;
+// The longest chunk line: its indent, two IDs escaped, an offset, two grouped sizes
+// and the words.
+constexpr std::size_t MaxChunkLine = MaxIndentChars + 2 * MaxChunkIdChars + MaxOffsetChars + 2 * MaxGroupedDigits + 64;
 
-// "fmt  at 0xC (12): 16 bytes", with the stored size where it differs and a pad byte
-// that is missing or not zero; made whole, then appended to `line`, which is reused
-// from chunk to chunk.
-void AppendChunkHead(std::string& line, const Chunk& chunk) {
-    std::array<char, MaxChunkHead> text;
-    char* at = ChunkIdChars(text.data(), chunk.id);
+// "  fmt  at 0xC (12): 16 bytes", indented to the chunk's depth, with the stored size
+// where it differs and a pad byte that is missing or not zero, at `at` (room for
+// MaxChunkLine); returns its end. Made in place: a tree of a million chunks makes as
+// many.
+char* ChunkLineChars(char* at, const Chunk& chunk) {
+    at = IndentChars(at, chunk.depth);
+    at = ChunkIdChars(at, chunk.id);
     if (chunk.type) {
         at = CopyChars(at, " '");
         at = ChunkIdChars(at, *chunk.type);
@@ -61,8 +63,7 @@ void AppendChunkHead(std::string& line, const Chunk& chunk) {
         at = GroupedDigits(at, chunk.storedSize);
         *at++ = ')';
     }
-    at = CopyChars(at, PaddingText(chunk.padding));
-    line.append(text.data(), at);
+    return CopyChars(at, PaddingText(chunk.padding));
 }
 
 // Chunks whose body is sound: a WAVE form's data (a DLS wave's too), a SoundFont's
@@ -214,10 +215,8 @@ private:
     }
 
     void ChunkLine(const Chunk& chunk) {
-        line_.clear();
-        AppendTreeIndent(line_, chunk.depth);
-        AppendChunkHead(line_, chunk);
-        Line(line_);
+        std::array<char, MaxChunkLine> line;
+        Line(std::string_view(line.data(), ChunkLineChars(line.data(), chunk)));
     }
 
     void NoteSampleRate(const Chunk& chunk) {
@@ -233,7 +232,6 @@ private:
     FieldLineWriter fieldLines_;
     bool stopped_ = false; // the lines took no more
     std::vector<FourCC> parentTypes_; // of the containers open, the form's first
-    std::string line_; // a chunk's line, its room kept from chunk to chunk
 };
 
 } // namespace
