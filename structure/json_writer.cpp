@@ -90,8 +90,6 @@ char* HeadJson(const Chunk& chunk, char* at) {
 // the findings' key and brackets, the "output-too-large" finding and the line end.
 constexpr std::size_t TailRoom = 32;
 
-} // namespace
-
 // A leaf's fields written as its decoder makes them, after the chunk's head: the
 // "fields" object opens with the first.
 class JsonFieldSink final : public FieldSink {
@@ -135,6 +133,8 @@ private:
     JsonText& json_;
     bool open_ = false;
 };
+
+} // namespace
 
 struct JsonWriter::Impl {
     Impl(TextSink sink, std::uint64_t limit)
