@@ -42,19 +42,15 @@ constexpr int FormChainChunks = 64 * 1024;
 
 bool IsPrintable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 
+// Written out byte by byte, as every chunk of a file is checked.
 bool IsPrintableId(FourCC id) {
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (!IsPrintable(id.Byte(i))) return false;
-    }
-    return true;
+    return IsPrintable(id.Byte(0)) && IsPrintable(id.Byte(1)) && IsPrintable(id.Byte(2)) && IsPrintable(id.Byte(3));
 }
 
 // A space before a character that is not one: spaces only pad an ID at its end.
 bool HasInnerSpace(FourCC id) {
-    for (std::size_t i = 0; i + 1 < 4; ++i) {
-        if (id.Byte(i) == ' ' && id.Byte(i + 1) != ' ') return true;
-    }
-    return false;
+    auto spaceBefore = [id](std::size_t i) { return id.Byte(i) == ' ' && id.Byte(i + 1) != ' '; };
+    return spaceBefore(0) || spaceBefore(1) || spaceBefore(2);
 }
 
 bool IsAlnum(std::uint8_t byte) {
@@ -326,27 +322,27 @@ private:
         Chunk& chunk = chunk_;
         bool sizeFromDs64 = false;
         if (!ReadChunkHeader(parent, chunk, sizeFromDs64)) return std::nullopt;
-        std::optional<Finding> cutFinding;
-        bool cut = ResolveChunkSize(chunk, parent, sizeFromDs64, cutFinding);
+        cutFinding_.reset();
+        padFinding_.reset();
+        bool cut = ResolveChunkSize(chunk, parent, sizeFromDs64, cutFinding_);
         bool list = ReadListType(chunk);
         std::uint64_t bodyEnd = chunk.offset + ChunkHeaderSize + chunk.size;
-        std::optional<Finding> padFinding;
         parent.next =
-            SetPadding(chunk, bodyEnd, parent.end, cut, parent.unpaddedBeforeChunk, list ? &padFinding : nullptr);
+            SetPadding(chunk, bodyEnd, parent.end, cut, parent.unpaddedBeforeChunk, list ? &padFinding_ : nullptr);
         if (chunk.padding == Padding::Missing) parent.childPadMissing = true;
         bool unpaddedBeforeChunk =
             chunk.padding == Padding::Missing && (bodyEnd < parent.end || parent.unpaddedBeforeChunk);
         FourCC parentType = parent.chunk.type.value_or(parent.chunk.id);
         if (list) {
             Frame frame = OpenContainer(std::move(chunk), parentType, bodyEnd);
-            frame.cutFinding = std::move(cutFinding);
-            frame.padFinding = std::move(padFinding);
+            frame.cutFinding = std::move(cutFinding_);
+            frame.padFinding = std::move(padFinding_);
             frame.unpaddedBeforeChunk = unpaddedBeforeChunk;
             return frame;
         }
         // A leaf cut by the end of the file is where the truncation is.
-        if (cutFinding) {
-            visitor_.Report(*cutFinding);
+        if (cutFinding_) {
+            visitor_.Report(*cutFinding_);
             parent.cutInside = CutPlace{chunk.offset, ChunkName(chunk)};
         }
         DecodeLeaf(chunk, parentType);
@@ -425,7 +421,7 @@ private:
             resolved.kind = SizeKind::Placeholder;
         }
         chunk.size = resolved.size;
-        ReportChunkSize(chunk, resolved.kind, parent, cutFinding);
+        if (resolved.kind != SizeKind::Stored) ReportChunkSize(chunk, resolved.kind, parent, cutFinding);
         return resolved.kind == SizeKind::Ds64TooLarge || resolved.kind == SizeKind::Truncated ||
                resolved.kind == SizeKind::PastParent;
     }
@@ -684,6 +680,10 @@ private:
     std::unique_ptr<FormDecoder> decoder_;
     Chunk chunk_; // the chunk being walked; a leaf's fields keep their room for the next
     FieldCollector leafFields_{chunk_.fields};
+    // The findings on its size and pad byte that a chunk's walk may hold back, kept
+    // here so that a chunk without any makes none.
+    std::optional<Finding> cutFinding_;
+    std::optional<Finding> padFinding_;
     // A deque: a file nested 100,000 deep grows it without moving every frame, so the
     // walk never holds two copies of its stack.
     std::deque<Frame> stack_;
