@@ -93,15 +93,9 @@ char* ChunkIdChars(char* at, FourCC id) {
     return at;
 }
 
-void AppendChunkIdText(std::string& out, FourCC id) {
-    std::array<char, MaxChunkIdChars> text;
-    out.append(text.data(), ChunkIdChars(text.data(), id));
-}
-
 std::string ChunkIdText(FourCC id) {
-    std::string text;
-    AppendChunkIdText(text, id);
-    return text;
+    std::array<char, MaxChunkIdChars> text;
+    return std::string(text.data(), ChunkIdChars(text.data(), id));
 }
 
 std::string SafeText(std::string_view text) {

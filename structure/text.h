@@ -22,8 +22,6 @@ std::string ByteCount(std::uint64_t count);
 // itself, any other byte is written \xHH (two upper-case hex digits). "fmt " stays
 // "fmt ", the bytes 00 01 'a' '\' become "\x00\x01a\x5C".
 std::string ChunkIdText(FourCC id);
-// The same, at the end of `out`.
-void AppendChunkIdText(std::string& out, FourCC id);
 // The same, at `at` (room for MaxChunkIdChars); returns its end.
 constexpr std::size_t MaxChunkIdChars = 4 * 4;
 char* ChunkIdChars(char* at, FourCC id);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/layouts/riff.h"
+#include "core/text/hex.h"
 #include "structure/decimal_text.h"
 #include "structure/fields/number_text.h"
 #include "structure/fields/speakers.h"
@@ -472,11 +473,10 @@ private:
 };
 
 char* OffsetChars(char* at, std::uint64_t offset) {
-    static constexpr char HexDigits[] = "0123456789ABCDEF";
     int hexDigits = std::max(1, static_cast<int>(std::bit_width(offset) + 3) / 4);
     *at++ = '0';
     *at++ = 'x';
-    for (int shift = 4 * (hexDigits - 1); shift >= 0; shift -= 4) *at++ = HexDigits[(offset >> shift) & 0xF];
+    for (int shift = 4 * (hexDigits - 1); shift >= 0; shift -= 4) *at++ = UpperHexDigits[(offset >> shift) & 0xF];
     *at++ = ' ';
     *at++ = '(';
     at = GroupedDigits(at, offset);
@@ -484,15 +484,10 @@ char* OffsetChars(char* at, std::uint64_t offset) {
     return at;
 }
 
-void AppendOffsetText(std::string& out, std::uint64_t offset) {
-    std::array<char, MaxOffsetChars> text;
-    out.append(text.data(), OffsetChars(text.data(), offset));
-}
 
 std::string OffsetText(std::uint64_t offset) {
-    std::string text;
-    AppendOffsetText(text, offset);
-    return text;
+    std::array<char, MaxOffsetChars> text;
+    return std::string(text.data(), OffsetChars(text.data(), offset));
 }
 
 FieldLineWriter::FieldLineWriter(TreeFieldContext context, TreeLineSink sink)

@@ -29,7 +29,6 @@ struct TreeFieldContext {
 
 // An offset as the tree writes it: "0x2FA (762)".
 std::string OffsetText(std::uint64_t offset);
-void AppendOffsetText(std::string& out, std::uint64_t offset);
 // The same at `at` (room for MaxOffsetChars); returns its end.
 constexpr std::size_t MaxOffsetChars = 2 + 16 + 2 + MaxGroupedDigits + 1;
 char* OffsetChars(char* at, std::uint64_t offset);

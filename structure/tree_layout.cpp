@@ -40,15 +40,10 @@ char* IndentChars(char* at, int depth) {
     return at;
 }
 
-void AppendTreeIndent(std::string& out, int depth) {
-    std::array<char, MaxIndentChars> indent;
-    out.append(indent.data(), IndentChars(indent.data(), depth));
-}
 
 std::string TreeIndent(int depth) {
-    std::string indent;
-    AppendTreeIndent(indent, depth);
-    return indent;
+    std::array<char, MaxIndentChars> indent;
+    return std::string(indent.data(), IndentChars(indent.data(), depth));
 }
 
 std::size_t Columns(std::string_view text) {

@@ -25,8 +25,6 @@ constexpr int MaxIndentedDepth = 32;
 // The start of a line at `depth`: two spaces a level, and past MaxIndentedDepth the
 // depth itself, "[depth 1,204] ".
 std::string TreeIndent(int depth);
-// The same, at the end of `out`.
-void AppendTreeIndent(std::string& out, int depth);
 // The same at `at` (room for MaxIndentChars); returns its end.
 constexpr std::size_t MaxIndentChars = 2 * MaxIndentedDepth + sizeof "[depth ] " + MaxGroupedDigits;
 char* IndentChars(char* at, int depth);
