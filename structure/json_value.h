@@ -96,17 +96,20 @@ void WriteJsonFields(Writer& writer, const Fields& fields) {
     writer.EndObject();
 }
 
-// The structure view's own writer puts an unsigned field, the most common, in one go.
+// One member of a fields object: the structure view's own writer puts an unsigned
+// field, the most common, in one go.
+inline void WriteJsonField(JsonText& json, const Field& field) {
+    if (const auto* number = std::get_if<std::uint64_t>(&field.value.data)) {
+        json.Member(field.name.View(), *number);
+        return;
+    }
+    json.Key(field.name.View());
+    WriteJsonValue(json, field.value);
+}
+
 inline void WriteJsonFields(JsonText& json, const Fields& fields) {
     json.StartObject();
-    for (const Field& field : fields) {
-        if (const auto* number = std::get_if<std::uint64_t>(&field.value.data)) {
-            json.Member(field.name.View(), *number);
-            continue;
-        }
-        json.Key(field.name.View());
-        WriteJsonValue(json, field.value);
-    }
+    for (const Field& field : fields) WriteJsonField(json, field);
     json.EndObject();
 }
 

@@ -98,13 +98,8 @@ public:
     using FieldSink::Text;
 
     void Add(Field field) override {
-        if (const auto* number = std::get_if<std::uint64_t>(&field.value.data)) {
-            Unsigned(field.name, *number);
-            return;
-        }
         Open();
-        json_.Key(field.name.View());
-        WriteJsonValue(json_, field.value);
+        WriteJsonField(json_, field);
     }
     void Unsigned(FieldName name, std::uint64_t value) override {
         Open();

@@ -45,7 +45,7 @@ void DecodeIxml(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "
 void DecodeAxml(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "axml"
 
 // info_text.cpp
-void DecodeInfoText(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);   // any child of LIST 'INFO'
+void DecodeInfoText(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);     // any child of LIST 'INFO'
 void DecodeCharacterSet(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "CSET"
 
 // cue.cpp
@@ -62,13 +62,16 @@ void DecodeCart(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "
 void DecodePeak(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "PEAK" (peak.cpp)
 
 // soundfont.cpp
-void DecodeSoundFontVersion(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);       // "ifil" and "iver" in INFO
-void DecodeSoundFontSamples(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);       // "smpl" and "sm24" in sdta
-void DecodePresetHeaders(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);          // "phdr"
-void DecodeInstrumentHeaders(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);      // "inst" in pdta
-void DecodeSampleHeaders(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);          // "shdr"
-void DecodeBags(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);                   // "pbag", "ibag"
-void DecodeGeneratorsOrModulators(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "pmod", "pgen", "imod", "igen"
+// "ifil" and "iver" in INFO
+void DecodeSoundFontVersion(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);
+// "smpl" and "sm24" in sdta
+void DecodeSoundFontSamples(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);
+void DecodePresetHeaders(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);     // "phdr"
+void DecodeInstrumentHeaders(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "inst" in pdta
+void DecodeSampleHeaders(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);     // "shdr"
+void DecodeBags(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);              // "pbag", "ibag"
+// "pmod", "pgen", "imod", "igen"
+void DecodeGeneratorsOrModulators(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields);
 
 // dls.cpp
 void DecodeCollectionHeader(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields); // "colh"

@@ -43,7 +43,8 @@ void DecodeDlsVersion(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields)
     std::uint32_t low = body.U32();
     fields.Unsigned("dwVersionMS", high);
     fields.Unsigned("dwVersionLS", low);
-    fields.Text("version", std::to_string(high >> 16) + "." + std::to_string(high & 0xFFFF) + "." + std::to_string(low >> 16) + "." + std::to_string(low & 0xFFFF));
+    fields.Text("version", std::to_string(high >> 16) + "." + std::to_string(high & 0xFFFF) + "." +
+                               std::to_string(low >> 16) + "." + std::to_string(low & 0xFFFF));
 }
 
 void DecodeInstrumentHeader(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {

@@ -44,5 +44,4 @@ std::optional<Ds64> ParseDs64(ByteSource& source, std::uint64_t offset);
 // The size of the ds64 chunk at `offset`, when the chunk there is ds64.
 std::optional<std::uint64_t> Ds64ChunkSize(ByteSource& source, std::uint64_t offset);
 
-
 } // namespace marlith::structure

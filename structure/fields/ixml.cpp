@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::array<FieldName, 5> TopLevelTexts = {"PROJECT", "SCENE", "TAKE", "TAPE", "NOTE"};
 constexpr std::array<FieldName, 4> SpeedTexts = {"TIMECODE_RATE", "TIMECODE_FLAG", "TIMESTAMP_SAMPLE_RATE",
-                                                   "FILE_SAMPLE_RATE"};
+                                                 "FILE_SAMPLE_RATE"};
 
 // Parses the XML text into `document`; false, with a finding, when it does not parse.
 bool Parse(DecodeContext& ctx, const Chunk& chunk, const std::string& text, pugi::xml_document& document) {

@@ -50,8 +50,8 @@ std::uint64_t CountRecords(DecodeContext& ctx, const Chunk& chunk, SoundFontTabl
 
 // The end of phdr, inst or shdr: the terminal record checked, and the headers before
 // it counted and listed as `what`.
-void EndHeaderList(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields, std::uint64_t records, const std::string& lastName,
-                   const char* terminal, FieldName what, Value::List listed) {
+void EndHeaderList(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields, std::uint64_t records,
+                   const std::string& lastName, const char* terminal, FieldName what, Value::List listed) {
     if (records == 0) {
         ctx.Report(chunk, Severity::Error, "sf-terminal-record-missing",
                    ChunkIdText(chunk.id) + " holds no records, not even the terminal " + terminal);

@@ -88,13 +88,16 @@ std::optional<std::string_view> TextAsItStands(std::span<const std::uint8_t> byt
 }
 
 DecodedText DecodeText(std::span<const std::uint8_t> bytes, std::optional<std::uint16_t> codePage) {
+    if (std::optional<std::string_view> text = TextAsItStands(bytes, codePage)) {
+        return {std::string(*text), std::string(Utf8Encoding)};
+    }
     if (codePage && *codePage != 0) {
-        if (*codePage == CodePageUtf8 && IsValidUtf8(bytes)) return {AsText(bytes), std::string(Utf8Encoding)};
         if (*codePage == CodePageWindows1252) return {FromWindows1252(bytes), "Windows-1252"};
         if (std::optional<std::string> text = FromCodePage(bytes, *codePage)) {
             return {std::move(*text), "CP" + std::to_string(*codePage)};
         }
     }
+    // A code page the C library does not know, or that the bytes do not fit.
     if (IsValidUtf8(bytes)) return {AsText(bytes), std::string(Utf8Encoding)};
     return {FromWindows1252(bytes), "Windows-1252"};
 }
