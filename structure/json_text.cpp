@@ -11,17 +11,11 @@ namespace marlith::structure {
 
 void JsonText::Quoted(std::string_view text) {
     // Most texts are plain: copied while checked, in one pass.
-    char* at = Room(text.size() + 2);
-    *at++ = '"';
-    for (char c : text) {
-        if (!PlainJsonBytes[static_cast<unsigned char>(c)]) {
-            Append(JsonStringOfText(ValidUtf8(text)));
-            return;
-        }
-        *at++ = c;
+    if (char* end = PlainQuoted(Room(text.size() + 2), text)) {
+        Commit(end);
+        return;
     }
-    *at++ = '"';
-    Commit(at);
+    Append(JsonStringOfText(ValidUtf8(text)));
 }
 
 void JsonText::Double(double value) {

@@ -48,6 +48,18 @@ public:
         Commit(at);
         afterKey_ = true;
     }
+    // A member whose value is an object, opened: Key and StartObject in one go.
+    void StartObjectMember(std::string_view plainKey) {
+        Separate();
+        char* at = Room(plainKey.size() + 4);
+        *at++ = '"';
+        at = Copy(at, plainKey);
+        *at++ = '"';
+        *at++ = ':';
+        *at++ = '{';
+        Commit(at);
+        first_ = true;
+    }
     // A member whose value is a number, its key plain as Key's: in one go, as most
     // decoded fields are numbers.
     void Member(std::string_view plainKey, std::uint64_t value) {
@@ -60,14 +72,19 @@ public:
         Commit(DecimalText(at, value));
     }
 
-    // A member whose value is a text (as String writes it), its key plain as Key's.
+    // A member whose value is a text (as String writes it), its key plain as Key's: in
+    // one go where the text needs no escape, as most do.
     void Member(std::string_view plainKey, std::string_view text) {
         Separate();
-        char* at = Room(plainKey.size() + 3);
+        char* at = Room(plainKey.size() + text.size() + 5);
         *at++ = '"';
         at = Copy(at, plainKey);
         *at++ = '"';
         *at++ = ':';
+        if (char* end = PlainQuoted(at, text)) {
+            Commit(end);
+            return;
+        }
         Commit(at);
         Quoted(text);
     }
@@ -131,6 +148,17 @@ private:
 
     // `text` in quotes, escaped as String says.
     void Quoted(std::string_view text);
+    // `text` in quotes at `at` (room for its size and two), when it needs no escape;
+    // returns the end, or null when it does.
+    static char* PlainQuoted(char* at, std::string_view text) {
+        *at++ = '"';
+        for (char c : text) {
+            if (!PlainJsonBytes[static_cast<unsigned char>(c)]) return nullptr;
+            *at++ = c;
+        }
+        *at++ = '"';
+        return at;
+    }
     // Room for `count` more bytes at the end; Commit then says where the writing ended.
     char* Room(std::size_t count) {
         if (capacity_ - size_ < count) Grow(count);

@@ -120,8 +120,7 @@ public:
 private:
     void Open() {
         if (open_) return;
-        json_.Key("fields");
-        json_.StartObject();
+        json_.StartObjectMember("fields");
         open_ = true;
     }
 

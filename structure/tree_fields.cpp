@@ -294,7 +294,8 @@ std::string ExpandTabs(std::string_view line) {
 
 class FieldLines {
 public:
-    FieldLines(TreeFieldContext context, TreeLineSink sink) : context_(context), sink_(std::move(sink)) {
+    FieldLines(TreeFieldContext context, TreeLineBlock& out)
+        : context_(context), out_(out), flowSink_([&out](std::string_view line) { return out.Line(line); }) {
         if (context.sampleRate) SetSampleRate(*context.sampleRate);
     }
 
@@ -434,7 +435,7 @@ private:
             } else {
                 AppendCompactText(NextPart(count), list[i]);
             }
-            if (!FlowParts(std::span(parts_.data(), count), label_, rest, line_, sink_)) return false;
+            if (!FlowParts(std::span(parts_.data(), count), label_, rest, line_, flowSink_)) return false;
         }
         if (shown == list.size()) return true;
         return Emit(indent + "... " + GroupedNumber(list.size() - shown) + " more (--full shows them)");
@@ -453,13 +454,14 @@ private:
     bool Flow(const std::string& text, std::string_view indent, std::string_view first) {
         std::string rest(indent);
         rest.append(Columns(first) - Columns(indent), ' ');
-        return FlowParts(std::span(&text, 1), first, rest, line_, sink_);
+        return FlowParts(std::span(&text, 1), first, rest, line_, flowSink_);
     }
 
-    bool Emit(std::string_view line) { return sink_(line); }
+    bool Emit(std::string_view line) { return out_.Line(line); }
 
     TreeFieldContext context_;
-    TreeLineSink sink_;
+    TreeLineBlock& out_;
+    TreeLineSink flowSink_; // out_, for the lines FlowParts makes
     std::optional<std::uint32_t> rate_; // the form's, when it is known and not 0
     bool rateMissed_ = false;
     FourCC chunkId_;                    // of the chunk being written
@@ -490,8 +492,8 @@ std::string OffsetText(std::uint64_t offset) {
     return std::string(text.data(), OffsetChars(text.data(), offset));
 }
 
-FieldLineWriter::FieldLineWriter(TreeFieldContext context, TreeLineSink sink)
-    : lines_(std::make_unique<FieldLines>(context, std::move(sink))) {}
+FieldLineWriter::FieldLineWriter(TreeFieldContext context, TreeLineBlock& out)
+    : lines_(std::make_unique<FieldLines>(context, out)) {}
 
 FieldLineWriter::~FieldLineWriter() = default;
 

@@ -16,6 +16,7 @@
 #include "structure/decimal_text.h"
 #include "structure/model.h"
 #include "structure/tree_layout.h"
+#include "structure/tree_lines.h"
 
 namespace marlith::structure {
 
@@ -35,18 +36,18 @@ char* OffsetChars(char* at, std::uint64_t offset);
 
 class FieldLines;
 
-// Writes chunks' fields as lines to one sink, its room for lines kept from chunk to
+// Writes chunks' fields as lines into one block, its room for lines kept from chunk to
 // chunk, so that a file of a million decoded chunks costs no allocation per chunk.
 class FieldLineWriter {
 public:
-    FieldLineWriter(TreeFieldContext context, TreeLineSink sink);
+    FieldLineWriter(TreeFieldContext context, TreeLineBlock& out);
     ~FieldLineWriter();
     FieldLineWriter(const FieldLineWriter&) = delete;
     FieldLineWriter& operator=(const FieldLineWriter&) = delete;
 
     // The lines of `chunk`'s fields, at `depth` (two levels under the chunk's own
     // line); `audio`: the chunk's body is sound, whose first and one-past-last offsets
-    // come first. False when the sink was full.
+    // come first. False once the block takes no more lines.
     bool Write(const Chunk& chunk, bool audio, int depth);
 
     // The form's sample rate, found after the writer was made.

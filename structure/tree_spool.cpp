@@ -19,48 +19,30 @@ using RunLength = std::uint32_t;
 
 } // namespace
 
-void TreeLines::Lines(std::string_view text) {
-    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
-        if (!Line(text.substr(0, end))) return;
-        text.remove_prefix(end + 1);
-    }
-}
-
 TreeSpool::TreeSpool(std::uint64_t limit) : limit_(limit) {}
 
 void TreeSpool::ChunkStart(std::uint64_t offset, int depth) {
     if (Stopped()) return;
-    CloseRun();
     Put(&StartRecord, 1);
     Put(&offset, sizeof offset);
     Put(&depth, sizeof depth);
 }
 
-bool TreeSpool::Line(std::string_view line) {
+bool TreeSpool::Lines(std::string_view text) {
     if (Stopped()) return false;
-    if (!inRun_) {
-        Put(&RunRecord, 1);
-        runLength_ = size_;
-        Room(sizeof(RunLength));
-        size_ += sizeof(RunLength); // set when the run ends
-        inRun_ = true;
-    }
-    char* at = Room(line.size() + 1);
-    std::memcpy(at, line.data(), line.size());
-    at[line.size()] = '\n';
-    size_ += line.size() + 1;
-    lineBytes_ += line.size() + 1;
-    // A run of lines longer than the memory the spool keeps is cut in two.
-    if (size_ >= SpoolMemoryBytes) {
-        CloseRun();
-        SpillIfFull();
-    }
+    auto length = static_cast<RunLength>(text.size());
+    char* at = Room(1 + sizeof length + text.size());
+    *at = RunRecord;
+    std::memcpy(at + 1, &length, sizeof length);
+    std::memcpy(at + 1 + sizeof length, text.data(), text.size());
+    size_ += 1 + sizeof length + text.size();
+    lineBytes_ += text.size();
+    SpillIfFull();
     return !Stopped();
 }
 
 void TreeSpool::ChunkEnd() {
     if (Stopped()) return;
-    CloseRun();
     Put(&EndRecord, 1);
     SpillIfFull();
 }
@@ -77,13 +59,6 @@ void TreeSpool::Grow(std::size_t count) {
 void TreeSpool::Put(const void* bytes, std::size_t count) {
     std::memcpy(Room(count), bytes, count);
     size_ += count;
-}
-
-void TreeSpool::CloseRun() {
-    if (!inRun_) return;
-    auto length = static_cast<RunLength>(size_ - runLength_ - sizeof(RunLength));
-    std::memcpy(buffer_.get() + runLength_, &length, sizeof length);
-    inRun_ = false;
 }
 
 void TreeSpool::SpillIfFull() {
@@ -114,7 +89,6 @@ bool TreeSpool::Refill(std::size_t count) {
 
 bool TreeSpool::ReadBack(TreeLines& to) {
     if (failed_) return false;
-    CloseRun();
     if (file_) {
         // The rest joins the file, which is then read from its start.
         if (!Spill() || std::fflush(file_.get()) != 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0) return false;

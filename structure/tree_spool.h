@@ -8,22 +8,9 @@
 #include <memory>
 #include <string_view>
 
-namespace marlith::structure {
+#include "structure/tree_lines.h"
 
-// Where the tree's lines go, with the places of each chunk's findings: before a
-// chunk's own line go the findings on bytes before it, after its lines those on it.
-class TreeLines {
-public:
-    virtual ~TreeLines() = default;
-    // Before a chunk's own line.
-    virtual void ChunkStart(std::uint64_t offset, int depth) = 0;
-    // A line without its line end; false once no more lines are taken.
-    virtual bool Line(std::string_view line) = 0;
-    // After the chunk's own lines: a container's line, or a leaf's and its fields'.
-    virtual void ChunkEnd() = 0;
-    // Whole lines, each with its line end, as a spool hands them back: one by one.
-    virtual void Lines(std::string_view text);
-};
+namespace marlith::structure {
 
 constexpr std::size_t SpoolMemoryBytes = 16 * 1024;
 
@@ -34,7 +21,7 @@ public:
     explicit TreeSpool(std::uint64_t limit);
 
     void ChunkStart(std::uint64_t offset, int depth) override;
-    bool Line(std::string_view line) override;
+    bool Lines(std::string_view text) override;
     void ChunkEnd() override;
 
     // The temporary file could not be made or written: what was spooled is incomplete.
@@ -57,8 +44,6 @@ private:
     }
     void Grow(std::size_t count);
     void Put(const void* bytes, std::size_t count);
-    // Ends the run of lines being written, if any, with its length.
-    void CloseRun();
     // Moves the buffer to the file once it holds SpoolMemoryBytes.
     void SpillIfFull();
     bool Spill();
@@ -73,8 +58,6 @@ private:
     std::unique_ptr<char[]> buffer_; // what is not in the file yet; on reading back, what was read
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
-    std::size_t runLength_ = 0; // where the length of the run being written goes
-    bool inRun_ = false;
     std::size_t at_ = 0; // on reading back, the next byte of the buffer
     std::unique_ptr<std::FILE, FileCloser> file_;
 };

@@ -96,18 +96,19 @@ public:
         chunkDepth_ = depth;
     }
 
-    bool Line(std::string_view line) override { return Emit(line); }
-
-    // Lines from the spool, made without trailing spaces: taken whole where they all
-    // fit, else one by one up to the first that does not.
-    void Lines(std::string_view text) override {
+    // Taken whole where they all fit, else one by one up to the first that does not.
+    bool Lines(std::string_view text) override {
         if (!budget_.Fits(text.size(), tooLargeLine_.size())) {
-            TreeLines::Lines(text);
-            return;
+            for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+                if (!Emit(text.substr(0, end))) return false;
+                text.remove_prefix(end + 1);
+            }
+            return true;
         }
         budget_.Take(text.size(), tooLargeLine_.size());
         text_ += text;
         if (text_.size() >= FlushSize) Flush();
+        return true;
     }
 
     void ChunkEnd() override {
@@ -172,12 +173,12 @@ class TreePrinter : public Visitor {
 public:
     // `knownRate`: the form's sample rate, when an earlier walk found it.
     TreePrinter(TreeLines& lines, bool full, std::optional<std::uint32_t> knownRate)
-        : sampleRate(knownRate), lines_(lines),
-          fieldLines_({full, knownRate}, [this](std::string_view line) { return Line(line); }) {}
+        : sampleRate(knownRate), lines_(lines), block_(lines), fieldLines_({full, knownRate}, block_) {}
 
     void Enter(const Chunk& container) override {
         lines_.ChunkStart(container.offset, container.depth);
         ChunkLine(container);
+        block_.Flush();
         lines_.ChunkEnd();
         parentTypes_.push_back(container.type.value_or(FourCC{}));
     }
@@ -185,19 +186,20 @@ public:
     void Leaf(const Chunk& chunk) override {
         NoteSampleRate(chunk);
         lines_.ChunkStart(chunk.offset, chunk.depth);
-        ChunkLine(chunk);
         FourCC parentType = parentTypes_.empty() ? FourCC{} : parentTypes_.back();
-        if (!stopped_) fieldLines_.Write(chunk, IsAudio(chunk, parentType), chunk.depth + 2);
+        if (ChunkLine(chunk)) fieldLines_.Write(chunk, IsAudio(chunk, parentType), chunk.depth + 2);
+        block_.Flush();
         lines_.ChunkEnd();
     }
 
     // A container's own fields sum up its children, so they come after them.
     void Leave(const Chunk& container) override {
         if (!parentTypes_.empty()) parentTypes_.pop_back();
-        if (container.fields.empty() || stopped_) return;
+        if (container.fields.empty() || block_.Stopped()) return;
         std::string line = TreeIndent(container.depth + 1) + "summary of " + ChunkIdText(container.id);
         if (container.type) line += " '" + ChunkIdText(*container.type) + "'";
-        if (Line(line)) fieldLines_.Write(container, false, container.depth + 3);
+        if (block_.Line(line)) fieldLines_.Write(container, false, container.depth + 3);
+        block_.Flush();
     }
 
     void Report(const Finding& finding) override { findings.push_back(finding); }
@@ -209,14 +211,9 @@ public:
     std::optional<std::uint32_t> sampleRate;
 
 private:
-    bool Line(std::string_view line) {
-        if (!lines_.Line(WithoutTrailingSpaces(line))) stopped_ = true;
-        return !stopped_;
-    }
-
-    void ChunkLine(const Chunk& chunk) {
+    bool ChunkLine(const Chunk& chunk) {
         std::array<char, MaxChunkLine> line;
-        Line(std::string_view(line.data(), ChunkLineChars(line.data(), chunk)));
+        return block_.Line(std::string_view(line.data(), ChunkLineChars(line.data(), chunk)));
     }
 
     void NoteSampleRate(const Chunk& chunk) {
@@ -229,8 +226,8 @@ private:
     }
 
     TreeLines& lines_;
+    TreeLineBlock block_; // the lines of the chunk being written
     FieldLineWriter fieldLines_;
-    bool stopped_ = false; // the lines took no more
     std::vector<FourCC> parentTypes_; // of the containers open, the form's first
 };
 

@@ -18,9 +18,8 @@ public:
     void ChunkStart(std::uint64_t offset, int depth) override {
         text += "<" + std::to_string(offset) + " " + std::to_string(depth) + ">";
     }
-    bool Line(std::string_view line) override {
-        text += line;
-        text += '\n';
+    bool Lines(std::string_view lines) override {
+        text += lines;
         return true;
     }
     void ChunkEnd() override { text += "</>"; }
@@ -36,9 +35,9 @@ std::string Fill(TreeSpool& spool, int chunks, int lines) {
         expected += "<" + std::to_string(static_cast<std::uint64_t>(chunk) * 1'000'000'007) + " " +
                     std::to_string(chunk % 40) + ">";
         for (int line = 0; line < lines; ++line) {
-            std::string text = "chunk " + std::to_string(chunk) + " line " + std::to_string(line);
-            EXPECT_TRUE(spool.Line(text));
-            expected += text + "\n";
+            std::string text = "chunk " + std::to_string(chunk) + " line " + std::to_string(line) + "\n";
+            EXPECT_TRUE(spool.Lines(text));
+            expected += text;
         }
         spool.ChunkEnd();
         expected += "</>";
@@ -71,9 +70,9 @@ TEST(TreeSpool, HandsBackWhatItWasGivenFromMemoryOrItsFile) {
 
 TEST(TreeSpool, StopsTakingLinesOncePastItsLimit) {
     TreeSpool spool(10);
-    EXPECT_TRUE(spool.Line("12345"));   // 6 bytes with its line end
-    EXPECT_FALSE(spool.Line("12345"));  // 12: taken, as the line that crosses the limit
-    EXPECT_FALSE(spool.Line("more"));   // not taken
+    EXPECT_TRUE(spool.Lines("12345\n"));  // 6 bytes
+    EXPECT_FALSE(spool.Lines("12345\n")); // 12: taken, as the lines that cross the limit
+    EXPECT_FALSE(spool.Lines("more\n"));  // not taken
     spool.ChunkStart(0, 0);             // not kept
     Replay replay;
     ASSERT_TRUE(spool.ReadBack(replay));
