@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "core/text/hex.h"
 #include "core/text/utf8.h"
@@ -79,6 +80,11 @@ std::string GroupedNumber(std::uint64_t value) {
 std::string ByteCount(std::uint64_t count) { return GroupedNumber(count) + (count == 1 ? " byte" : " bytes"); }
 
 char* ChunkIdChars(char* at, FourCC id) {
+    auto plain = [](std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F && byte != '\\'; };
+    if (plain(id.Byte(0)) && plain(id.Byte(1)) && plain(id.Byte(2)) && plain(id.Byte(3))) {
+        std::memcpy(at, id.Chars().data(), 4); // most IDs: as they stand
+        return at + 4;
+    }
     for (std::size_t i = 0; i < 4; ++i) {
         std::uint8_t byte = id.Byte(i);
         if (byte >= 0x20 && byte < 0x7F && byte != '\\') {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <limits>
 #include <vector>
 
@@ -58,16 +59,6 @@ void AppendSafeText(std::string& out, std::string_view text) {
     } else {
         out += SafeText(text);
     }
-}
-
-// `text` in double quotes at the end of `out`, which grows once.
-void AppendQuoted(std::string& out, std::string_view text) {
-    std::size_t at = out.size();
-    out.resize(at + text.size() + 2);
-    char* quoted = out.data() + at;
-    quoted[0] = '"';
-    text.copy(quoted + 1, text.size());
-    quoted[text.size() + 1] = '"';
 }
 
 // A value on one line, at the end of `out`: a record's fields and a list's items in
@@ -266,9 +257,45 @@ const PresentedField* FindPresentation(FourCC chunkId, std::string_view name) {
 
 // One line of a block: a name and what stands after it.
 struct Entry {
-    FieldName name;                   // plain ASCII: as many columns as bytes
-    std::optional<std::string> shown; // a text of its own, or
-    const Value* value = nullptr;     // the value to lay out
+    enum class Kind {
+        Value,    // a decoded value to lay out
+        Shown,    // a text of its own, wrapped after the name
+        Unsigned, // a number as a decoder put it, without a Value made
+        Text,     // a text as a decoder put it, laid out as a text value
+    };
+    FieldName name; // plain ASCII: as many columns as bytes
+    Kind kind = Kind::Value;
+    const Value* value = nullptr; // Value
+    std::uint64_t number = 0;     // Unsigned; Shown and Text: where the text starts in the block's store
+    std::size_t size = 0;         // Shown and Text: the text's size
+};
+
+// A leaf's fields kept for its block as its decoder puts them: numbers and texts as
+// they come, so that a chunk of a few plain fields makes no Value; other shapes as
+// fields, in a deque that never moves those already kept.
+class BlockSink final : public FieldSink {
+public:
+    BlockSink(std::vector<Entry>& entries, std::string& texts, std::deque<Field>& others)
+        : entries_(entries), texts_(texts), others_(others) {}
+    using FieldSink::Text;
+
+    void Add(Field field) override {
+        const Field& kept = others_.emplace_back(std::move(field));
+        entries_.push_back({kept.name, Entry::Kind::Value, &kept.value});
+    }
+    void Unsigned(FieldName name, std::uint64_t value) override {
+        entries_.push_back({name, Entry::Kind::Unsigned, nullptr, value});
+    }
+    void Text(FieldName name, std::string_view utf8) override {
+        entries_.push_back({name, Entry::Kind::Text, nullptr, texts_.size(), utf8.size()});
+        texts_ += utf8;
+    }
+    void Text(FieldName name, std::string&& utf8) override { Text(name, std::string_view(utf8)); }
+
+private:
+    std::vector<Entry>& entries_;
+    std::string& texts_;
+    std::deque<Field>& others_;
 };
 
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
@@ -303,20 +330,47 @@ public:
     bool RateMissed() const { return rateMissed_; }
 
     bool Write(const Chunk& chunk, bool audio, int depth) {
-        if (chunk.id != chunkId_) presents_ = PresentsFieldsOf(chunk.id);
-        chunkId_ = chunk.id;
-        entries_.clear();
-        if (audio) {
-            std::uint64_t start = chunk.offset + layouts::riff::ChunkHeaderSize;
-            entries_.push_back(NamedEntry("audio starts", OffsetText(start)));
-            entries_.push_back(NamedEntry("audio ends", OffsetText(start + chunk.size)));
-        }
+        Begin(chunk, audio);
         if (entries_.empty() && chunk.fields.empty()) return true;
         return Fields(chunk.fields, depth, entries_);
     }
 
+    FieldSink* StartLeaf(const Chunk& chunk, bool audio) {
+        NoteChunk(chunk.id);
+        if (presents_) return nullptr;
+        Begin(chunk, audio);
+        if (!others_.empty()) others_.clear(); // an empty deque's clear still walks it
+        return &leafSink_;
+    }
+
+    bool WriteLeaf(int depth) { return entries_.empty() || Block(entries_, depth); }
+
 private:
-    static Entry NamedEntry(FieldName name, std::string shown) { return {name, std::move(shown)}; }
+    // A chunk's block started: for audio, where it starts and ends in the file.
+    void Begin(const Chunk& chunk, bool audio) {
+        NoteChunk(chunk.id);
+        entries_.clear();
+        texts_.clear();
+        if (audio) {
+            std::uint64_t start = chunk.offset + layouts::riff::ChunkHeaderSize;
+            AddShown(entries_, "audio starts", OffsetText(start));
+            AddShown(entries_, "audio ends", OffsetText(start + chunk.size));
+        }
+    }
+
+    void NoteChunk(FourCC id) {
+        if (id != chunkId_) presents_ = PresentsFieldsOf(id);
+        chunkId_ = id;
+    }
+
+    void AddShown(std::vector<Entry>& entries, FieldName name, std::string_view shown) {
+        entries.push_back({name, Entry::Kind::Shown, nullptr, texts_.size(), shown.size()});
+        texts_ += shown;
+    }
+
+    std::string_view TextOf(const Entry& entry) const {
+        return std::string_view(texts_).substr(static_cast<std::size_t>(entry.number), entry.size);
+    }
 
     // `entries`: those that come before the fields; room for the block's lines.
     bool Fields(const structure::Fields& fields, int depth, std::vector<Entry>& entries) {
@@ -324,14 +378,17 @@ private:
         for (const Field& field : fields) {
             const PresentedField* presented = presents_ ? FindPresentation(chunkId_, field.name) : nullptr;
             if (presented == nullptr) {
-                entries.push_back(Entry{field.name, std::nullopt, &field.value});
+                entries.push_back({field.name, Entry::Kind::Value, &field.value});
                 continue;
             }
             if (presented->usesRate && !rate_) rateMissed_ = true;
             Presentation presentation = presented->present({field, fields, rate_});
             if (presentation.kind == Presentation::Kind::Hidden) continue;
-            Entry& entry = entries.emplace_back(Entry{field.name, std::nullopt, &field.value});
-            if (presentation.kind == Presentation::Kind::Shown) entry.shown = std::move(presentation.text);
+            if (presentation.kind == Presentation::Kind::Shown) {
+                AddShown(entries, field.name, presentation.text);
+            } else {
+                entries.push_back({field.name, Entry::Kind::Value, &field.value});
+            }
         }
         return Block(entries, depth);
     }
@@ -352,30 +409,57 @@ private:
             entryLine_.assign(startColumns, ' ');
             indent.copy(entryLine_.data(), indent.size()); // spaces, or deep down "[depth N]"
             name.copy(entryLine_.data() + indent.size(), name.size());
-            bool more = entry.shown ? Flow(*entry.shown, indent, entryLine_)
-                                    : ValueLines(*entry.value, startColumns, depth);
-            if (!more) return false;
+            if (!EntryLines(entry, indent, startColumns, depth)) return false;
         }
         return true;
+    }
+
+    // What stands after an entry's name (entryLine_, which ends where it starts, at
+    // `startColumns`).
+    bool EntryLines(const Entry& entry, std::string_view indent, std::size_t startColumns, int depth) {
+        switch (entry.kind) {
+        case Entry::Kind::Shown: return Flow(std::string(TextOf(entry)), indent, entryLine_);
+        case Entry::Kind::Unsigned:
+            return out_.LineMade(entryLine_.size() + MaxGroupedDigits, [this, &entry](char* at) {
+                return GroupedDigits(CopyChars(at, entryLine_), entry.number);
+            });
+        case Entry::Kind::Text: return TextValueLines(TextOf(entry), startColumns, depth);
+        case Entry::Kind::Value: break;
+        }
+        return ValueLines(*entry.value, startColumns, depth);
+    }
+
+    // The name alone, of entryLine_.
+    std::string_view EntryHead() const {
+        return std::string_view(entryLine_.data(), entryLine_.size() - NameGap.size());
+    }
+
+    // A text after its name in quotes, or its lines under it where it has line breaks
+    // or is too long.
+    bool TextValueLines(std::string_view text, std::size_t startColumns, int depth) {
+        // Printable ASCII is its own safe form, one column a byte, with no line break.
+        bool plain = IsPrintableAscii(text);
+        std::string room = plain ? std::string() : SafeText(text);
+        std::string_view safe = plain ? text : std::string_view(room);
+        std::size_t columns = plain ? safe.size() : Columns(safe);
+        if ((plain || !HasLineBreak(text)) && startColumns + columns + 2 <= TreeWidth) {
+            return out_.LineMade(entryLine_.size() + safe.size() + 2, [this, safe](char* at) {
+                at = CopyChars(at, entryLine_);
+                *at++ = '"';
+                at = CopyChars(at, safe);
+                *at++ = '"';
+                return at;
+            });
+        }
+        return Emit(EntryHead()) && TextLines(text, depth + 1);
     }
 
     // A value after its name (entryLine_, which ends where the value starts, at
     // `startColumns`), or under it when it takes lines of its own. The line's room is
     // done with before a nested block reuses it.
     bool ValueLines(const Value& value, std::size_t startColumns, int depth) {
-        std::string_view head(entryLine_.data(), entryLine_.size() - NameGap.size()); // the name alone
-        if (const auto* text = std::get_if<std::string>(&value.data)) {
-            // Printable ASCII is its own safe form, one column a byte, with no line break.
-            bool plain = IsPrintableAscii(*text);
-            std::string room = plain ? std::string() : SafeText(*text);
-            std::string_view safe = plain ? std::string_view(*text) : std::string_view(room);
-            std::size_t columns = plain ? safe.size() : Columns(safe);
-            if ((plain || !HasLineBreak(*text)) && startColumns + columns + 2 <= TreeWidth) {
-                AppendQuoted(entryLine_, safe);
-                return Emit(entryLine_);
-            }
-            return Emit(head) && TextLines(*text, depth + 1);
-        }
+        std::string_view head = EntryHead();
+        if (const auto* text = std::get_if<std::string>(&value.data)) return TextValueLines(*text, startColumns, depth);
         if (const auto* record = std::get_if<Value::Record>(&value.data)) {
             if (!Emit(head)) return false;
             std::vector<Entry> entries;
@@ -468,6 +552,9 @@ private:
     bool presents_ = false;             // some of its fields are presented otherwise
     // Room kept from chunk to chunk.
     std::vector<Entry> entries_; // the chunk's own block
+    std::string texts_;          // its entries' texts, and those of blocks nested in it
+    std::deque<Field> others_;   // a leaf's fields that are not a number or a text
+    BlockSink leafSink_{entries_, texts_, others_};
     std::string entryLine_;      // an entry's name in its column, then its value
     std::string line_;           // of a list item's parts or a text of its own
     std::string label_;
@@ -498,6 +585,10 @@ FieldLineWriter::FieldLineWriter(TreeFieldContext context, TreeLineBlock& out)
 FieldLineWriter::~FieldLineWriter() = default;
 
 bool FieldLineWriter::Write(const Chunk& chunk, bool audio, int depth) { return lines_->Write(chunk, audio, depth); }
+
+FieldSink* FieldLineWriter::StartLeaf(const Chunk& chunk, bool audio) { return lines_->StartLeaf(chunk, audio); }
+
+bool FieldLineWriter::WriteLeaf(int depth) { return lines_->WriteLeaf(depth); }
 
 void FieldLineWriter::SetSampleRate(std::uint32_t rate) { lines_->SetSampleRate(rate); }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "structure/decimal_text.h"
+#include "structure/field_sink.h"
 #include "structure/model.h"
 #include "structure/tree_layout.h"
 #include "structure/tree_lines.h"
@@ -49,6 +50,13 @@ public:
     // line); `audio`: the chunk's body is sound, whose first and one-past-last offsets
     // come first. False once the block takes no more lines.
     bool Write(const Chunk& chunk, bool audio, int depth);
+
+    // Where a leaf's decoder puts its fields, for WriteLeaf to lay out as they came,
+    // no field list made; `audio` as for Write. Null for a chunk some of whose fields
+    // are shown with each other or with the rate: Write takes those from chunk.fields.
+    FieldSink* StartLeaf(const Chunk& chunk, bool audio);
+    // The lines of the fields put in StartLeaf's sink, at `depth`.
+    bool WriteLeaf(int depth);
 
     // The form's sample rate, found after the writer was made.
     void SetSampleRate(std::uint32_t rate);

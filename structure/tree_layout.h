@@ -2,6 +2,7 @@
 // and texts and lists wrapped to 100 columns instead of cut.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <span>
@@ -28,6 +29,9 @@ std::string TreeIndent(int depth);
 // The same at `at` (room for MaxIndentChars); returns its end.
 constexpr std::size_t MaxIndentChars = 2 * MaxIndentedDepth + sizeof "[depth ] " + MaxGroupedDigits;
 char* IndentChars(char* at, int depth);
+
+// `text` at `at`; returns its end. For lines made in place.
+inline char* CopyChars(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
 // The columns `text` (valid UTF-8) takes: one per character.
 std::size_t Columns(std::string_view text);

@@ -2,8 +2,9 @@
 // chunk's own line go the findings on bytes before it, after its lines those on it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 
 namespace marlith::structure {
@@ -18,37 +19,71 @@ public:
     virtual bool Lines(std::string_view text) = 0;
     // After the chunk's own lines: a container's line, or a leaf's and its fields'.
     virtual void ChunkEnd() = 0;
+    // A chunk and all its lines at once; false once no more lines are taken.
+    virtual bool Chunk(std::uint64_t offset, int depth, std::string_view lines) {
+        ChunkStart(offset, depth);
+        bool more = Lines(lines);
+        ChunkEnd();
+        return more;
+    }
 };
 
-// Lines gathered and handed on together, a chunk's at a time (or a block of a long
-// one's): a million chunks make a million hand-offs, not one per line.
+// Lines gathered and handed on together, a chunk with its lines at a time (or a
+// block of a long one's): a million chunks make a million hand-offs, not three per
+// line. A line may be made in place, so that the common ones are never copied.
 class TreeLineBlock {
 public:
     explicit TreeLineBlock(TreeLines& to) : to_(to) {}
 
+    // The lines from here to ChunkEnd are those of the chunk at `offset`.
+    void ChunkStart(std::uint64_t offset, int depth) {
+        Flush();
+        chunkOpen_ = true;
+        offset_ = offset;
+        depth_ = depth;
+    }
+    void ChunkEnd();
+
     // Takes a line without its line end, its trailing spaces dropped; false once no
     // more lines are taken.
     bool Line(std::string_view line) {
-        if (stopped_) return false;
-        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-        text_ += line;
-        text_ += '\n';
-        return text_.size() < FlushSize || Flush();
+        return LineMade(line.size(), [line](char* at) { return std::copy(line.begin(), line.end(), at); });
     }
 
-    // Hands on the lines taken so far; false once no more lines are taken.
-    bool Flush() {
-        if (!text_.empty() && !stopped_ && !to_.Lines(text_)) stopped_ = true;
-        text_.clear();
-        return !stopped_;
+    // The same for a line made in place: `compose(at)` writes at most `maxSize` bytes
+    // and returns where they end.
+    template <typename Compose>
+    bool LineMade(std::size_t maxSize, Compose compose) {
+        if (stopped_) return false;
+        char* start = Room(maxSize + 1);
+        char* end = compose(start);
+        while (end != start && end[-1] == ' ') --end;
+        *end++ = '\n';
+        size_ = static_cast<std::size_t>(end - data_.get());
+        return size_ < FlushSize || Flush();
     }
+
+    // Hands on the lines taken so far (after the start of their chunk); false once no
+    // more lines are taken.
+    bool Flush();
 
     bool Stopped() const { return stopped_; }
 
 private:
+    char* Room(std::size_t count) {
+        if (capacity_ - size_ < count) Grow(count);
+        return data_.get() + size_;
+    }
+    void Grow(std::size_t count);
+
     static constexpr std::size_t FlushSize = 16 * 1024;
     TreeLines& to_;
-    std::string text_;
+    bool chunkOpen_ = false; // a chunk started whose start is not handed on yet
+    std::uint64_t offset_ = 0;
+    int depth_ = 0;
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
     bool stopped_ = false;
 };
 

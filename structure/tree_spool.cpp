@@ -13,9 +13,11 @@ namespace {
 constexpr char RunRecord = 'T';
 constexpr char StartRecord = 'S';
 constexpr char EndRecord = 'E';
+constexpr char ChunkRecord = 'C'; // a chunk's start, its lines as a run and its end in one
 constexpr std::size_t ReadBlock = 16 * 1024;
 
 using RunLength = std::uint32_t;
+constexpr std::size_t ChunkHeadSize = 1 + sizeof(std::uint64_t) + sizeof(int) + sizeof(RunLength);
 
 } // namespace
 
@@ -37,6 +39,21 @@ bool TreeSpool::Lines(std::string_view text) {
     std::memcpy(at + 1 + sizeof length, text.data(), text.size());
     size_ += 1 + sizeof length + text.size();
     lineBytes_ += text.size();
+    SpillIfFull();
+    return !Stopped();
+}
+
+bool TreeSpool::Chunk(std::uint64_t offset, int depth, std::string_view lines) {
+    if (Stopped()) return false;
+    auto length = static_cast<RunLength>(lines.size());
+    char* at = Room(ChunkHeadSize + lines.size());
+    *at = ChunkRecord;
+    std::memcpy(at + 1, &offset, sizeof offset);
+    std::memcpy(at + 1 + sizeof offset, &depth, sizeof depth);
+    std::memcpy(at + 1 + sizeof offset + sizeof depth, &length, sizeof length);
+    std::memcpy(at + ChunkHeadSize, lines.data(), lines.size());
+    size_ += ChunkHeadSize + lines.size();
+    lineBytes_ += lines.size();
     SpillIfFull();
     return !Stopped();
 }
@@ -98,26 +115,21 @@ bool TreeSpool::ReadBack(TreeLines& to) {
     auto lost = [] { return std::runtime_error("the tree's temporary file could not be read back"); };
     while (Ensure(1)) {
         char kind = buffer_[at_++];
-        if (kind == RunRecord) {
-            RunLength length = 0;
-            if (!Ensure(sizeof length)) throw lost();
-            std::memcpy(&length, buffer_.get() + at_, sizeof length);
-            at_ += sizeof length;
-            if (!Ensure(length)) throw lost();
-            to.Lines(std::string_view(buffer_.get() + at_, length));
-            at_ += length;
-        } else if (kind == StartRecord) {
-            std::uint64_t offset = 0;
-            int depth = 0;
-            if (!Ensure(sizeof offset + sizeof depth)) throw lost();
-            std::memcpy(&offset, buffer_.get() + at_, sizeof offset);
-            std::memcpy(&depth, buffer_.get() + at_ + sizeof offset, sizeof depth);
-            at_ += sizeof offset + sizeof depth;
-            to.ChunkStart(offset, depth);
-        } else if (kind == EndRecord) {
-            to.ChunkEnd();
-        } else {
-            throw lost();
+        bool starts = kind == StartRecord || kind == ChunkRecord;
+        bool hasLines = kind == RunRecord || kind == ChunkRecord;
+        if (!starts && !hasLines && kind != EndRecord) throw lost();
+        std::uint64_t offset = 0;
+        int depth = 0;
+        RunLength length = 0;
+        if (starts && !(Take(&offset, sizeof offset) && Take(&depth, sizeof depth))) throw lost();
+        if (hasLines && !(Take(&length, sizeof length) && Ensure(length))) throw lost();
+        std::string_view lines(buffer_.get() + at_, length);
+        at_ += length;
+        switch (kind) {
+        case ChunkRecord: to.Chunk(offset, depth, lines); break;
+        case StartRecord: to.ChunkStart(offset, depth); break;
+        case RunRecord: to.Lines(lines); break;
+        default: to.ChunkEnd(); break;
         }
     }
     if (file_ && std::ferror(file_.get())) throw lost();

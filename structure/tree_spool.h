@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -23,6 +24,7 @@ public:
     void ChunkStart(std::uint64_t offset, int depth) override;
     bool Lines(std::string_view text) override;
     void ChunkEnd() override;
+    bool Chunk(std::uint64_t offset, int depth, std::string_view lines) override;
 
     // The temporary file could not be made or written: what was spooled is incomplete.
     bool Failed() const { return failed_; }
@@ -50,6 +52,13 @@ private:
     // At least `count` unread bytes in the buffer, reading more from the file; false
     // at its end.
     bool Ensure(std::size_t count) { return size_ - at_ >= count || Refill(count); }
+    // The next `count` bytes read back into `to`; false at the file's end.
+    bool Take(void* to, std::size_t count) {
+        if (!Ensure(count)) return false;
+        std::memcpy(to, buffer_.get() + at_, count);
+        at_ += count;
+        return true;
+    }
     bool Refill(std::size_t count);
 
     std::uint64_t limit_;

@@ -35,8 +35,6 @@ const char* PaddingText(Padding padding) {
     return "";
 }
 
-char* CopyChars(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
-
 // The longest chunk line: its indent, two IDs escaped, an offset, two grouped sizes
 // and the words.
 constexpr std::size_t MaxChunkLine = MaxIndentChars + 2 * MaxChunkIdChars + MaxOffsetChars + 2 * MaxGroupedDigits + 64;
@@ -173,23 +171,32 @@ class TreePrinter : public Visitor {
 public:
     // `knownRate`: the form's sample rate, when an earlier walk found it.
     TreePrinter(TreeLines& lines, bool full, std::optional<std::uint32_t> knownRate)
-        : sampleRate(knownRate), lines_(lines), block_(lines), fieldLines_({full, knownRate}, block_) {}
+        : sampleRate(knownRate), block_(lines), fieldLines_({full, knownRate}, block_) {}
 
     void Enter(const Chunk& container) override {
-        lines_.ChunkStart(container.offset, container.depth);
+        block_.ChunkStart(container.offset, container.depth);
         ChunkLine(container);
-        block_.Flush();
-        lines_.ChunkEnd();
+        block_.ChunkEnd();
         parentTypes_.push_back(container.type.value_or(FourCC{}));
+    }
+
+    // Most leaves' fields are laid out as their decoder puts them.
+    FieldSink* LeafFieldSink(const Chunk& chunk) override {
+        leafSink_ = fieldLines_.StartLeaf(chunk, IsAudio(chunk, ParentType()));
+        return leafSink_;
     }
 
     void Leaf(const Chunk& chunk) override {
         NoteSampleRate(chunk);
-        lines_.ChunkStart(chunk.offset, chunk.depth);
-        FourCC parentType = parentTypes_.empty() ? FourCC{} : parentTypes_.back();
-        if (ChunkLine(chunk)) fieldLines_.Write(chunk, IsAudio(chunk, parentType), chunk.depth + 2);
-        block_.Flush();
-        lines_.ChunkEnd();
+        block_.ChunkStart(chunk.offset, chunk.depth);
+        if (ChunkLine(chunk)) {
+            if (leafSink_ != nullptr) {
+                fieldLines_.WriteLeaf(chunk.depth + 2);
+            } else {
+                fieldLines_.Write(chunk, IsAudio(chunk, ParentType()), chunk.depth + 2);
+            }
+        }
+        block_.ChunkEnd();
     }
 
     // A container's own fields sum up its children, so they come after them.
@@ -211,9 +218,10 @@ public:
     std::optional<std::uint32_t> sampleRate;
 
 private:
+    FourCC ParentType() const { return parentTypes_.empty() ? FourCC{} : parentTypes_.back(); }
+
     bool ChunkLine(const Chunk& chunk) {
-        std::array<char, MaxChunkLine> line;
-        return block_.Line(std::string_view(line.data(), ChunkLineChars(line.data(), chunk)));
+        return block_.LineMade(MaxChunkLine, [&chunk](char* at) { return ChunkLineChars(at, chunk); });
     }
 
     void NoteSampleRate(const Chunk& chunk) {
@@ -225,9 +233,9 @@ private:
         if (sampleRate) fieldLines_.SetSampleRate(*sampleRate);
     }
 
-    TreeLines& lines_;
     TreeLineBlock block_; // the lines of the chunk being written
     FieldLineWriter fieldLines_;
+    FieldSink* leafSink_ = nullptr; // where the leaf being walked put its fields, if not in chunk.fields
     std::vector<FourCC> parentTypes_; // of the containers open, the form's first
 };
 

@@ -27,20 +27,23 @@ public:
     std::string text;
 };
 
-// `chunks` chunks of `lines` lines each into `spool`; returns what the replay must show.
+// `chunks` chunks of `lines` lines each into `spool`, every other one whole; returns
+// what the replay must show.
 std::string Fill(TreeSpool& spool, int chunks, int lines) {
     std::string expected;
     for (int chunk = 0; chunk < chunks; ++chunk) {
-        spool.ChunkStart(static_cast<std::uint64_t>(chunk) * 1'000'000'007, chunk % 40);
-        expected += "<" + std::to_string(static_cast<std::uint64_t>(chunk) * 1'000'000'007) + " " +
-                    std::to_string(chunk % 40) + ">";
-        for (int line = 0; line < lines; ++line) {
-            std::string text = "chunk " + std::to_string(chunk) + " line " + std::to_string(line) + "\n";
-            EXPECT_TRUE(spool.Lines(text));
-            expected += text;
+        auto offset = static_cast<std::uint64_t>(chunk) * 1'000'000'007;
+        expected += "<" + std::to_string(offset) + " " + std::to_string(chunk % 40) + ">";
+        std::string text;
+        for (int line = 0; line < lines; ++line) text += "chunk " + std::to_string(chunk) + " line " + std::to_string(line) + "\n";
+        expected += text + "</>";
+        if (chunk % 2 == 0) {
+            EXPECT_TRUE(spool.Chunk(offset, chunk % 40, text));
+            continue;
         }
+        spool.ChunkStart(offset, chunk % 40);
+        EXPECT_TRUE(spool.Lines(text));
         spool.ChunkEnd();
-        expected += "</>";
     }
     return expected;
 }

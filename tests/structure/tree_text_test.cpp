@@ -10,6 +10,7 @@
 #include "structure/recorder.h"
 #include "structure/tree_fields.h"
 #include "structure/tree_layout.h"
+#include "structure/tree_lines.h"
 #include "structure/tree_spool.h"
 #include "structure/tree_text.h"
 #include "support/riff_builder.h"
@@ -446,6 +447,100 @@ TEST(StructureTree, WholeWithoutATemporaryFile) {
     std::string withoutFile = TreeOf(file);
     setrlimit(RLIMIT_NOFILE, &limit);
     EXPECT_EQ(withoutFile, whole);
+}
+
+// What a line block hands on, as text: each chunk's start and end marked, and whether
+// it came whole.
+class HandOffs : public structure::TreeLines {
+public:
+    void ChunkStart(std::uint64_t offset, int) override { text += "<" + std::to_string(offset) + ">"; }
+    bool Lines(std::string_view lines) override {
+        text += lines;
+        return true;
+    }
+    void ChunkEnd() override { text += "</>"; }
+    bool Chunk(std::uint64_t offset, int, std::string_view lines) override {
+        text += "<" + std::to_string(offset) + " whole>" + std::string(lines) + "</>";
+        return true;
+    }
+
+    std::string text;
+};
+
+// The lines of a chunk's fields as the tree lays them out, from the chunk's list or
+// from the sink a decoder writes into.
+std::string FieldBlock(const structure::Chunk& chunk, bool audio, bool throughSink) {
+    HandOffs lines;
+    structure::TreeLineBlock block(lines);
+    structure::FieldLineWriter writer({}, block);
+    block.ChunkStart(chunk.offset, 0);
+    if (throughSink) {
+        structure::FieldSink* sink = writer.StartLeaf(chunk, audio);
+        if (sink == nullptr) return "no sink";
+        for (const structure::Field& field : chunk.fields) {
+            const auto* number = std::get_if<std::uint64_t>(&field.value.data);
+            const auto* text = std::get_if<std::string>(&field.value.data);
+            if (number != nullptr) {
+                sink->Unsigned(field.name, *number);
+            } else if (text != nullptr) {
+                sink->Text(field.name, std::string_view(*text));
+            } else {
+                sink->Add(field);
+            }
+        }
+        writer.WriteLeaf(2);
+    } else {
+        writer.Write(chunk, audio, 2);
+    }
+    block.ChunkEnd();
+    return lines.text;
+}
+
+TEST(TreeFields, FieldsFromADecodersSinkAreLaidOutAsFromTheChunksList) {
+    namespace s = structure;
+    s::Chunk chunk;
+    chunk.id = FourCC("smpl");
+    chunk.offset = 0x2FA;
+    chunk.size = 48'000;
+    chunk.fields = s::FieldList(
+        s::Unsigned("dwManufacturer", 1'234'567), s::Text("a rather long name for a field", "plain"),
+        s::Text("escaped", "tab\there \x7F"), s::Text("lines", "first line\r\nsecond line"),
+        s::Text("long", std::string(150, 'w')), s::Signed("signed", -42), s::Real("real", 0.5), s::Items("none", {}),
+        s::Items("loops", {s::Value{s::FieldList(s::Unsigned("dwStart", 0), s::Unsigned("dwEnd", 99))}}),
+        s::Record("record", s::FieldList(s::Unsigned("inner", 7), s::Text("innerText", "x"))));
+    for (bool audio : {false, true}) {
+        SCOPED_TRACE(audio ? "audio" : "not audio");
+        std::string expected = FieldBlock(chunk, audio, false);
+        EXPECT_NE(expected.find("dwManufacturer  1,234,567"), std::string::npos) << expected;
+        EXPECT_EQ(FieldBlock(chunk, audio, true), expected);
+    }
+    // Fields shown with each other go through the chunk's list.
+    chunk.id = FourCC("data");
+    EXPECT_EQ(FieldBlock(chunk, true, true), "no sink");
+}
+
+TEST(TreeLines, AChunkIsHandedOnWholeUnlessItsLinesAreMany) {
+    HandOffs lines;
+    structure::TreeLineBlock block(lines);
+    block.ChunkStart(12, 1);
+    EXPECT_TRUE(block.Line("one   "));
+    EXPECT_TRUE(block.LineMade(8, [](char* at) { return std::copy_n("two  ", 5, at); }));
+    block.ChunkEnd();
+    EXPECT_TRUE(block.Line("between"));
+    block.Flush();
+    EXPECT_EQ(lines.text, "<12 whole>one\ntwo\n</>between\n");
+
+    // A chunk of more lines than the block holds goes out in pieces after its start.
+    lines.text.clear();
+    block.ChunkStart(40, 1);
+    std::string line(99, 'x');
+    std::string expected = "<40>";
+    for (int i = 0; i < 1'000; ++i) {
+        EXPECT_TRUE(block.Line(line));
+        expected += line + "\n";
+    }
+    block.ChunkEnd();
+    EXPECT_EQ(lines.text, expected + "</>");
 }
 
 TEST(TreeLayout, OffsetsInHexAndDecimal) {
