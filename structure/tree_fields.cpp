@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <vector>
@@ -298,6 +299,24 @@ private:
     std::deque<Field>& others_;
 };
 
+// Where an entry's line starts: the block's indent, the name, and spaces up to the
+// column where the value starts.
+struct LineStart {
+    std::string_view indent; // spaces, or deep down "[depth N] "
+    std::string_view name;
+    std::size_t columns; // ASCII: a column a byte
+
+    // The room Write needs: the spaces go eight at a time.
+    std::size_t Room() const { return columns + 8; }
+    // Writes the start at `at`; returns where the value goes.
+    char* Write(char* at) const {
+        for (std::size_t done = 0; done < columns; done += 8) std::memcpy(at + done, "        ", 8);
+        if (indent.size() > 2 * MaxIndentedDepth) CopyChars(at, indent); // "[depth N] " after the spaces
+        CopyChars(at + indent.size(), name);
+        return at + columns;
+    }
+};
+
 bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 // One line of a text shown line by line, its tabs as spaces to the next tab stop.
@@ -402,75 +421,74 @@ private:
         std::array<char, MaxIndentChars> indentRoom;
         std::string_view indent(indentRoom.data(), IndentChars(indentRoom.data(), depth)); // ASCII: a column a byte
         for (const Entry& entry : entries) {
-            // The name in its column, then the gap: where the value starts. Made anew
-            // for each entry, so a nested block may reuse the room.
             std::string_view name = entry.name.View();
-            std::size_t startColumns = indent.size() + std::max(nameColumn, name.size()) + NameGap.size();
-            entryLine_.assign(startColumns, ' ');
-            indent.copy(entryLine_.data(), indent.size()); // spaces, or deep down "[depth N]"
-            name.copy(entryLine_.data() + indent.size(), name.size());
-            if (!EntryLines(entry, indent, startColumns, depth)) return false;
+            LineStart start{indent, name, indent.size() + std::max(nameColumn, name.size()) + NameGap.size()};
+            if (!EntryLines(entry, start, depth)) return false;
         }
         return true;
     }
 
-    // What stands after an entry's name (entryLine_, which ends where it starts, at
-    // `startColumns`).
-    bool EntryLines(const Entry& entry, std::string_view indent, std::size_t startColumns, int depth) {
+    // What stands after an entry's name: numbers and texts made in place on the line,
+    // the rest after the start made in entryLine_.
+    bool EntryLines(const Entry& entry, const LineStart& start, int depth) {
         switch (entry.kind) {
-        case Entry::Kind::Shown: return Flow(std::string(TextOf(entry)), indent, entryLine_);
         case Entry::Kind::Unsigned:
-            return out_.LineMade(entryLine_.size() + MaxGroupedDigits, [this, &entry](char* at) {
-                return GroupedDigits(CopyChars(at, entryLine_), entry.number);
+            return out_.LineMade(start.Room() + MaxGroupedDigits, [&start, &entry](char* at) {
+                return GroupedDigits(start.Write(at), entry.number);
             });
-        case Entry::Kind::Text: return TextValueLines(TextOf(entry), startColumns, depth);
+        case Entry::Kind::Text: return TextValueLines(TextOf(entry), start, depth);
+        case Entry::Kind::Shown: return Flow(std::string(TextOf(entry)), start.indent, StartLine(start));
         case Entry::Kind::Value: break;
         }
-        return ValueLines(*entry.value, startColumns, depth);
+        return ValueLines(*entry.value, start, depth);
     }
 
-    // The name alone, of entryLine_.
-    std::string_view EntryHead() const {
-        return std::string_view(entryLine_.data(), entryLine_.size() - NameGap.size());
+    // The start of a line in entryLine_, for a value laid out after it. Made anew for
+    // each entry, so a nested block may reuse the room.
+    std::string& StartLine(const LineStart& start) {
+        entryLine_.resize(start.Room());
+        entryLine_.resize(static_cast<std::size_t>(start.Write(entryLine_.data()) - entryLine_.data()));
+        return entryLine_;
+    }
+
+    // The name alone on its line, for a value that takes lines of its own under it.
+    bool HeadLine(const LineStart& start) {
+        return out_.LineMade(start.Room(), [&start](char* at) { return start.Write(at); });
     }
 
     // A text after its name in quotes, or its lines under it where it has line breaks
     // or is too long.
-    bool TextValueLines(std::string_view text, std::size_t startColumns, int depth) {
+    bool TextValueLines(std::string_view text, const LineStart& start, int depth) {
         // Printable ASCII is its own safe form, one column a byte, with no line break.
         bool plain = IsPrintableAscii(text);
         std::string room = plain ? std::string() : SafeText(text);
         std::string_view safe = plain ? text : std::string_view(room);
         std::size_t columns = plain ? safe.size() : Columns(safe);
-        if ((plain || !HasLineBreak(text)) && startColumns + columns + 2 <= TreeWidth) {
-            return out_.LineMade(entryLine_.size() + safe.size() + 2, [this, safe](char* at) {
-                at = CopyChars(at, entryLine_);
+        if ((plain || !HasLineBreak(text)) && start.columns + columns + 2 <= TreeWidth) {
+            return out_.LineMade(start.Room() + safe.size() + 2, [&start, safe](char* at) {
+                at = start.Write(at);
                 *at++ = '"';
                 at = CopyChars(at, safe);
                 *at++ = '"';
                 return at;
             });
         }
-        return Emit(EntryHead()) && TextLines(text, depth + 1);
+        return HeadLine(start) && TextLines(text, depth + 1);
     }
 
-    // A value after its name (entryLine_, which ends where the value starts, at
-    // `startColumns`), or under it when it takes lines of its own. The line's room is
-    // done with before a nested block reuses it.
-    bool ValueLines(const Value& value, std::size_t startColumns, int depth) {
-        std::string_view head = EntryHead();
-        if (const auto* text = std::get_if<std::string>(&value.data)) return TextValueLines(*text, startColumns, depth);
+    // A value after its name, or under it when it takes lines of its own.
+    bool ValueLines(const Value& value, const LineStart& start, int depth) {
+        if (const auto* text = std::get_if<std::string>(&value.data)) return TextValueLines(*text, start, depth);
         if (const auto* record = std::get_if<Value::Record>(&value.data)) {
-            if (!Emit(head)) return false;
+            if (!HeadLine(start)) return false;
             std::vector<Entry> entries;
             return Fields(*record, depth + 1, entries);
         }
         if (const auto* list = std::get_if<Value::List>(&value.data)) {
-            if (!list->empty()) return Emit(head) && Items(*list, depth + 1);
-            entryLine_ += "none";
-            return Emit(entryLine_);
+            if (!list->empty()) return HeadLine(start) && Items(*list, depth + 1);
+            return Emit(StartLine(start) + "none");
         }
-        AppendCompactText(entryLine_, value);
+        AppendCompactText(StartLine(start), value);
         return Emit(entryLine_);
     }
 
