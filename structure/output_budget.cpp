@@ -12,15 +12,6 @@ std::uint64_t OutputLimit(std::uint64_t inputBytes) {
     return inputBytes * OutputBytesPerInputByte + OutputAllowance;
 }
 
-bool OutputBudget::Take(std::uint64_t bytes, std::uint64_t kept) {
-    if (Fits(bytes, kept)) {
-        used_ += bytes;
-        return true;
-    }
-    exhausted_ = true;
-    return false;
-}
-
 Finding OutputBudget::TooLarge() const {
     return Finding{0, Severity::Error, "output-too-large",
                    "the output stops here, at its limit of " + ByteCount(limit_) +

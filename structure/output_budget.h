@@ -24,7 +24,14 @@ public:
 
     // Takes `bytes` when they fit with `kept` bytes left over after them; once a unit
     // did not fit, none is taken again.
-    bool Take(std::uint64_t bytes, std::uint64_t kept);
+    bool Take(std::uint64_t bytes, std::uint64_t kept) {
+        if (Fits(bytes, kept)) {
+            used_ += bytes;
+            return true;
+        }
+        exhausted_ = true;
+        return false;
+    }
     // Whether Take would take them, without taking them.
     bool Fits(std::uint64_t bytes, std::uint64_t kept) const {
         return !exhausted_ && used_ <= limit_ && bytes <= limit_ - used_ && kept <= limit_ - used_ - bytes;

@@ -580,10 +580,12 @@ private:
 };
 
 char* OffsetChars(char* at, std::uint64_t offset) {
-    int hexDigits = std::max(1, static_cast<int>(std::bit_width(offset) + 3) / 4);
+    auto hexDigits = std::max<std::size_t>(1, (static_cast<std::size_t>(std::bit_width(offset)) + 3) / 4);
     *at++ = '0';
     *at++ = 'x';
-    for (int shift = 4 * (hexDigits - 1); shift >= 0; shift -= 4) *at++ = UpperHexDigits[(offset >> shift) & 0xF];
+    at += hexDigits;
+    std::uint64_t rest = offset;
+    for (char* digit = at; digit != at - hexDigits; rest >>= 4) *--digit = UpperHexDigits[rest & 0xF];
     *at++ = ' ';
     *at++ = '(';
     at = GroupedDigits(at, offset);
