@@ -17,7 +17,7 @@ constexpr char ChunkRecord = 'C'; // a chunk's start, its lines as a run and its
 constexpr std::size_t ReadBlock = 16 * 1024;
 
 using RunLength = std::uint32_t;
-constexpr std::size_t ChunkHeadSize = 1 + sizeof(std::uint64_t) + sizeof(int) + sizeof(RunLength);
+constexpr std::size_t PlaceSize = sizeof(std::uint64_t) + sizeof(int); // a chunk's offset and depth
 
 } // namespace
 
@@ -25,43 +25,47 @@ TreeSpool::TreeSpool(std::uint64_t limit) : limit_(limit) {}
 
 void TreeSpool::ChunkStart(std::uint64_t offset, int depth) {
     if (Stopped()) return;
-    Put(&StartRecord, 1);
-    Put(&offset, sizeof offset);
-    Put(&depth, sizeof depth);
+    char* at = Room(1 + PlaceSize);
+    *at = StartRecord;
+    PlaceAt(at + 1, offset, depth);
+    size_ += 1 + PlaceSize;
 }
 
-bool TreeSpool::Lines(std::string_view text) {
-    if (Stopped()) return false;
-    auto length = static_cast<RunLength>(text.size());
-    char* at = Room(1 + sizeof length + text.size());
-    *at = RunRecord;
-    std::memcpy(at + 1, &length, sizeof length);
-    std::memcpy(at + 1 + sizeof length, text.data(), text.size());
-    size_ += 1 + sizeof length + text.size();
-    lineBytes_ += text.size();
-    SpillIfFull();
-    return !Stopped();
-}
+bool TreeSpool::Lines(std::string_view text) { return PutLines(RunRecord, nullptr, text); }
 
 bool TreeSpool::Chunk(std::uint64_t offset, int depth, std::string_view lines) {
-    if (Stopped()) return false;
-    auto length = static_cast<RunLength>(lines.size());
-    char* at = Room(ChunkHeadSize + lines.size());
-    *at = ChunkRecord;
-    std::memcpy(at + 1, &offset, sizeof offset);
-    std::memcpy(at + 1 + sizeof offset, &depth, sizeof depth);
-    std::memcpy(at + 1 + sizeof offset + sizeof depth, &length, sizeof length);
-    std::memcpy(at + ChunkHeadSize, lines.data(), lines.size());
-    size_ += ChunkHeadSize + lines.size();
-    lineBytes_ += lines.size();
-    SpillIfFull();
-    return !Stopped();
+    Place place{offset, depth};
+    return PutLines(ChunkRecord, &place, lines);
 }
 
 void TreeSpool::ChunkEnd() {
     if (Stopped()) return;
-    Put(&EndRecord, 1);
+    *Room(1) = EndRecord;
+    ++size_;
     SpillIfFull();
+}
+
+void TreeSpool::PlaceAt(char* at, std::uint64_t offset, int depth) {
+    std::memcpy(at, &offset, sizeof offset);
+    std::memcpy(at + sizeof offset, &depth, sizeof depth);
+}
+
+bool TreeSpool::PutLines(char kind, const Place* place, std::string_view lines) {
+    if (Stopped()) return false;
+    auto length = static_cast<RunLength>(lines.size());
+    std::size_t head = 1 + (place != nullptr ? PlaceSize : 0) + sizeof length;
+    char* at = Room(head + lines.size());
+    *at++ = kind;
+    if (place != nullptr) {
+        PlaceAt(at, place->offset, place->depth);
+        at += PlaceSize;
+    }
+    std::memcpy(at, &length, sizeof length);
+    if (!lines.empty()) std::memcpy(at + sizeof length, lines.data(), lines.size());
+    size_ += head + lines.size();
+    lineBytes_ += lines.size();
+    SpillIfFull();
+    return !Stopped();
 }
 
 void TreeSpool::Grow(std::size_t count) {
@@ -71,11 +75,6 @@ void TreeSpool::Grow(std::size_t count) {
     if (size_ > 0) std::memcpy(grown.get(), buffer_.get(), size_);
     buffer_ = std::move(grown);
     capacity_ = capacity;
-}
-
-void TreeSpool::Put(const void* bytes, std::size_t count) {
-    std::memcpy(Room(count), bytes, count);
-    size_ += count;
 }
 
 void TreeSpool::SpillIfFull() {

@@ -45,7 +45,17 @@ private:
         return buffer_.get() + size_;
     }
     void Grow(std::size_t count);
-    void Put(const void* bytes, std::size_t count);
+
+    struct Place {
+        std::uint64_t offset;
+        int depth;
+    };
+    // A chunk's offset and depth at `at`, as its records hold them.
+    static void PlaceAt(char* at, std::uint64_t offset, int depth);
+    // A record of lines: its kind, the chunk's place for a whole chunk, the lines'
+    // length and the lines, made room for at once. False once no more are taken.
+    bool PutLines(char kind, const Place* place, std::string_view lines);
+
     // Moves the buffer to the file once it holds SpoolMemoryBytes.
     void SpillIfFull();
     bool Spill();
