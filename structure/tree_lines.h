@@ -1,5 +1,6 @@
-// Where the tree's lines go, with the places of each chunk's findings: before a
-// chunk's own line go the findings on bytes before it, after its lines those on it.
+// Where the tree's lines go (TreeLines), with the places of each chunk's findings:
+// before a chunk's own line go the findings on bytes before it, after its lines those
+// on it. TreeLineBlock gathers the lines as they are made and hands them on.
 #pragma once
 
 #include <algorithm>
