@@ -40,22 +40,13 @@ public:
     // A key of printable ASCII with no quote or backslash (the format's own keys).
     void Key(std::string_view plainKey) {
         Separate();
-        char* at = Room(plainKey.size() + 3);
-        *at++ = '"';
-        at = Copy(at, plainKey);
-        *at++ = '"';
-        *at++ = ':';
-        Commit(at);
+        Commit(KeyChars(Room(plainKey.size() + 3), plainKey));
         afterKey_ = true;
     }
     // A member whose value is an object, opened: Key and StartObject in one go.
     void StartObjectMember(std::string_view plainKey) {
         Separate();
-        char* at = Room(plainKey.size() + 4);
-        *at++ = '"';
-        at = Copy(at, plainKey);
-        *at++ = '"';
-        *at++ = ':';
+        char* at = KeyChars(Room(plainKey.size() + 4), plainKey);
         *at++ = '{';
         Commit(at);
         first_ = true;
@@ -64,23 +55,14 @@ public:
     // decoded fields are numbers.
     void Member(std::string_view plainKey, std::uint64_t value) {
         Separate();
-        char* at = Room(plainKey.size() + 3 + MaxDigits);
-        *at++ = '"';
-        at = Copy(at, plainKey);
-        *at++ = '"';
-        *at++ = ':';
-        Commit(DecimalText(at, value));
+        Commit(DecimalText(KeyChars(Room(plainKey.size() + 3 + MaxDigits), plainKey), value));
     }
 
     // A member whose value is a text (as String writes it), its key plain as Key's: in
     // one go where the text needs no escape, as most do.
     void Member(std::string_view plainKey, std::string_view text) {
         Separate();
-        char* at = Room(plainKey.size() + text.size() + 5);
-        *at++ = '"';
-        at = Copy(at, plainKey);
-        *at++ = '"';
-        *at++ = ':';
+        char* at = KeyChars(Room(plainKey.size() + text.size() + 5), plainKey);
         if (char* end = PlainQuoted(at, text)) {
             Commit(end);
             return;
@@ -166,6 +148,14 @@ private:
     }
     void Commit(char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
     void Grow(std::size_t count);
+    // "key": at `at` (room for the key's size and three); returns its end.
+    static char* KeyChars(char* at, std::string_view plainKey) {
+        *at++ = '"';
+        at = Copy(at, plainKey);
+        *at++ = '"';
+        *at++ = ':';
+        return at;
+    }
     static char* Copy(char* at, std::string_view text) {
         if (!text.empty()) std::memcpy(at, text.data(), text.size()); // an empty view may hold no pointer
         return at + text.size();
