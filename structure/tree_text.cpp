@@ -115,6 +115,12 @@ public:
         }
     }
 
+    // Most chunks have no finding before or on them: their lines alone.
+    bool Chunk(std::uint64_t offset, int depth, std::string_view lines) override {
+        if (next_ < findings_.size() && findings_[next_].offset <= offset) return TreeLines::Chunk(offset, depth, lines);
+        return Lines(lines);
+    }
+
     // Findings at offsets where no chunk stood (bytes after the form, a file that is
     // not RIFF), at the end; or the line that says the output was cut.
     void Rest() {
