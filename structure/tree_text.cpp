@@ -117,7 +117,8 @@ public:
 
     // Most chunks have no finding before or on them: their lines alone.
     bool Chunk(std::uint64_t offset, int depth, std::string_view lines) override {
-        if (next_ < findings_.size() && findings_[next_].offset <= offset) return TreeLines::Chunk(offset, depth, lines);
+        bool findingsHere = next_ < findings_.size() && findings_[next_].offset <= offset;
+        if (findingsHere) return TreeLines::Chunk(offset, depth, lines);
         return Lines(lines);
     }
 

@@ -35,7 +35,9 @@ std::string Fill(TreeSpool& spool, int chunks, int lines) {
         auto offset = static_cast<std::uint64_t>(chunk) * 1'000'000'007;
         expected += "<" + std::to_string(offset) + " " + std::to_string(chunk % 40) + ">";
         std::string text;
-        for (int line = 0; line < lines; ++line) text += "chunk " + std::to_string(chunk) + " line " + std::to_string(line) + "\n";
+        for (int line = 0; line < lines; ++line) {
+            text += "chunk " + std::to_string(chunk) + " line " + std::to_string(line) + "\n";
+        }
         expected += text + "</>";
         if (chunk % 2 == 0) {
             EXPECT_TRUE(spool.Chunk(offset, chunk % 40, text));
