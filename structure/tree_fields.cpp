@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <limits>
 #include <vector>
@@ -310,10 +309,10 @@ struct LineStart {
     std::size_t Room() const { return columns + 8; }
     // Writes the start at `at`; returns where the value goes.
     char* Write(char* at) const {
-        for (std::size_t done = 0; done < columns; done += 8) std::memcpy(at + done, "        ", 8);
+        char* value = SpaceChars(at, columns);
         if (indent.size() > 2 * MaxIndentedDepth) CopyChars(at, indent); // "[depth N] " after the spaces
         CopyChars(at + indent.size(), name);
-        return at + columns;
+        return value;
     }
 };
 
@@ -349,6 +348,7 @@ public:
     bool RateMissed() const { return rateMissed_; }
 
     bool Write(const Chunk& chunk, bool audio, int depth) {
+        NoteChunk(chunk.id);
         Begin(chunk, audio);
         if (entries_.empty() && chunk.fields.empty()) return true;
         return Fields(chunk.fields, depth, entries_);
@@ -367,7 +367,6 @@ public:
 private:
     // A chunk's block started: for audio, where it starts and ends in the file.
     void Begin(const Chunk& chunk, bool audio) {
-        NoteChunk(chunk.id);
         entries_.clear();
         texts_.clear();
         if (audio) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "structure/text.h"
 
@@ -30,10 +29,7 @@ std::size_t OutsideEscape(std::string_view text, std::size_t at) {
 } // namespace
 
 char* IndentChars(char* at, int depth) {
-    // Eight spaces at a time, past the indent but within the room: no call for a few.
-    std::size_t spaces = static_cast<std::size_t>(std::clamp(depth, 0, MaxIndentedDepth)) * 2;
-    for (std::size_t done = 0; done < spaces; done += 8) std::memcpy(at + done, "        ", 8);
-    at += spaces;
+    at = SpaceChars(at, static_cast<std::size_t>(std::clamp(depth, 0, MaxIndentedDepth)) * 2);
     if (depth > MaxIndentedDepth) {
         std::string_view open = "[depth ";
         at = std::copy(open.begin(), open.end(), at);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -29,6 +30,13 @@ std::string TreeIndent(int depth);
 // The same at `at` (room for MaxIndentChars); returns its end.
 constexpr std::size_t MaxIndentChars = 2 * MaxIndentedDepth + sizeof "[depth ] " + MaxGroupedDigits;
 char* IndentChars(char* at, int depth);
+
+// `count` spaces at `at`, eight at a time so that a few cost no call: the room must
+// hold `count` rounded up to eight. Returns the end of the spaces.
+inline char* SpaceChars(char* at, std::size_t count) {
+    for (std::size_t done = 0; done < count; done += 8) std::memcpy(at + done, "        ", 8);
+    return at + count;
+}
 
 // `text` at `at`; returns its end. For lines made in place.
 inline char* CopyChars(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }

@@ -10,6 +10,12 @@
 
 namespace marlith::structure {
 
+// `line` without the spaces it ends with: no line of the tree ends with one.
+inline std::string_view WithoutTrailingSpaces(std::string_view line) {
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    return line;
+}
+
 class TreeLines {
 public:
     virtual ~TreeLines() = default;
@@ -57,8 +63,7 @@ public:
     bool LineMade(std::size_t maxSize, Compose compose) {
         if (stopped_) return false;
         char* start = Room(maxSize + 1);
-        char* end = compose(start);
-        while (end != start && end[-1] == ' ') --end;
+        char* end = start + WithoutTrailingSpaces(std::string_view(start, compose(start))).size();
         *end++ = '\n';
         size_ = static_cast<std::size_t>(end - data_.get());
         return size_ < FlushSize || Flush();

@@ -72,11 +72,6 @@ bool IsAudio(const Chunk& chunk, FourCC parentType) {
     return false;
 }
 
-std::string_view WithoutTrailingSpaces(std::string_view line) {
-    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
-    return line;
-}
-
 // The tree's text as it goes out: its lines within the output's budget, and each
 // finding (ordered by offset, as the chunks come) under its chunk.
 class TreeOutput : public TreeLines {
