@@ -4,7 +4,8 @@
 # Files written through a pipe (streamed/) may have the placeholder warnings only,
 # which say what a streaming writer does.
 #   tests/writers/check_writer.sh MARLITH_REPORT WRITER WORKDIR
-# Their --json must parse, with no C1 control, U+2028 or U+2029 left unescaped in it.
+# Their --json must parse, with no C1 control, U+2028 or U+2029 left unescaped in it,
+# and what it decodes of fmt and data must agree with ffprobe and libsndfile.
 # Exit status: 0 passed, 1 failed, 77 the writer is not installed (a skip).
 set -uo pipefail
 
@@ -47,6 +48,17 @@ for number, line in enumerate(sys.stdin, 1):
 '; then
   fail=$((fail + 1))
   echo "FAIL: the JSON of $writer's files"
+fi
+
+# What the walk decodes of fmt and data, against ffprobe and libsndfile.
+if command -v ffprobe >/dev/null && command -v sndfile-info >/dev/null; then
+  mapfile -d '' waves < <(find "$work/$writer" -type f \( -name '*.wav' -o -name '*.wavex' -o -name '*.rf64' \) -print0 | sort -z)
+  if ((${#waves[@]} > 0)) && ! python3 "$here/compare_readers.py" "$report" "${waves[@]}"; then
+    fail=$((fail + 1))
+    echo "FAIL: ffprobe or libsndfile reads $writer's files otherwise"
+  fi
+else
+  echo "ffprobe or sndfile-info is not installed: the files are not compared with them"
 fi
 
 echo "$writer: $pass passed, $fail failed"

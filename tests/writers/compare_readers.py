@@ -1,0 +1,89 @@
+#!/usr/bin/env python3
+"""Compares what marlith-report --json decodes of each WAVE file with what two readers
+of their own read from it: ffprobe and libsndfile (sndfile-info). Channels and rate must
+agree with every reader that opens the file; frames too where the audio is plain PCM or
+float and the sizes are final (a streamed file's placeholder size is taken at its word by
+ffprobe, the walk takes the bytes the file holds).
+    compare_readers.py MARLITH_REPORT FILE...
+Prints one line per disagreement; exit status 1 when there is one."""
+
+import json
+import re
+import subprocess
+import sys
+
+
+def output_of(*command):
+    return subprocess.run(command, capture_output=True, text=True, check=False).stdout
+
+
+def decoded(report, path):
+    """fmt's and data's fields, from the form's first chunks of each."""
+    root = json.loads(output_of(report, "--json", path))["root"] or {}
+    if root.get("type") != "WAVE":
+        return None
+    chunks = {}
+    for chunk in root.get("chunks", []):
+        chunks.setdefault(chunk["id"], chunk.get("fields", {}))
+    if "fmt " not in chunks:
+        return None
+    return chunks["fmt "], chunks.get("data", {})
+
+
+def ffprobe_reading(path):
+    text = output_of("ffprobe", "-v", "error", "-show_streams", "-select_streams", "a:0", "-of", "json", path)
+    streams = json.loads(text or "{}").get("streams", [])
+    if not streams:
+        return None
+    stream = streams[0]
+    pcm = stream.get("codec_name", "").startswith("pcm_")
+    return {
+        "channels": int(stream["channels"]),
+        "rate": int(stream["sample_rate"]),
+        "frames": int(stream["duration_ts"]) if pcm and "duration_ts" in stream else None,
+    }
+
+
+def sndfile_reading(path):
+    text = output_of("sndfile-info", path)
+
+    def number(label):
+        found = re.search(r"^%s\s*:\s*(\d+)\s*$" % label, text, re.M)
+        return int(found.group(1)) if found else None
+
+    if number("Channels") is None:
+        return None
+    return {"channels": number("Channels"), "rate": number("Sample Rate"), "frames": number("Frames")}
+
+
+def disagreements(report, path):
+    fields = decoded(report, path)
+    if fields is None:
+        return []
+    fmt, data = fields
+    ours = {"channels": fmt.get("nChannels"), "rate": fmt.get("nSamplesPerSec"), "frames": data.get("frames")}
+    uncompressed = fmt.get("formatName") in ("PCM", "IEEE float") or fmt.get("SubFormat") in ("PCM", "IEEE float")
+    streamed = "/streamed/" in path
+    found = []
+    for reader, reading in (("ffprobe", ffprobe_reading(path)), ("libsndfile", sndfile_reading(path))):
+        if reading is None:
+            continue
+        keys = ["channels", "rate"]
+        if uncompressed and not streamed and reading["frames"] is not None:
+            keys.append("frames")
+        for key in keys:
+            if ours[key] != reading[key]:
+                found.append(f"{path}: {key} {ours[key]}, {reader} reads {reading[key]}")
+    return found
+
+
+def main():
+    report, paths = sys.argv[1], sys.argv[2:]
+    found = [line for path in paths for line in disagreements(report, path)]
+    for line in found:
+        print(line)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
