@@ -3,7 +3,8 @@
 of their own read from it: ffprobe and libsndfile (sndfile-info). Channels and rate must
 agree with every reader that opens the file; frames too where the audio is plain PCM or
 float and the sizes are final (a streamed file's placeholder size is taken at its word by
-ffprobe, the walk takes the bytes the file holds).
+ffprobe, the walk takes the bytes the file holds); the texts of bext and INFO that
+ffprobe gives as tags must be its tags, where only one of them has the tag's name.
     compare_readers.py MARLITH_REPORT FILE...
 Prints one line per disagreement; exit status 1 when there is one."""
 
@@ -17,22 +18,40 @@ def output_of(*command):
     return subprocess.run(command, capture_output=True, text=True, check=False).stdout
 
 
+# The INFO texts and bext fields ffprobe gives as tags, and their tags' names.
+INFO_TAGS = {"INAM": "title", "IART": "artist", "ICMT": "comment", "ICOP": "copyright", "ICRD": "date",
+             "IGNR": "genre", "IPRD": "album", "ISFT": "encoder"}
+BEXT_TAGS = {"Description": "comment", "Originator": "encoded_by", "OriginatorReference": "originator_reference",
+             "OriginationDate": "date", "OriginationTime": "creation_time", "TimeReference": "time_reference",
+             "CodingHistory": "coding_history"}
+
+
 def decoded(report, path):
-    """fmt's and data's fields, from the form's first chunks of each."""
+    """The fields of the form's first chunk of each ID, and the texts ffprobe gives as
+    tags, by tag, where only one of bext and INFO gives the tag."""
     root = json.loads(output_of(report, "--json", path))["root"] or {}
     if root.get("type") != "WAVE":
         return None
-    chunks = {}
+    chunks, sources = {}, {}
     for chunk in root.get("chunks", []):
         chunks.setdefault(chunk["id"], chunk.get("fields", {}))
+        if chunk.get("type") == "INFO":
+            for text in chunk.get("chunks", []):
+                if text["id"] in INFO_TAGS:
+                    sources.setdefault(INFO_TAGS[text["id"]], []).append(text.get("fields", {}).get("text"))
+    for name, value in chunks.get("bext", {}).items():
+        if name in BEXT_TAGS and value != "":  # ffprobe leaves empty texts out
+            sources.setdefault(BEXT_TAGS[name], []).append(str(value))
     if "fmt " not in chunks:
         return None
-    return chunks["fmt "], chunks.get("data", {})
+    texts = {tag: values[0] for tag, values in sources.items() if len(values) == 1}
+    return chunks["fmt "], chunks.get("data", {}), texts
 
 
 def ffprobe_reading(path):
-    text = output_of("ffprobe", "-v", "error", "-show_streams", "-select_streams", "a:0", "-of", "json", path)
-    streams = json.loads(text or "{}").get("streams", [])
+    text = output_of("ffprobe", "-v", "error", "-show_streams", "-show_format", "-select_streams", "a:0", "-of", "json", path)
+    probed = json.loads(text or "{}")
+    streams = probed.get("streams", [])
     if not streams:
         return None
     stream = streams[0]
@@ -41,6 +60,7 @@ def ffprobe_reading(path):
         "channels": int(stream["channels"]),
         "rate": int(stream["sample_rate"]),
         "frames": int(stream["duration_ts"]) if pcm and "duration_ts" in stream else None,
+        "tags": probed.get("format", {}).get("tags", {}),
     }
 
 
@@ -60,7 +80,7 @@ def disagreements(report, path):
     fields = decoded(report, path)
     if fields is None:
         return []
-    fmt, data = fields
+    fmt, data, texts = fields
     ours = {"channels": fmt.get("nChannels"), "rate": fmt.get("nSamplesPerSec"), "frames": data.get("frames")}
     uncompressed = fmt.get("formatName") in ("PCM", "IEEE float") or fmt.get("SubFormat") in ("PCM", "IEEE float")
     streamed = "/streamed/" in path
@@ -74,6 +94,9 @@ def disagreements(report, path):
         for key in keys:
             if ours[key] != reading[key]:
                 found.append(f"{path}: {key} {ours[key]}, {reader} reads {reading[key]}")
+        for tag, text in texts.items():
+            if "tags" in reading and reading["tags"].get(tag) != text:
+                found.append(f"{path}: {tag} {text!r}, {reader} reads {reading['tags'].get(tag)!r}")
     return found
 
 

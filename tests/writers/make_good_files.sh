@@ -91,6 +91,7 @@ make_ffmpeg() {
      "$d/bext-umid.wav" || return 1
   ff "${src[@]}" -metadata title="Title" -metadata artist="Artist" -metadata comment="Comment" \
      -metadata date=2024 -metadata genre=Test -metadata copyright="(c) nobody" "$d/info.wav" || return 1
+  ff "${src[@]}" -metadata title="Café für Ærø" -metadata artist="Сергей 谢谢" "$d/info-utf8.wav" || return 1
   ff "${src[@]}" -write_peak on "$d/peak.wav" || return 1
   ff "${src[@]}" -fflags +bitexact "$d/bitexact.wav" || return 1
   mkdir -p "$d/streamed"
@@ -175,6 +176,15 @@ PY
   sndfile-convert -float32 "$src" "$d/extensible-float.wavex" >/dev/null || return 1
   sndfile-convert -pcm16 "$src" "$d/rf64.rf64" >/dev/null || return 1
   sndfile-convert -float32 "$src" "$d/rf64-float.rf64" >/dev/null || return 1
+  # Its INFO texts (one of an odd size), and a bext of version 2 with loudness.
+  if have sndfile-metadata-set; then
+    sndfile-metadata-set --str-title "A title" --str-artist "Artist" --str-comment "Odd" --str-copyright "(c) x" \
+      --str-date 2024 --str-album "Album" "$src" "$d/info.wav" >/dev/null || return 1
+    sndfile-metadata-set --bext-description "Take 1" --bext-originator "Marlith" --bext-orig-ref REF \
+      --bext-orig-date 2024-01-02 --bext-orig-time 03:04:05 --bext-time-ref 88200 \
+      --bext-coding-hist "A=PCM,F=44100,W=16,M=stereo" --bext-loudness-value -23.0 --bext-loudness-range 5 \
+      --bext-max-truepeak -1 --str-title "Title" "$src" "$d/bext.wav" >/dev/null || return 1
+  fi
 }
 
 make_flac() {
@@ -220,6 +230,10 @@ make_gstreamer() {
   gst audio/x-raw,format=F32LE,channels=1 ! wavenc ! filesink location="$d/f32.wav" || return 1
   gst audio/x-raw,format=S16LE,channels=6 ! wavenc ! filesink location="$d/s16-6ch.wav" || return 1
   gst audio/x-raw,format=U8,channels=1 ! wavenc ! filesink location="$d/u8.wav" || return 1
+  # Its INFO texts, from tags.
+  if gst-inspect-1.0 taginject >/dev/null 2>&1; then
+    gst taginject tags="title=Title,artist=Artist" ! wavenc ! filesink location="$d/tagged.wav" || return 1
+  fi
   mkdir -p "$d/streamed"
   # wavenc tries to seek back to the header at the end, which a pipe refuses: the
   # pipeline then fails, the file written being whole with its placeholders (0x7FFF0000).
