@@ -5,7 +5,7 @@
 # which say what a streaming writer does.
 #   tests/writers/check_writer.sh MARLITH_REPORT WRITER WORKDIR
 # Their --json must parse, with no C1 control, U+2028 or U+2029 left unescaped in it,
-# and what it decodes of fmt and data must agree with ffprobe and libsndfile.
+# and what it decodes must agree with ffprobe, libsndfile and FluidSynth.
 # Exit status: 0 passed, 1 failed, 77 the writer is not installed (a skip).
 set -uo pipefail
 
@@ -50,15 +50,11 @@ for number, line in enumerate(sys.stdin, 1):
   echo "FAIL: the JSON of $writer's files"
 fi
 
-# What the walk decodes of fmt and data, against ffprobe and libsndfile.
-if command -v ffprobe >/dev/null && command -v sndfile-info >/dev/null; then
-  mapfile -d '' waves < <(find "$work/$writer" -type f \( -name '*.wav' -o -name '*.wavex' -o -name '*.rf64' \) -print0 | sort -z)
-  if ((${#waves[@]} > 0)) && ! python3 "$here/compare_readers.py" "$report" "${waves[@]}"; then
-    fail=$((fail + 1))
-    echo "FAIL: ffprobe or libsndfile reads $writer's files otherwise"
-  fi
-else
-  echo "ffprobe or sndfile-info is not installed: the files are not compared with them"
+# What the walk decodes, against readers of their own.
+mapfile -d '' decodable < <(find "$work/$writer" -type f \( -name '*.wav' -o -name '*.wavex' -o -name '*.rf64' -o -name '*.sf2' \) -print0 | sort -z)
+if ((${#decodable[@]} > 0)) && ! python3 "$here/compare_readers.py" "$report" "${decodable[@]}"; then
+  fail=$((fail + 1))
+  echo "FAIL: another reader reads $writer's files otherwise"
 fi
 
 echo "$writer: $pass passed, $fail failed"

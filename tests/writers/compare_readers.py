@@ -1,29 +1,68 @@
 #!/usr/bin/env python3
-"""Compares what marlith-report --json decodes of each WAVE file with what two readers
-of their own read from it: ffprobe and libsndfile (sndfile-info). Channels and rate must
-agree with every reader that opens the file; frames too where the audio is plain PCM or
-float and the sizes are final (a streamed file's placeholder size is taken at its word by
-ffprobe, the walk takes the bytes the file holds); the texts of bext and INFO that
-ffprobe gives as tags must be its tags, where only one of them has the tag's name.
+"""Compares what marlith-report --json decodes of each file with what readers of their
+own read from it: ffprobe and libsndfile (sndfile-info) for a WAVE file, FluidSynth for
+a SoundFont. A WAVE file's channels and rate must agree with every reader that opens it;
+its frames too where the audio is plain PCM or float and the sizes are final (a streamed
+file's placeholder size is taken at its word by ffprobe, the walk takes the bytes the
+file holds); the texts of bext and INFO that ffprobe gives as tags must be its tags,
+where only one of them has the tag's name. A SoundFont's presets (bank, number, name)
+must be those FluidSynth lists.
     compare_readers.py MARLITH_REPORT FILE...
-Prints one line per disagreement; exit status 1 when there is one."""
+A reader that is not installed is named and left out. Prints one line per
+disagreement; exit status 1 when there is one."""
 
 import json
 import re
+import shutil
 import subprocess
 import sys
 
+READERS = ("ffprobe", "sndfile-info", "fluidsynth")
 
-def output_of(*command):
-    return subprocess.run(command, capture_output=True, text=True, check=False).stdout
+
+def output_of(*command, input=None):
+    """What the command writes, or None when it is a reader that is not installed."""
+    if command[0] in READERS and shutil.which(command[0]) is None:
+        return None
+    return subprocess.run(command, capture_output=True, text=True, check=False, input=input).stdout
 
 
 # The INFO texts and bext fields ffprobe gives as tags, and their tags' names.
 INFO_TAGS = {"INAM": "title", "IART": "artist", "ICMT": "comment", "ICOP": "copyright", "ICRD": "date",
              "IGNR": "genre", "IPRD": "album", "ISFT": "encoder"}
-BEXT_TAGS = {"Description": "comment", "Originator": "encoded_by", "OriginatorReference": "originator_reference",
-             "OriginationDate": "date", "OriginationTime": "creation_time", "TimeReference": "time_reference",
+BEXT_TAGS = {"Description": "comment", "Originator": "encoded_by",
+             "OriginatorReference": "originator_reference", "OriginationDate": "date", "OriginationTime": "creation_time", "TimeReference": "time_reference",
              "CodingHistory": "coding_history"}
+
+
+def presets_of(root):
+    """The presets phdr lists (the record that ends the list is not one)."""
+    for chunk in root.get("chunks", []):
+        if chunk.get("type") == "pdta":
+            for leaf in chunk.get("chunks", []):
+                if leaf["id"] == "phdr":
+                    names = leaf.get("fields", {}).get("names", [])
+                    return sorted((n["wBank"], n["wPreset"], n["achPresetName"]) for n in names)
+    return []
+
+
+def fluidsynth_presets(path):
+    text = output_of("fluidsynth", "-q", "-n", "-a", "file", "-o", "audio.file.name=/dev/null", path,
+                     input="inst 1\nquit\n")
+    if text is None:
+        return None
+    found = (re.match(r"^(\d{3})-(\d{3}) (.*)$", line) for line in text.splitlines())
+    return sorted((int(m.group(1)), int(m.group(2)), m.group(3)) for m in found if m)
+
+
+def soundfont_disagreements(report, path):
+    ours = presets_of(json.loads(output_of(report, "--json", path))["root"] or {})
+    theirs = fluidsynth_presets(path)
+    if theirs is None or ours == theirs:
+        return []
+    apart = [f"{path}: phdr lists {len(ours)} presets, FluidSynth reads {len(theirs)}"]
+    apart += [f"{path}: phdr has {a}, FluidSynth {b}" for a, b in zip(ours, theirs) if a != b][:1]
+    return apart
 
 
 def decoded(report, path):
@@ -49,7 +88,10 @@ def decoded(report, path):
 
 
 def ffprobe_reading(path):
-    text = output_of("ffprobe", "-v", "error", "-show_streams", "-show_format", "-select_streams", "a:0", "-of", "json", path)
+    text = output_of("ffprobe", "-v", "error", "-show_streams", "-show_format", "-select_streams", "a:0",
+                     "-of", "json", path)
+    if text is None:
+        return None
     probed = json.loads(text or "{}")
     streams = probed.get("streams", [])
     if not streams:
@@ -66,6 +108,8 @@ def ffprobe_reading(path):
 
 def sndfile_reading(path):
     text = output_of("sndfile-info", path)
+    if text is None:
+        return None
 
     def number(label):
         found = re.search(r"^%s\s*:\s*(\d+)\s*$" % label, text, re.M)
@@ -77,12 +121,15 @@ def sndfile_reading(path):
 
 
 def disagreements(report, path):
+    if path.endswith(".sf2"):
+        return soundfont_disagreements(report, path)
     fields = decoded(report, path)
     if fields is None:
         return []
     fmt, data, texts = fields
     ours = {"channels": fmt.get("nChannels"), "rate": fmt.get("nSamplesPerSec"), "frames": data.get("frames")}
-    uncompressed = fmt.get("formatName") in ("PCM", "IEEE float") or fmt.get("SubFormat") in ("PCM", "IEEE float")
+    plain = ("PCM", "IEEE float")
+    uncompressed = fmt.get("formatName") in plain or fmt.get("SubFormat") in plain
     streamed = "/streamed/" in path
     found = []
     for reader, reading in (("ffprobe", ffprobe_reading(path)), ("libsndfile", sndfile_reading(path))):
@@ -102,6 +149,9 @@ def disagreements(report, path):
 
 def main():
     report, paths = sys.argv[1], sys.argv[2:]
+    for reader in READERS:
+        if shutil.which(reader) is None:
+            print(f"{reader} is not installed: the files are not compared with it")
     found = [line for path in paths for line in disagreements(report, path)]
     for line in found:
         print(line)
