@@ -24,7 +24,8 @@ def output_of(*command, input=None):
     """What the command writes, or None when it is a reader that is not installed."""
     if command[0] in READERS and shutil.which(command[0]) is None:
         return None
-    return subprocess.run(command, capture_output=True, text=True, check=False, input=input).stdout
+    return subprocess.run(command, capture_output=True, encoding="utf-8", errors="replace", check=False,
+                          input=input).stdout
 
 
 # The INFO texts and bext fields ffprobe gives as tags, and their tags' names.
