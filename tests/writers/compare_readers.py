@@ -32,7 +32,8 @@ def output_of(*command, input=None):
 INFO_TAGS = {"INAM": "title", "IART": "artist", "ICMT": "comment", "ICOP": "copyright", "ICRD": "date",
              "IGNR": "genre", "IPRD": "album", "ISFT": "encoder"}
 BEXT_TAGS = {"Description": "comment", "Originator": "encoded_by",
-             "OriginatorReference": "originator_reference", "OriginationDate": "date", "OriginationTime": "creation_time", "TimeReference": "time_reference",
+             "OriginatorReference": "originator_reference", "OriginationDate": "date",
+             "OriginationTime": "creation_time", "TimeReference": "time_reference",
              "CodingHistory": "coding_history"}
 
 
