@@ -23,11 +23,10 @@ void JsonText::Double(double value) {
         Null();
         return;
     }
-    Separate();
     // RapidJSON's own shortest form, so that numbers read as they always have.
     char digits[32];
     char* end = rapidjson::internal::dtoa(value, digits);
-    Append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    Value(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 void JsonText::Grow(std::size_t count) {

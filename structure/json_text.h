@@ -30,8 +30,7 @@ public:
     // and one or more members, at most `maxSize` bytes, and returns where they end.
     template <typename Compose>
     void StartObjectMade(std::size_t maxSize, Compose compose) {
-        Separate();
-        Commit(compose(Room(maxSize)));
+        Commit(compose(SeparatorChars(Room(maxSize + 1))));
     }
     void EndObject() { Close('}'); }
     void StartArray() { Open('['); }
@@ -39,14 +38,12 @@ public:
 
     // A key of printable ASCII with no quote or backslash (the format's own keys).
     void Key(std::string_view plainKey) {
-        Separate();
-        Commit(KeyChars(Room(plainKey.size() + 3), plainKey));
+        Commit(KeyChars(SeparatorChars(Room(plainKey.size() + 4)), plainKey));
         afterKey_ = true;
     }
     // A member whose value is an object, opened: Key and StartObject in one go.
     void StartObjectMember(std::string_view plainKey) {
-        Separate();
-        char* at = KeyChars(Room(plainKey.size() + 4), plainKey);
+        char* at = KeyChars(SeparatorChars(Room(plainKey.size() + 5)), plainKey);
         *at++ = '{';
         Commit(at);
         first_ = true;
@@ -54,15 +51,13 @@ public:
     // A member whose value is a number, its key plain as Key's: in one go, as most
     // decoded fields are numbers.
     void Member(std::string_view plainKey, std::uint64_t value) {
-        Separate();
-        Commit(DecimalText(KeyChars(Room(plainKey.size() + 3 + MaxDigits), plainKey), value));
+        Commit(DecimalText(KeyChars(SeparatorChars(Room(plainKey.size() + 4 + MaxDigits)), plainKey), value));
     }
 
     // A member whose value is a text (as String writes it), its key plain as Key's: in
     // one go where the text needs no escape, as most do.
     void Member(std::string_view plainKey, std::string_view text) {
-        Separate();
-        char* at = KeyChars(Room(plainKey.size() + text.size() + 5), plainKey);
+        char* at = KeyChars(SeparatorChars(Room(plainKey.size() + text.size() + 6)), plainKey);
         if (char* end = PlainQuoted(at, text)) {
             Commit(end);
             return;
@@ -74,7 +69,7 @@ public:
     // A text, made valid UTF-8, with what JSON must escape and what the structure view
     // escapes besides (DEL, the C1 controls, U+2028 and U+2029) as escapes.
     void String(std::string_view text) {
-        Separate();
+        Commit(SeparatorChars(Room(1)));
         Quoted(text);
     }
     void Uint64(std::uint64_t value) { Number(value); }
@@ -84,10 +79,7 @@ public:
     void Bool(bool value) { Value(value ? "true" : "false"); }
     void Null() { Value("null"); }
     // `json` is one complete JSON value.
-    void Value(std::string_view json) {
-        Separate();
-        Append(json);
-    }
+    void Value(std::string_view json) { Commit(Copy(SeparatorChars(Room(json.size() + 1)), json)); }
 
     std::size_t Size() const { return size_; }
     std::string_view View() const { return {data_.get(), size_}; }
@@ -99,31 +91,30 @@ public:
 
 private:
     // A comma before any value or key but the first of its object or array; none after
-    // a key.
-    void Separate() {
+    // a key. Written at `at` (room for one) in the room the value or key takes, so that
+    // each is made in one go; returns where it goes.
+    char* SeparatorChars(char* at) {
         if (afterKey_) {
             afterKey_ = false;
         } else if (!first_) {
-            Append(',');
+            *at++ = ',';
         }
         first_ = false;
+        return at;
     }
     void Open(char bracket) {
-        Separate();
-        Append(bracket);
+        char* at = SeparatorChars(Room(2));
+        *at++ = bracket;
+        Commit(at);
         first_ = true;
     }
     void Close(char bracket) {
         Append(bracket);
         first_ = false;
     }
-    void Number(std::uint64_t value) {
-        Separate();
-        Commit(DecimalText(Room(MaxDigits), value));
-    }
+    void Number(std::uint64_t value) { Commit(DecimalText(SeparatorChars(Room(MaxDigits + 1)), value)); }
     void Number(std::int64_t value) {
-        Separate();
-        char* at = Room(MaxDigits + 1);
+        char* at = SeparatorChars(Room(MaxDigits + 2));
         if (value < 0) *at++ = '-';
         Commit(DecimalText(at, value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value)));
     }
@@ -151,10 +142,25 @@ private:
     // "key": at `at` (room for the key's size and three); returns its end.
     static char* KeyChars(char* at, std::string_view plainKey) {
         *at++ = '"';
-        at = Copy(at, plainKey);
+        at = ShortCopy(at, plainKey);
         *at++ = '"';
         *at++ = ':';
         return at;
+    }
+    // Keys are a few bytes: moved in two overlapping words, not by a call.
+    static char* ShortCopy(char* at, std::string_view text) {
+        std::size_t size = text.size();
+        const char* from = text.data();
+        if (size >= 8 && size <= 16) {
+            std::memcpy(at, from, 8);
+            std::memcpy(at + size - 8, from + size - 8, 8);
+        } else if (size >= 4 && size < 8) {
+            std::memcpy(at, from, 4);
+            std::memcpy(at + size - 4, from + size - 4, 4);
+        } else {
+            return Copy(at, text);
+        }
+        return at + size;
     }
     static char* Copy(char* at, std::string_view text) {
         if (!text.empty()) std::memcpy(at, text.data(), text.size()); // an empty view may hold no pointer
