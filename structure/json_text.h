@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "structure/copy_chars.h"
 #include "structure/decimal_text.h"
 
 namespace marlith::structure {
@@ -79,7 +80,7 @@ public:
     void Bool(bool value) { Value(value ? "true" : "false"); }
     void Null() { Value("null"); }
     // `json` is one complete JSON value.
-    void Value(std::string_view json) { Commit(Copy(SeparatorChars(Room(json.size() + 1)), json)); }
+    void Value(std::string_view json) { Commit(CopyChars(SeparatorChars(Room(json.size() + 1)), json)); }
 
     std::size_t Size() const { return size_; }
     std::string_view View() const { return {data_.get(), size_}; }
@@ -142,32 +143,13 @@ private:
     // "key": at `at` (room for the key's size and three); returns its end.
     static char* KeyChars(char* at, std::string_view plainKey) {
         *at++ = '"';
-        at = ShortCopy(at, plainKey);
+        at = CopyChars(at, plainKey);
         *at++ = '"';
         *at++ = ':';
         return at;
     }
-    // Keys are a few bytes: moved in two overlapping words, not by a call.
-    static char* ShortCopy(char* at, std::string_view text) {
-        std::size_t size = text.size();
-        const char* from = text.data();
-        if (size >= 8 && size <= 16) {
-            std::memcpy(at, from, 8);
-            std::memcpy(at + size - 8, from + size - 8, 8);
-        } else if (size >= 4 && size < 8) {
-            std::memcpy(at, from, 4);
-            std::memcpy(at + size - 4, from + size - 4, 4);
-        } else {
-            return Copy(at, text);
-        }
-        return at + size;
-    }
-    static char* Copy(char* at, std::string_view text) {
-        if (!text.empty()) std::memcpy(at, text.data(), text.size()); // an empty view may hold no pointer
-        return at + text.size();
-    }
     void Append(char c) { *Room(1) = c; ++size_; }
-    void Append(std::string_view text) { Commit(Copy(Room(text.size()), text)); }
+    void Append(std::string_view text) { Commit(CopyChars(Room(text.size()), text)); }
 
     static constexpr std::size_t MaxDigits = 20; // of a 64-bit number
     std::unique_ptr<char[]> data_;

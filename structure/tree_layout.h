@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "structure/copy_chars.h"
 #include "structure/decimal_text.h"
 
 namespace marlith::structure {
@@ -37,9 +38,6 @@ inline char* SpaceChars(char* at, std::size_t count) {
     for (std::size_t done = 0; done < count; done += 8) std::memcpy(at + done, "        ", 8);
     return at + count;
 }
-
-// `text` at `at`; returns its end. For lines made in place.
-inline char* CopyChars(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
 // The columns `text` (valid UTF-8) takes: one per character.
 std::size_t Columns(std::string_view text);
