@@ -4,10 +4,8 @@
 // has grown. Texts and numbers come out as RapidJSON's Writer writes them, byte for byte.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>

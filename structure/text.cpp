@@ -87,7 +87,7 @@ char* ChunkIdChars(char* at, FourCC id) {
     }
     for (std::size_t i = 0; i < 4; ++i) {
         std::uint8_t byte = id.Byte(i);
-        if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+        if (plain(byte)) {
             *at++ = static_cast<char>(byte);
             continue;
         }

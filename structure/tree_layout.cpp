@@ -40,7 +40,6 @@ char* IndentChars(char* at, int depth) {
     return at;
 }
 
-
 std::string TreeIndent(int depth) {
     std::array<char, MaxIndentChars> indent;
     return std::string(indent.data(), IndentChars(indent.data(), depth));

@@ -2,7 +2,6 @@
 // and texts and lists wrapped to 100 columns instead of cut.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
