@@ -190,6 +190,102 @@ TEST(FindingsTrust, SmallerFaultsAreFound) {
     for (const TrustCase& c : cases) ExpectExactly(c);
 }
 
+// Readers frame PCM and float by nChannels x bytes per sample: a wrong nBlockAlign is
+// the one finding, and fact, the byte rate and the cue points that agree with the
+// samples are not blamed. fmt at 12, fact after it, then a cue point and data.
+TEST(FindingsTrust, AWrongBlockAlignIsTheOneFinding) {
+    auto wave = [](const Bytes& format, std::size_t dataBytes, std::int64_t cueFrame) {
+        return Riff("WAVE", {Chunk("fmt ", format), Chunk("fact", Le32(100)), CueChunk({cueFrame}),
+                             Chunk("data", Zeros(dataBytes))});
+    };
+    const Expected alignWrong{"fmt-block-align-mismatch", Severity::Error, 12};
+    struct Case {
+        TrustCase trust;
+        const char* frames; // data's, as the tree shows them
+    };
+    const Case cases[] = {
+        {{"PCM, nBlockAlign doubled", wave(FormatBody(1, 1, 8000, 16000, 4, 16), 200, 90), {alignWrong}}, "100"},
+        {{"IEEE float, nBlockAlign doubled", wave(FormatBody(3, 1, 8000, 32000, 8, 32) + Le16(0), 400, 90),
+          {alignWrong}},
+         "100"},
+        {{"nChannels doubled: nAvgBytesPerSec and fact agree with nBlockAlign",
+          wave(FormatBody(1, 2, 8000, 16000, 2, 16), 200, 40), {alignWrong}},
+         "50"},
+        {{"nBlockAlign and nAvgBytesPerSec wrong apart", wave(FormatBody(1, 1, 8000, 24000, 4, 16), 200, 90),
+          {alignWrong, {"fmt-byte-rate-mismatch", Severity::Warning, 12}}},
+         "100"},
+        {{"fact agreeing with neither framing", wave(FormatBody(1, 1, 8000, 16000, 4, 16), 100, 40),
+          {alignWrong, {"fact-frames-mismatch", Severity::Warning, 36}}},
+         "50"},
+    };
+    for (const Case& c : cases) {
+        ExpectExactly(c.trust);
+        EXPECT_EQ(FieldOf(WalkFields(c.trust.file), "data", "frames"), c.frames) << c.trust.what;
+    }
+}
+
+// fact and ds64's sampleCount against the frames of the data the file holds: for data
+// cut short, anything up to what its size claims (the cut is the cause).
+TEST(FindingsTrust, FrameCountsAgainstTheDataHeld) {
+    // 16-bit mono: fmt at 12, fact at 36, data at 48, cut after `held` of its bytes.
+    auto cutWave = [](std::int64_t factFrames, std::int64_t claimed, std::size_t held) {
+        return Riff("WAVE", {Pcm, Chunk("fact", Le32(factFrames)), RawChunk("data", claimed, Zeros(held))});
+    };
+    const Expected cut{"chunk-truncated", Severity::Error, 48};
+    const Expected factWrong{"fact-frames-mismatch", Severity::Warning, 36};
+    const Expected countWrong{"ds64-frames-mismatch", Severity::Warning, 12};
+    // ffmpeg -write_peak on: ds64's dataSize takes in the levl chunk after the audio.
+    const Bytes levl = Chunk("levl", Zeros(24));
+    const Bytes peakWave = Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") +
+                           Chunk("ds64", Ds64Body(4 + 36 + 24 + 8 + 200 + 32, 200 + 32, 100)) +
+                           Chunk("fmt ", PcmFormat(1, 8000, 16)) + RawChunk("data", 0xFFFFFFFF, Zeros(200) + levl);
+    const TrustCase cases[] = {
+        {"data's size claims more, fact counts what the file holds", cutWave(100, 300, 200), {cut}},
+        {"data cut short, fact counts what its size claims", cutWave(150, 300, 200), {cut}},
+        {"data cut short, fact counts more than its size claims", cutWave(151, 300, 200), {factWrong, cut}},
+        {"data cut short, fact counts less than the file holds", cutWave(99, 300, 200), {factWrong, cut}},
+        {"RF64: sampleCount contradicts data", Rf64(Ds64Body(4 + 36 + 24 + 8 + 200, 200, 999), {}, 0xFFFFFFFF, 200),
+         {countWrong}},
+        {"RF64: fact of 0xFFFFFFFF defers to a wrong sampleCount, one finding at ds64",
+         Rf64(Ds64Body(4 + 36 + 24 + 12 + 8 + 200, 200, 999), {Chunk("fact", Le32(0xFFFFFFFF))}, 0xFFFFFFFF, 200),
+         {countWrong}},
+        {"RF64: ffmpeg -write_peak on", peakWave, {countWrong}},
+        {"RF64: sampleCount 0 counts nothing", Rf64(Ds64Body(4 + 36 + 24 + 8 + 200, 200, 0), {}, 0xFFFFFFFF, 200), {}},
+        {"RF64: the count of a float file",
+         Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") + Chunk("ds64", Ds64Body(4 + 36 + 26 + 8 + 400, 400, 100)) +
+             Chunk("fmt ", FormatBody(3, 1, 8000, 32000, 4, 32) + Le16(0)) + RawChunk("data", 0xFFFFFFFF, Zeros(400)),
+         {}},
+    };
+    for (const TrustCase& c : cases) ExpectExactly(c);
+}
+
+// tableLength against the entries ds64 has room for (12 bytes each, after 28).
+TEST(FindingsTrust, Ds64TableLength) {
+    auto withTable = [](std::int64_t tableLength, const Bytes& entries) {
+        std::uint64_t formSize = 4 + 36 + entries.size() + 24 + 8 + 200;
+        return Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") +
+               Chunk("ds64", Le64(formSize) + Le64(200) + Le64(100) + Le32(tableLength) + entries) +
+               Chunk("fmt ", PcmFormat(1, 8000, 16)) + RawChunk("data", 0xFFFFFFFF, Zeros(200));
+    };
+    const Bytes entry = Text("junk") + Le64(4);
+    const Expected tableShort{"ds64-table-short", Severity::Error, 12};
+    const TrustCase cases[] = {
+        {"tableLength 1, no entry", withTable(1, {}), {tableShort}},
+        {"tableLength 2, one entry", withTable(2, entry), {tableShort}},
+        {"tableLength 1, one entry", withTable(1, entry), {}},
+        {"tableLength 0, one entry's room", withTable(0, entry), {}},
+    };
+    for (const TrustCase& c : cases) ExpectExactly(c);
+}
+
+// A fmt too short for its fields is there: one error, at fmt.
+TEST(FindingsTrust, AShortFormatIsNotAMissingOne) {
+    const Bytes waveFormat14 = Le16(6) + Le16(1) + Le32(8000) + Le32(8000) + Le16(1); // without wBitsPerSample
+    ExpectExactly({"A-law's 14-byte fmt",
+                   Riff("WAVE", {Chunk("fmt ", waveFormat14), Chunk("fact", Le32(200)), Chunk("data", Zeros(200))}),
+                   {{"fmt-too-short", Severity::Error, 12}}});
+}
+
 // PCM's fmt is 16 bytes, or 18 with cbSize 0; anything else, at fmt (12), data after it.
 TEST(FindingsTrust, APcmFormatOfAnotherSize) {
     const Bytes fields = FormatBody(1, 1, 8000, 16000, 2, 16);
