@@ -60,6 +60,12 @@ bool CountAgrees(const WaveFacts& wave, std::uint64_t count) {
            FramesAgree(wave, format.blockAlign, count);
 }
 
+// ds64's count against ds64's own dataSize: where the walk took data's 32-bit size
+// instead, data-size-conflict is the cause.
+bool Ds64SizeAgrees(const FormState& form, std::uint32_t blockSize, std::uint64_t count) {
+    return form.ds64 != nullptr && form.ds64->dataSize / blockSize == count;
+}
+
 std::string HeldFrames(const WaveFacts& wave, std::uint32_t blockSize) {
     std::string held = GroupedNumber(*wave.dataSize / blockSize);
     if (wave.dataClaimed) held += " (its size says " + GroupedNumber(*wave.dataClaimed / blockSize) + ")";
@@ -80,9 +86,9 @@ void CheckExactFrames(DecodeContext& ctx) {
     }
     // 0 counts nothing: a streaming writer's ds64 (ffmpeg to a pipe), or one that keeps no count.
     std::optional<std::uint64_t> count = wave.ds64SampleCount;
-    if (count && *count != 0 && !CountAgrees(wave, *count)) {
+    if (count && *count != 0 && !CountAgrees(wave, *count) && !Ds64SizeAgrees(ctx.form, blockSize, *count)) {
         ctx.ReportAt(Ds64Offset, Severity::Warning, "ds64-frames-mismatch",
-                     "ds64 counts " + GroupedNumber(*count) + " frames in sampleCount, data holds " +
+                     "ds64's sampleCount is " + GroupedNumber(*count) + " frames, data holds " +
                          HeldFrames(wave, blockSize));
     }
 }

@@ -250,6 +250,8 @@ TEST(FindingsTrust, FrameCountsAgainstTheDataHeld) {
          Rf64(Ds64Body(4 + 36 + 24 + 12 + 8 + 200, 200, 999), {Chunk("fact", Le32(0xFFFFFFFF))}, 0xFFFFFFFF, 200),
          {countWrong}},
         {"RF64: ffmpeg -write_peak on", peakWave, {countWrong}},
+        {"RF64: sampleCount agrees with ds64's dataSize, the walk takes data's 32-bit size",
+         Rf64(Ds64Body(4 + 36 + 24 + 8 + 200, 400, 200), {}, 200, 200), {{"data-size-conflict", Severity::Warning, 72}}},
         {"RF64: sampleCount 0 counts nothing", Rf64(Ds64Body(4 + 36 + 24 + 8 + 200, 200, 0), {}, 0xFFFFFFFF, 200), {}},
         {"RF64: the count of a float file",
          Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") + Chunk("ds64", Ds64Body(4 + 36 + 26 + 8 + 400, 400, 100)) +
