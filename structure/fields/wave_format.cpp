@@ -257,7 +257,10 @@ void DecodeData(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
             fields.Add(Real("duration", static_cast<double>(*frames) / format.sampleRate));
         }
     }
-    if (format.FramedInBlocks() && !cut && chunk.size % blockSize != 0) {
+    // Whole in nBlockAlign's blocks where they disagree with the frames:
+    // fmt-block-align-mismatch is the cause.
+    bool partial = chunk.size % blockSize != 0 && (format.blockAlign == blockSize || chunk.size % format.blockAlign != 0);
+    if (format.FramedInBlocks() && !cut && partial) {
         ctx.Report(chunk, Severity::Warning, "data-partial-block",
                    "data holds " + GroupedNumber(chunk.size) + " bytes, not a whole number of " +
                        GroupedNumber(blockSize) + "-byte blocks");
