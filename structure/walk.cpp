@@ -92,6 +92,9 @@ struct Frame {
     std::optional<Finding> cutFinding; // the container runs past the end of the file
     std::optional<Finding> padFinding; // the container's pad byte is missing
     std::optional<CutPlace> cutInside; // a child, or one of its children, is cut by the end of the file
+    // The container ends where the file does because it was cut there or its size was
+    // taken from the file, not because its size says so.
+    bool sizeFromFile = false;
     bool childPadMissing = false;
     // The container lacks its pad byte and a chunk starts right after it (or after an
     // outer container it ends with): a reader that skips the pad byte misreads that chunk.
@@ -115,6 +118,7 @@ public:
         Chunk& form = header->chunk;
         Frame frame;
         SizeKind kind = ResolveFormSize(form, header->sizeFromDs64, frame);
+        frame.sizeFromFile = kind != SizeKind::Stored;
         // The form ends where its header says (or would, were the file whole): chunks
         // after it are then ones its size leaves out.
         bool sizeFromHeader =
@@ -324,7 +328,8 @@ private:
         if (!ReadChunkHeader(parent, chunk, sizeFromDs64)) return std::nullopt;
         cutFinding_.reset();
         padFinding_.reset();
-        bool cut = ResolveChunkSize(chunk, parent, sizeFromDs64, cutFinding_);
+        SizeKind kind = ResolveChunkSize(chunk, parent, sizeFromDs64, cutFinding_);
+        bool cut = kind == SizeKind::Ds64TooLarge || kind == SizeKind::Truncated || kind == SizeKind::PastParent;
         bool list = ReadListType(chunk);
         std::uint64_t bodyEnd = chunk.offset + ChunkHeaderSize + chunk.size;
         parent.next =
@@ -338,6 +343,7 @@ private:
             frame.cutFinding = std::move(cutFinding_);
             frame.padFinding = std::move(padFinding_);
             frame.unpaddedBeforeChunk = unpaddedBeforeChunk;
+            frame.sizeFromFile = kind != SizeKind::Stored && kind != SizeKind::PastParent;
             return frame;
         }
         // A leaf cut by the end of the file is where the truncation is.
@@ -355,9 +361,21 @@ private:
         std::uint64_t at = parent.next;
         std::uint64_t left = parent.end - at;
         if (left < ChunkHeaderSize) {
+            parent.next = parent.end;
+            // A container cut by the end of the file ends inside this header: the
+            // truncation is here, not bytes the container left over.
+            if (parent.cutFinding) {
+                std::array<std::uint8_t, 4> id{};
+                bool idWhole = source_.ReadAt(at, std::span(id).first(std::min<std::size_t>(left, 4))) == 4;
+                std::string header = idWhole ? "the header of '" + ChunkIdText(IdAt(id.data())) + "'" : "a chunk header";
+                Report(at, Severity::Error, "chunk-truncated",
+                       header + " is cut: the file ends " + ByteCount(left) + " into its " +
+                           GroupedNumber(ChunkHeaderSize));
+                parent.cutInside = CutPlace{at, header};
+                return false;
+            }
             Report(at, Severity::Warning, "container-bytes-spare",
                    ChunkName(parent.chunk) + " ends with " + ByteCount(left) + ", too few for a chunk");
-            parent.next = parent.end;
             return false;
         }
         std::array<std::uint8_t, ChunkHeaderSize> head{};
@@ -401,15 +419,15 @@ private:
         return ds64_->SizeOf(id);
     }
 
-    // Sets the chunk's true size, with its finding; true when the chunk was cut short.
-    // The finding on a chunk cut by the end of the file goes into `cutFinding`, for the
+    // Sets the chunk's true size, with its finding, and says how it was found. The finding on a chunk cut by the end of the file goes into `cutFinding`, for the
     // caller to report where the truncation is.
-    bool ResolveChunkSize(Chunk& chunk, const Frame& parent, bool sizeFromDs64, std::optional<Finding>& cutFinding) {
+    SizeKind ResolveChunkSize(Chunk& chunk, const Frame& parent, bool sizeFromDs64, std::optional<Finding>& cutFinding) {
         std::uint64_t bodyStart = chunk.offset + ChunkHeaderSize;
         ResolvedSize resolved = ResolveSize({.stored = chunk.storedSize,
                                              .available = parent.end - bodyStart,
                                              .fromDs64 = sizeFromDs64,
                                              .parentEndsFile = parent.end == source_.Length(),
+                                             .parentWhole = !parent.sizeFromFile,
                                              .isData = chunk.id == FourCC("data")});
         // Only the bytes tell an empty data chunk from a placeholder: a header after it.
         if (resolved.kind == SizeKind::DataPlaceholder && PlausibleHeader(bodyStart, parent.end)) {
@@ -422,8 +440,7 @@ private:
         }
         chunk.size = resolved.size;
         if (resolved.kind != SizeKind::Stored) ReportChunkSize(chunk, resolved.kind, parent, cutFinding);
-        return resolved.kind == SizeKind::Ds64TooLarge || resolved.kind == SizeKind::Truncated ||
-               resolved.kind == SizeKind::PastParent;
+        return resolved.kind;
     }
 
     // The finding on a chunk's size, from the kind of size it was found to have.
