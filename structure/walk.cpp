@@ -90,7 +90,7 @@ struct Frame {
     std::uint64_t end = 0;
     std::uint64_t next = 0;
     std::optional<Finding> cutFinding; // the container runs past the end of the file
-    std::optional<Finding> padFinding; // the container's pad byte is missing
+    std::optional<Finding> padFinding; // the container's pad byte is missing or not zero
     std::optional<CutPlace> cutInside; // a child, or one of its children, is cut by the end of the file
     // The container ends where the file does because it was cut there or its size was
     // taken from the file, not because its size says so.
@@ -360,6 +360,7 @@ private:
     bool ReadChunkHeader(Frame& parent, Chunk& chunk, bool& sizeFromDs64) {
         std::uint64_t at = parent.next;
         std::uint64_t left = parent.end - at;
+        if (left < ChunkHeaderSize && EndsListTooLarge(parent, at)) return false;
         if (left < ChunkHeaderSize) {
             parent.next = parent.end;
             // A container cut by the end of the file ends inside this header: the
@@ -391,8 +392,12 @@ private:
         std::optional<std::uint64_t> size64 = Ds64Size(chunk.id, size32);
         sizeFromDs64 = size64.has_value();
         chunk.storedSize = size64.value_or(size32);
+        bool runsPast = chunk.storedSize > left - ChunkHeaderSize;
+        if (runsPast && (chunk.id == FourCC("data") || chunk.id == FourCC("fmt ")) && EndsListTooLarge(parent, at)) {
+            return false;
+        }
         bool printable = IsPrintableId(chunk.id);
-        if (IsZeroId(chunk.id) || (!printable && chunk.storedSize > left - ChunkHeaderSize)) {
+        if (IsZeroId(chunk.id) || (!printable && runsPast)) {
             Resync(parent, at);
             return false;
         }
@@ -411,6 +416,46 @@ private:
                        GroupedNumber(ds64_->dataSize) + "; readers differ on which to take (the walk takes the 32-bit one)");
         }
         return true;
+    }
+
+    // A form's fmt or data chunk that runs past the list it seems to be in, but with the
+    // chunks after it fills the form exactly, is the form's: the list's size is too large
+    // (a chunk taken out of it, the size left as it was). The list then ends where the
+    // chunk starts, and the walk goes on there in the form. True when so.
+    bool EndsListTooLarge(Frame& list, std::uint64_t at) {
+        if (stack_.size() < 2 || !list.chunk.type) return false;
+        Frame& form = stack_[stack_.size() - 2];
+        if (form.chunk.depth != 0 || form.end - at < ChunkHeaderSize) return false;
+        std::array<std::uint8_t, ChunkHeaderSize> head{};
+        source_.ReadAt(at, head);
+        FourCC id = IdAt(head.data());
+        bool pastList = list.end - at < ChunkHeaderSize || LittleU32(head.data() + 4) > list.end - at - ChunkHeaderSize;
+        if ((id != FourCC("data") && id != FourCC("fmt ")) || !pastList || !ChainFills(at, form.end)) return false;
+        Report(list.chunk.offset, Severity::Error, "list-size-too-large",
+               ChunkName(list.chunk) + " claims " + ByteCount(list.chunk.storedSize) + ", but '" + ChunkIdText(id) +
+                   "' at offset " + GroupedNumber(at) + " runs past it and, with the chunks after it, fills " +
+                   ChunkName(form.chunk) + ": the list ends there, " +
+                   ByteCount(at - (list.chunk.offset + ChunkHeaderSize)) + " after its header");
+        list.end = at;
+        list.next = at;
+        list.padFinding.reset(); // of a pad byte read where the size said the list ended
+        form.next = at;
+        return true;
+    }
+
+    // True when the chunks from `at`, each found from the one before by its size as
+    // stored, end exactly at `end` (or one pad byte past it) within a few headers.
+    bool ChainFills(std::uint64_t at, std::uint64_t end) {
+        for (int i = 0; i < LookAheadChunks && at < end && end - at >= ChunkHeaderSize; ++i) {
+            std::array<std::uint8_t, ChunkHeaderSize> head{};
+            source_.ReadAt(at, head);
+            std::uint64_t size = LittleU32(head.data() + 4);
+            if (!LooksLikeId(head.data()) || size > end - at - ChunkHeaderSize) return false;
+            at += ChunkHeaderSize + size;
+            if (at == end) return true;
+            at += size % 2;
+        }
+        return at == end;
     }
 
     // ds64's size for a chunk whose 32-bit size is 0xFFFFFFFF, when it gives one.
@@ -575,9 +620,9 @@ private:
     }
 
     // Where the parent goes on after the chunk; sets its padding from the byte after an
-    // odd body (`cut`: the body was already cut short, nothing more to say). A
-    // container's missing pad byte goes into `deferred`, when given, to be reported
-    // once its children are walked. A missing pad byte is an error where a chunk
+    // odd body (`cut`: the body was already cut short, nothing more to say). The finding
+    // on a container's pad byte goes into `deferred`, when given, to be reported once its
+    // children are walked. A missing pad byte is an error where a chunk
     // follows at once, which a reader that skips the pad byte misreads; where the chunk
     // ends its parent, that is so when the parent too lacks its pad byte before a chunk
     // (`parentUnpadded`). At the end of the file a reader loses nothing.
@@ -618,8 +663,12 @@ private:
             return bodyEnd;
         }
         chunk.padding = Padding::NonZero;
-        Report(chunk.offset, Severity::Warning, "pad-byte-non-zero",
-               ChunkName(chunk) + " is followed by the pad byte " + std::to_string(pad[0]) + ", not 0");
+        std::string message = ChunkName(chunk) + " is followed by the pad byte " + std::to_string(pad[0]) + ", not 0";
+        if (deferred) {
+            *deferred = Finding{chunk.offset, Severity::Warning, "pad-byte-non-zero", std::move(message)};
+        } else {
+            Report(chunk.offset, Severity::Warning, "pad-byte-non-zero", std::move(message));
+        }
         return bodyEnd + 1;
     }
 
