@@ -1,6 +1,7 @@
 #include "structure/diff.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <unordered_map>
 
@@ -304,7 +305,7 @@ private:
             CompareLoose({&parents_, step}, LoosePlace::AfterForm, level.before.End(), level.after.End());
             return;
         }
-        std::string step = parents_.back(); // the container's own
+        std::string step = std::move(parents_.back()); // the container's own
         parents_.pop_back();
         CompareLoose({&parents_, step}, LoosePlace::ContainerEnd, level.before.End(), level.after.End());
         parents_.push_back(std::move(step));
@@ -324,7 +325,17 @@ private:
         Padding to = in_.afterTree.PadState(j);
         if (from != to && from != Padding::NotNeeded && to != Padding::NotNeeded) { // odd in both
             Emit(PaddingChanged{path, from, to});
+        } else if (from == Padding::NonZero && to == Padding::NonZero) {
+            std::uint8_t fromByte = PadByte(in_.before, in_.beforeTree, i);
+            std::uint8_t toByte = PadByte(in_.after, in_.afterTree, j);
+            if (fromByte != toByte) Emit(PaddingChanged{path, from, to, fromByte, toByte});
         }
+    }
+
+    static std::uint8_t PadByte(ByteSource& source, const FileTree& tree, std::uint32_t i) {
+        std::array<std::uint8_t, 1> pad{};
+        source.ReadAt(tree.Offset(i) + ChunkHeaderSize + tree.BodySize(i), pad);
+        return pad[0];
     }
 
     std::optional<std::uint64_t> CompareBodies(const ChunkPath& path, std::uint32_t i, std::uint32_t j, bool audio) {

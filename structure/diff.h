@@ -98,11 +98,14 @@ struct FormChanged {
     FourCC to;
 };
 
-// An odd-sized chunk's pad byte: present, missing or not zero.
+// An odd-sized chunk's pad byte: present, missing or not zero; or not zero in both
+// files, and of different values.
 struct PaddingChanged {
     ChunkPath path;
     Padding from = Padding::NotNeeded;
     Padding to = Padding::NotNeeded;
+    std::uint8_t fromByte = 0; // the values, when not zero in both
+    std::uint8_t toByte = 0;
 };
 
 // One file ends inside its form, before the other does: a truncated copy.

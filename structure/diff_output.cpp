@@ -128,7 +128,12 @@ std::string Change(const LooseBytesChanged& d) {
     return text + " (" + GroupedNumber(*d.firstDifference - d.fromOffset + d.toOffset) + " in the second file)";
 }
 std::string Change(const FormChanged& d) { return "form " + ChunkIdText(d.from) + " -> " + ChunkIdText(d.to); }
-std::string Change(const PaddingChanged& d) { return "pad byte " + PaddingName(d.from) + " -> " + PaddingName(d.to); }
+std::string Change(const PaddingChanged& d) {
+    if (d.from == Padding::NonZero && d.to == Padding::NonZero) {
+        return "pad byte " + std::to_string(d.fromByte) + " -> " + std::to_string(d.toByte);
+    }
+    return "pad byte " + PaddingName(d.from) + " -> " + PaddingName(d.to);
+}
 std::string Change(const Truncated& d) {
     std::string text = std::string(d.secondFile ? "the second file" : "the first file") + " is truncated: " +
                        GroupedNumber(d.length) + " of " + ByteCount(d.otherLength) + "; the bytes in common ";
@@ -240,6 +245,10 @@ public:
         WriteHead("padding-changed", d.path);
         WriteText("before", PaddingName(d.from));
         WriteText("after", PaddingName(d.to));
+        if (d.from == Padding::NonZero && d.to == Padding::NonZero) {
+            WriteNumber("beforeByte", d.fromByte);
+            WriteNumber("afterByte", d.toByte);
+        }
     }
     void operator()(const Truncated& d) {
         WriteHead("truncated", d.path);

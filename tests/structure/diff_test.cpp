@@ -170,6 +170,11 @@ TEST(Diff, SizeFieldsAndBytesThatMakeNoChunk) {
          "RIFF 'WAVE'/LIST 'INFO': resized from 24 to 26 bytes\n"
          "RIFF 'WAVE'/LIST 'INFO': bytes at its end that make no chunk: 4 bytes at offset 64 -> 6 bytes at offset 64\n"
          "RIFF 'WAVE'/data: audio bytes identical\n"},
+        {"another non-zero pad byte",
+         With<WaveParts>([](auto& p) { p.afterData = {RawChunk("junk", 3, Bytes{0, 0, 0, 1})}; }).Build(),
+         With<WaveParts>([](auto& p) { p.afterData = {RawChunk("junk", 3, Bytes{0, 0, 0, 2})}; }).Build(), 1,
+         "RIFF 'WAVE'/data: audio bytes identical\n"
+         "RIFF 'WAVE'/junk: pad byte 1 -> 2\n"},
         {"a byte before a chunk",
          With<WaveParts>([](auto& p) { p.afterData = {Zeros(4) + Chunk("junk", Zeros(4))}; }).Build(),
          With<WaveParts>([](auto& p) { p.afterData = {Bytes{0, 0, 0, 1} + Chunk("junk", Zeros(4))}; }).Build(), 1,
@@ -471,6 +476,9 @@ TEST(Diff, JsonCarriesEachKindWithItsMembers) {
          With<WaveParts>([](auto& p) { p.infoSpare = Bytes{0, 0, 0, 1}; }).Build(), {}, "loose-bytes",
          "place=container-end;beforeOffset=64;beforeSize=4;afterOffset=64;afterSize=4;firstDifference=67;",
          "compared=true;identical=true;"},
+        {"a non-zero pad byte", With<WaveParts>([](auto& p) { p.afterData = {RawChunk("junk", 3, Bytes{0, 0, 0, 1})}; }).Build(),
+         With<WaveParts>([](auto& p) { p.afterData = {RawChunk("junk", 3, Bytes{0, 0, 0, 2})}; }).Build(), {},
+         "padding-changed", "before=non-zero;after=non-zero;beforeByte=1;afterByte=2;", ""},
         {"a stored size", base, Text("RIFF") + Le32(376) + Bytes(base.begin() + 8, base.end()), {},
          "stored-size-changed", "before=276;after=376;", ""},
         {"a line of iXML", withXml("<BWFXML>\n<TAKE>1</TAKE>\n</BWFXML>"), withXml("<BWFXML>\n<TAKE>2</TAKE>\n</BWFXML>"),
