@@ -286,7 +286,8 @@ private:
         }
     }
 
-    // A size field that is the true size in both files differs only when that does.
+    // Size fields that are the true sizes in both files differ as those do, which
+    // resized says; only one the walk did not take as it stands has a line of its own.
     void CompareStoredSizes(const ChunkPath& path, std::uint32_t i, std::uint32_t j) {
         const FileTree& a = in_.beforeTree;
         const FileTree& b = in_.afterTree;
