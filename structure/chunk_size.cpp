@@ -41,7 +41,10 @@ ResolvedSize ResolveSize(const SizeClaim& claim) {
     if (stored > available) {
         if (claim.fromDs64) return {available, SizeKind::Ds64TooLarge};
         if (!atFileEnd) return {available, SizeKind::PastParent};
-        return {available, IsPlaceholderSize(stored) ? SizeKind::Placeholder : SizeKind::Truncated};
+        if (IsPlaceholderSize(stored)) return {available, SizeKind::Placeholder};
+        // A parent whose size is whole was not cut by the end of the file: the chunk's
+        // size is what is wrong.
+        return {available, claim.parentWhole && !form ? SizeKind::PastParent : SizeKind::Truncated};
     }
     if (claim.isData && stored == 0 && atFileEnd && available >= ChunkHeaderSize) {
         return {available, SizeKind::DataPlaceholder};

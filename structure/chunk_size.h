@@ -20,6 +20,7 @@ struct SizeClaim {
     bool fromDs64 = false;       // `stored` is ds64's, so it cannot have wrapped
     bool ds64Missing = false;    // an RF64 or BW64 form without ds64: its 32-bit size means nothing
     bool parentEndsFile = false; // the parent ends where the file does (always, for the form)
+    bool parentWhole = false;    // the parent's own stored size stands: the file is not cut inside it
     bool isData = false;         // the chunk is "data"
 };
 
@@ -33,8 +34,8 @@ enum class SizeKind {
     DataPlaceholder, // "data" of size 0 before the end of the file: the rest of it, unless the
                      // bytes after it make a chunk header (which only the walk can read)
     Ds64TooLarge,    // ds64 gives more than the parent holds: cut there
-    Truncated,       // runs past the end of the file: cut there
-    PastParent,      // runs past its parent: cut there
+    Truncated,       // runs past the end of the file, where its parent is cut too: cut there
+    PastParent,      // runs past its parent (a whole parent that ends the file too): cut there
     TooSmall,        // the form ends before the file, and its chunks run on to the end of the
                      // file: the rest of the file (only the walk, which reads the chunks, finds it)
 };

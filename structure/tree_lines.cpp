@@ -8,7 +8,7 @@ void TreeLineBlock::ChunkEnd() {
     if (chunkOpen_) {
         // Every line of the chunk is here: all of it in one.
         chunkOpen_ = false;
-        if (!stopped_ && !to_.Chunk(offset_, depth_, std::string_view(data_.get(), size_))) stopped_ = true;
+        if (!stopped_ && !to_.Chunk(place_, std::string_view(data_.get(), size_))) stopped_ = true;
         size_ = 0;
         return;
     }
@@ -22,7 +22,7 @@ bool TreeLineBlock::Flush() {
         return false;
     }
     if (chunkOpen_) {
-        to_.ChunkStart(offset_, depth_);
+        to_.ChunkStart(place_);
         chunkOpen_ = false;
     }
     if (size_ > 0 && !to_.Lines(std::string_view(data_.get(), size_))) stopped_ = true;

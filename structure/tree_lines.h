@@ -16,19 +16,27 @@ inline std::string_view WithoutTrailingSpaces(std::string_view line) {
     return line;
 }
 
+// Where a chunk stands in the file and in the tree: a finding on bytes inside it (not at
+// its start) goes under it.
+struct ChunkPlace {
+    std::uint64_t offset = 0;
+    std::uint64_t end = 0; // past its body and its pad byte
+    int depth = 0;
+};
+
 class TreeLines {
 public:
     virtual ~TreeLines() = default;
     // Before a chunk's own line.
-    virtual void ChunkStart(std::uint64_t offset, int depth) = 0;
+    virtual void ChunkStart(const ChunkPlace& place) = 0;
     // Whole lines, each with its line end and without trailing spaces; false once no
     // more lines are taken.
     virtual bool Lines(std::string_view text) = 0;
     // After the chunk's own lines: a container's line, or a leaf's and its fields'.
     virtual void ChunkEnd() = 0;
     // A chunk and all its lines at once; false once no more lines are taken.
-    virtual bool Chunk(std::uint64_t offset, int depth, std::string_view lines) {
-        ChunkStart(offset, depth);
+    virtual bool Chunk(const ChunkPlace& place, std::string_view lines) {
+        ChunkStart(place);
         bool more = Lines(lines);
         ChunkEnd();
         return more;
@@ -42,12 +50,11 @@ class TreeLineBlock {
 public:
     explicit TreeLineBlock(TreeLines& to) : to_(to) {}
 
-    // The lines from here to ChunkEnd are those of the chunk at `offset`.
-    void ChunkStart(std::uint64_t offset, int depth) {
+    // The lines from here to ChunkEnd are those of the chunk at `place`.
+    void ChunkStart(const ChunkPlace& place) {
         Flush();
         chunkOpen_ = true;
-        offset_ = offset;
-        depth_ = depth;
+        place_ = place;
     }
     void ChunkEnd();
 
@@ -85,8 +92,7 @@ private:
     static constexpr std::size_t FlushSize = 16 * 1024;
     TreeLines& to_;
     bool chunkOpen_ = false; // a chunk started whose start is not handed on yet
-    std::uint64_t offset_ = 0;
-    int depth_ = 0;
+    ChunkPlace place_;
     std::unique_ptr<char[]> data_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;

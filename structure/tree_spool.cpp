@@ -17,24 +17,23 @@ constexpr char ChunkRecord = 'C'; // a chunk's start, its lines as a run and its
 constexpr std::size_t ReadBlock = 16 * 1024;
 
 using RunLength = std::uint32_t;
-constexpr std::size_t PlaceSize = sizeof(std::uint64_t) + sizeof(int); // a chunk's offset and depth
+constexpr std::size_t PlaceSize = 2 * sizeof(std::uint64_t) + sizeof(int); // a chunk's offset, end and depth
 
 } // namespace
 
 TreeSpool::TreeSpool(std::uint64_t limit) : limit_(limit) {}
 
-void TreeSpool::ChunkStart(std::uint64_t offset, int depth) {
+void TreeSpool::ChunkStart(const ChunkPlace& place) {
     if (Stopped()) return;
     char* at = Room(1 + PlaceSize);
     *at = StartRecord;
-    PlaceAt(at + 1, offset, depth);
+    PlaceAt(at + 1, place);
     size_ += 1 + PlaceSize;
 }
 
 bool TreeSpool::Lines(std::string_view text) { return PutLines(RunRecord, nullptr, text); }
 
-bool TreeSpool::Chunk(std::uint64_t offset, int depth, std::string_view lines) {
-    Place place{offset, depth};
+bool TreeSpool::Chunk(const ChunkPlace& place, std::string_view lines) {
     return PutLines(ChunkRecord, &place, lines);
 }
 
@@ -45,19 +44,20 @@ void TreeSpool::ChunkEnd() {
     SpillIfFull();
 }
 
-void TreeSpool::PlaceAt(char* at, std::uint64_t offset, int depth) {
-    std::memcpy(at, &offset, sizeof offset);
-    std::memcpy(at + sizeof offset, &depth, sizeof depth);
+void TreeSpool::PlaceAt(char* at, const ChunkPlace& place) {
+    std::memcpy(at, &place.offset, sizeof place.offset);
+    std::memcpy(at + sizeof place.offset, &place.end, sizeof place.end);
+    std::memcpy(at + 2 * sizeof place.offset, &place.depth, sizeof place.depth);
 }
 
-bool TreeSpool::PutLines(char kind, const Place* place, std::string_view lines) {
+bool TreeSpool::PutLines(char kind, const ChunkPlace* place, std::string_view lines) {
     if (Stopped()) return false;
     auto length = static_cast<RunLength>(lines.size());
     std::size_t head = 1 + (place != nullptr ? PlaceSize : 0) + sizeof length;
     char* at = Room(head + lines.size());
     *at++ = kind;
     if (place != nullptr) {
-        PlaceAt(at, place->offset, place->depth);
+        PlaceAt(at, *place);
         at += PlaceSize;
     }
     std::memcpy(at, &length, sizeof length);
@@ -117,16 +117,18 @@ bool TreeSpool::ReadBack(TreeLines& to) {
         bool starts = kind == StartRecord || kind == ChunkRecord;
         bool hasLines = kind == RunRecord || kind == ChunkRecord;
         if (!starts && !hasLines && kind != EndRecord) throw lost();
-        std::uint64_t offset = 0;
-        int depth = 0;
+        ChunkPlace place;
         RunLength length = 0;
-        if (starts && !(Take(&offset, sizeof offset) && Take(&depth, sizeof depth))) throw lost();
+        if (starts && !(Take(&place.offset, sizeof place.offset) && Take(&place.end, sizeof place.end) &&
+                        Take(&place.depth, sizeof place.depth))) {
+            throw lost();
+        }
         if (hasLines && !(Take(&length, sizeof length) && Ensure(length))) throw lost();
         std::string_view lines(buffer_.get() + at_, length);
         at_ += length;
         switch (kind) {
-        case ChunkRecord: to.Chunk(offset, depth, lines); break;
-        case StartRecord: to.ChunkStart(offset, depth); break;
+        case ChunkRecord: to.Chunk(place, lines); break;
+        case StartRecord: to.ChunkStart(place); break;
         case RunRecord: to.Lines(lines); break;
         default: to.ChunkEnd(); break;
         }

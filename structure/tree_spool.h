@@ -21,10 +21,10 @@ public:
     // more than that the tree never writes.
     explicit TreeSpool(std::uint64_t limit);
 
-    void ChunkStart(std::uint64_t offset, int depth) override;
+    void ChunkStart(const ChunkPlace& place) override;
     bool Lines(std::string_view text) override;
     void ChunkEnd() override;
-    bool Chunk(std::uint64_t offset, int depth, std::string_view lines) override;
+    bool Chunk(const ChunkPlace& place, std::string_view lines) override;
 
     // The temporary file could not be made or written: what was spooled is incomplete.
     bool Failed() const { return failed_; }
@@ -46,15 +46,11 @@ private:
     }
     void Grow(std::size_t count);
 
-    struct Place {
-        std::uint64_t offset;
-        int depth;
-    };
-    // A chunk's offset and depth at `at`, as its records hold them.
-    static void PlaceAt(char* at, std::uint64_t offset, int depth);
+    // A chunk's place at `at`, as its records hold it.
+    static void PlaceAt(char* at, const ChunkPlace& place);
     // A record of lines: its kind, the chunk's place for a whole chunk, the lines'
     // length and the lines, made room for at once. False once no more are taken.
-    bool PutLines(char kind, const Place* place, std::string_view lines);
+    bool PutLines(char kind, const ChunkPlace* place, std::string_view lines);
 
     // Moves the buffer to the file once it holds SpoolMemoryBytes.
     void SpillIfFull();

@@ -1,9 +1,12 @@
 #include "structure/tree_text.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "core/layouts/riff.h"
 #include "structure/findings.h"
 #include "structure/output_budget.h"
 #include "structure/text.h"
@@ -73,20 +76,18 @@ bool IsAudio(const Chunk& chunk, FourCC parentType) {
 }
 
 // The tree's text as it goes out: its lines within the output's budget, and each
-// finding (ordered by offset, as the chunks come) under its chunk.
+// finding (ordered by offset, as the chunks come) under its chunk: one at a chunk's
+// offset after the chunk's lines, one on other bytes before the next chunk's line,
+// under the innermost chunk that holds those bytes.
 class TreeOutput : public TreeLines {
 public:
     TreeOutput(std::span<const Finding> findings, const TextSink& out, bool colour, std::uint64_t limit)
         : findings_(findings), out_(out), colour_(colour), budget_(limit),
           tooLargeLine_(FindingText(budget_.TooLarge(), 0) + '\n') {}
 
-    // Findings before this chunk's offset concern bytes no chunk holds.
-    void ChunkStart(std::uint64_t offset, int depth) override {
-        while (next_ < findings_.size() && findings_[next_].offset < offset) {
-            Emit(FindingText(findings_[next_++], depth));
-        }
-        chunkOffset_ = offset;
-        chunkDepth_ = depth;
+    void ChunkStart(const ChunkPlace& place) override {
+        FindingsBefore(place.offset);
+        Open(place);
     }
 
     // Taken whole where they all fit, else one by one up to the first that does not.
@@ -111,16 +112,17 @@ public:
     }
 
     // Most chunks have no finding before or on them: their lines alone.
-    bool Chunk(std::uint64_t offset, int depth, std::string_view lines) override {
-        bool findingsHere = next_ < findings_.size() && findings_[next_].offset <= offset;
-        if (findingsHere) return TreeLines::Chunk(offset, depth, lines);
+    bool Chunk(const ChunkPlace& place, std::string_view lines) override {
+        bool findingsHere = next_ < findings_.size() && findings_[next_].offset <= place.offset;
+        if (findingsHere) return TreeLines::Chunk(place, lines);
+        Open(place);
         return Lines(lines);
     }
 
-    // Findings at offsets where no chunk stood (bytes after the form, a file that is
-    // not RIFF), at the end; or the line that says the output was cut.
+    // Findings after the last chunk's start (in its last container, after the form, in
+    // a file that is not RIFF), at the end; or the line that says the output was cut.
     void Rest() {
-        for (; next_ < findings_.size(); ++next_) Emit(FindingText(findings_[next_], 0));
+        FindingsBefore(std::numeric_limits<std::uint64_t>::max());
         if (budget_.Exhausted()) text_ += tooLargeLine_;
         Flush();
     }
@@ -129,6 +131,25 @@ public:
     Finding TooLarge() const { return budget_.TooLarge(); }
 
 private:
+    // The chunk whose lines come next, in place of those it follows (its earlier
+    // siblings and theirs), inside those that hold it.
+    void Open(const ChunkPlace& place) {
+        while (!open_.empty() && open_.back().depth >= place.depth) open_.pop_back();
+        open_.push_back(place);
+        chunkOffset_ = place.offset;
+        chunkDepth_ = place.depth;
+    }
+
+    // The findings on bytes before `offset` that are not a chunk's start, each under the
+    // innermost open chunk holding its bytes (at the top level where none does).
+    void FindingsBefore(std::uint64_t offset) {
+        for (; next_ < findings_.size() && findings_[next_].offset < offset; ++next_) {
+            std::uint64_t at = findings_[next_].offset;
+            auto holder = std::find_if(open_.rbegin(), open_.rend(), [at](const ChunkPlace& c) { return at < c.end; });
+            Emit(FindingText(findings_[next_], holder == open_.rend() ? 0 : holder->depth + 1));
+        }
+    }
+
     // Takes the line, without its trailing spaces, when it fits with room for the last
     // line; false once the output is full.
     bool Emit(std::string_view line) {
@@ -161,6 +182,7 @@ private:
     bool colour_;
     OutputBudget budget_;
     std::string tooLargeLine_;
+    std::vector<ChunkPlace> open_;  // the chunk whose lines came last and those that hold it
     std::uint64_t chunkOffset_ = 0; // of the chunk whose lines came last
     int chunkDepth_ = 0;
     std::string text_;
@@ -176,7 +198,7 @@ public:
         : sampleRate(knownRate), block_(lines), fieldLines_({full, knownRate}, block_) {}
 
     void Enter(const Chunk& container) override {
-        block_.ChunkStart(container.offset, container.depth);
+        block_.ChunkStart(PlaceOf(container));
         ChunkLine(container);
         block_.ChunkEnd();
         parentTypes_.push_back(container.type.value_or(FourCC{}));
@@ -190,7 +212,7 @@ public:
 
     void Leaf(const Chunk& chunk) override {
         NoteSampleRate(chunk);
-        block_.ChunkStart(chunk.offset, chunk.depth);
+        block_.ChunkStart(PlaceOf(chunk));
         if (ChunkLine(chunk)) {
             if (leafSink_ != nullptr) {
                 fieldLines_.WriteLeaf(chunk.depth + 2);
@@ -220,6 +242,11 @@ public:
     std::optional<std::uint32_t> sampleRate;
 
 private:
+    static ChunkPlace PlaceOf(const Chunk& chunk) {
+        std::uint64_t end = chunk.offset + layouts::riff::ChunkHeaderSize + chunk.size + (chunk.padding == Padding::Present ? 1 : 0);
+        return {chunk.offset, end, chunk.depth};
+    }
+
     FourCC ParentType() const { return parentTypes_.empty() ? FourCC{} : parentTypes_.back(); }
 
     bool ChunkLine(const Chunk& chunk) {

@@ -90,8 +90,11 @@ struct Frame {
     std::uint64_t end = 0;
     std::uint64_t next = 0;
     std::optional<Finding> cutFinding; // the container runs past the end of the file
-    std::optional<Finding> padFinding; // the container's pad byte is missing
+    std::optional<Finding> padFinding; // the container's pad byte is missing or not zero
     std::optional<CutPlace> cutInside; // a child, or one of its children, is cut by the end of the file
+    // The container ends where the file does because it was cut there or its size was
+    // taken from the file, not because its size says so.
+    bool sizeFromFile = false;
     bool childPadMissing = false;
     // The container lacks its pad byte and a chunk starts right after it (or after an
     // outer container it ends with): a reader that skips the pad byte misreads that chunk.
@@ -115,6 +118,7 @@ public:
         Chunk& form = header->chunk;
         Frame frame;
         SizeKind kind = ResolveFormSize(form, header->sizeFromDs64, frame);
+        frame.sizeFromFile = kind != SizeKind::Stored;
         // The form ends where its header says (or would, were the file whole): chunks
         // after it are then ones its size leaves out.
         bool sizeFromHeader =
@@ -324,7 +328,8 @@ private:
         if (!ReadChunkHeader(parent, chunk, sizeFromDs64)) return std::nullopt;
         cutFinding_.reset();
         padFinding_.reset();
-        bool cut = ResolveChunkSize(chunk, parent, sizeFromDs64, cutFinding_);
+        SizeKind kind = ResolveChunkSize(chunk, parent, sizeFromDs64, cutFinding_);
+        bool cut = kind == SizeKind::Ds64TooLarge || kind == SizeKind::Truncated || kind == SizeKind::PastParent;
         bool list = ReadListType(chunk);
         std::uint64_t bodyEnd = chunk.offset + ChunkHeaderSize + chunk.size;
         parent.next =
@@ -338,6 +343,7 @@ private:
             frame.cutFinding = std::move(cutFinding_);
             frame.padFinding = std::move(padFinding_);
             frame.unpaddedBeforeChunk = unpaddedBeforeChunk;
+            frame.sizeFromFile = kind != SizeKind::Stored && kind != SizeKind::PastParent;
             return frame;
         }
         // A leaf cut by the end of the file is where the truncation is.
@@ -354,10 +360,23 @@ private:
     bool ReadChunkHeader(Frame& parent, Chunk& chunk, bool& sizeFromDs64) {
         std::uint64_t at = parent.next;
         std::uint64_t left = parent.end - at;
+        if (left < ChunkHeaderSize && EndsListTooLarge(parent, at)) return false;
         if (left < ChunkHeaderSize) {
+            parent.next = parent.end;
+            // A container cut by the end of the file ends inside this header: the
+            // truncation is here, not bytes the container left over.
+            if (parent.cutFinding) {
+                std::array<std::uint8_t, 4> id{};
+                bool idWhole = source_.ReadAt(at, std::span(id).first(std::min<std::size_t>(left, 4))) == 4;
+                std::string header = idWhole ? "the header of '" + ChunkIdText(IdAt(id.data())) + "'" : "a chunk header";
+                Report(at, Severity::Error, "chunk-truncated",
+                       header + " is cut: the file ends " + ByteCount(left) + " into its " +
+                           GroupedNumber(ChunkHeaderSize));
+                parent.cutInside = CutPlace{at, header};
+                return false;
+            }
             Report(at, Severity::Warning, "container-bytes-spare",
                    ChunkName(parent.chunk) + " ends with " + ByteCount(left) + ", too few for a chunk");
-            parent.next = parent.end;
             return false;
         }
         std::array<std::uint8_t, ChunkHeaderSize> head{};
@@ -373,8 +392,12 @@ private:
         std::optional<std::uint64_t> size64 = Ds64Size(chunk.id, size32);
         sizeFromDs64 = size64.has_value();
         chunk.storedSize = size64.value_or(size32);
+        bool runsPast = chunk.storedSize > left - ChunkHeaderSize;
+        if (runsPast && (chunk.id == FourCC("data") || chunk.id == FourCC("fmt ")) && EndsListTooLarge(parent, at)) {
+            return false;
+        }
         bool printable = IsPrintableId(chunk.id);
-        if (IsZeroId(chunk.id) || (!printable && chunk.storedSize > left - ChunkHeaderSize)) {
+        if (IsZeroId(chunk.id) || (!printable && runsPast)) {
             Resync(parent, at);
             return false;
         }
@@ -395,21 +418,61 @@ private:
         return true;
     }
 
+    // A form's fmt or data chunk that runs past the list it seems to be in, but with the
+    // chunks after it fills the form exactly, is the form's: the list's size is too large
+    // (a chunk taken out of it, the size left as it was). The list then ends where the
+    // chunk starts, and the walk goes on there in the form. True when so.
+    bool EndsListTooLarge(Frame& list, std::uint64_t at) {
+        if (stack_.size() < 2 || !list.chunk.type) return false;
+        Frame& form = stack_[stack_.size() - 2];
+        if (form.chunk.depth != 0 || form.end - at < ChunkHeaderSize) return false;
+        std::array<std::uint8_t, ChunkHeaderSize> head{};
+        source_.ReadAt(at, head);
+        FourCC id = IdAt(head.data());
+        bool pastList = list.end - at < ChunkHeaderSize || LittleU32(head.data() + 4) > list.end - at - ChunkHeaderSize;
+        if ((id != FourCC("data") && id != FourCC("fmt ")) || !pastList || !ChainFills(at, form.end)) return false;
+        Report(list.chunk.offset, Severity::Error, "list-size-too-large",
+               ChunkName(list.chunk) + " claims " + ByteCount(list.chunk.storedSize) + ", but '" + ChunkIdText(id) +
+                   "' at offset " + GroupedNumber(at) + " runs past it and, with the chunks after it, fills " +
+                   ChunkName(form.chunk) + ": the list ends there, " +
+                   ByteCount(at - (list.chunk.offset + ChunkHeaderSize)) + " after its header");
+        list.end = at;
+        list.next = at;
+        list.padFinding.reset(); // of a pad byte read where the size said the list ended
+        form.next = at;
+        return true;
+    }
+
+    // True when the chunks from `at`, each found from the one before by its size as
+    // stored, end exactly at `end` (or one pad byte past it) within a few headers.
+    bool ChainFills(std::uint64_t at, std::uint64_t end) {
+        for (int i = 0; i < LookAheadChunks && at < end && end - at >= ChunkHeaderSize; ++i) {
+            std::array<std::uint8_t, ChunkHeaderSize> head{};
+            source_.ReadAt(at, head);
+            std::uint64_t size = LittleU32(head.data() + 4);
+            if (!LooksLikeId(head.data()) || size > end - at - ChunkHeaderSize) return false;
+            at += ChunkHeaderSize + size;
+            if (at == end) return true;
+            at += size % 2;
+        }
+        return at == end;
+    }
+
     // ds64's size for a chunk whose 32-bit size is 0xFFFFFFFF, when it gives one.
     std::optional<std::uint64_t> Ds64Size(FourCC id, std::uint64_t size32) const {
         if (!ds64_ || size32 != NoSize32) return std::nullopt;
         return ds64_->SizeOf(id);
     }
 
-    // Sets the chunk's true size, with its finding; true when the chunk was cut short.
-    // The finding on a chunk cut by the end of the file goes into `cutFinding`, for the
+    // Sets the chunk's true size, with its finding, and says how it was found. The finding on a chunk cut by the end of the file goes into `cutFinding`, for the
     // caller to report where the truncation is.
-    bool ResolveChunkSize(Chunk& chunk, const Frame& parent, bool sizeFromDs64, std::optional<Finding>& cutFinding) {
+    SizeKind ResolveChunkSize(Chunk& chunk, const Frame& parent, bool sizeFromDs64, std::optional<Finding>& cutFinding) {
         std::uint64_t bodyStart = chunk.offset + ChunkHeaderSize;
         ResolvedSize resolved = ResolveSize({.stored = chunk.storedSize,
                                              .available = parent.end - bodyStart,
                                              .fromDs64 = sizeFromDs64,
                                              .parentEndsFile = parent.end == source_.Length(),
+                                             .parentWhole = !parent.sizeFromFile,
                                              .isData = chunk.id == FourCC("data")});
         // Only the bytes tell an empty data chunk from a placeholder: a header after it.
         if (resolved.kind == SizeKind::DataPlaceholder && PlausibleHeader(bodyStart, parent.end)) {
@@ -422,8 +485,7 @@ private:
         }
         chunk.size = resolved.size;
         if (resolved.kind != SizeKind::Stored) ReportChunkSize(chunk, resolved.kind, parent, cutFinding);
-        return resolved.kind == SizeKind::Ds64TooLarge || resolved.kind == SizeKind::Truncated ||
-               resolved.kind == SizeKind::PastParent;
+        return resolved.kind;
     }
 
     // The finding on a chunk's size, from the kind of size it was found to have.
@@ -558,9 +620,9 @@ private:
     }
 
     // Where the parent goes on after the chunk; sets its padding from the byte after an
-    // odd body (`cut`: the body was already cut short, nothing more to say). A
-    // container's missing pad byte goes into `deferred`, when given, to be reported
-    // once its children are walked. A missing pad byte is an error where a chunk
+    // odd body (`cut`: the body was already cut short, nothing more to say). The finding
+    // on a container's pad byte goes into `deferred`, when given, to be reported once its
+    // children are walked. A missing pad byte is an error where a chunk
     // follows at once, which a reader that skips the pad byte misreads; where the chunk
     // ends its parent, that is so when the parent too lacks its pad byte before a chunk
     // (`parentUnpadded`). At the end of the file a reader loses nothing.
@@ -601,8 +663,12 @@ private:
             return bodyEnd;
         }
         chunk.padding = Padding::NonZero;
-        Report(chunk.offset, Severity::Warning, "pad-byte-non-zero",
-               ChunkName(chunk) + " is followed by the pad byte " + std::to_string(pad[0]) + ", not 0");
+        std::string message = ChunkName(chunk) + " is followed by the pad byte " + std::to_string(pad[0]) + ", not 0";
+        if (deferred) {
+            *deferred = Finding{chunk.offset, Severity::Warning, "pad-byte-non-zero", std::move(message)};
+        } else {
+            Report(chunk.offset, Severity::Warning, "pad-byte-non-zero", std::move(message));
+        }
         return bodyEnd + 1;
     }
 

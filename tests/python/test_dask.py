@@ -19,7 +19,7 @@ def wave(data_size: int, data: bytes) -> bytes:
 
 
 # Clean, cut short, not RIFF at all, empty, and with a form size too large.
-KINDS = [wave(8, bytes(8)), wave(1000, bytes(4)), b"not a riff file", b"",
+KINDS = [wave(8, bytes(8)), wave(1000, bytes(1000))[:52], b"not a riff file", b"",
          b"RIFF" + struct.pack("<I", 999) + wave(2, bytes(2))[8:]]
 
 

@@ -27,7 +27,7 @@ FMT = chunk(b"fmt ", struct.pack("<HHIIHH", 1, 1, 8000, 16000, 2, 16))
 GOOD = wave(FMT, chunk(b"data", bytes(8)), chunk(b"LIST", b"INFO" + chunk(b"INAM", "Caf\xe9".encode("cp1252"))),
             chunk(b"note", b"two\r\nlines"))
 # data claims 1,000 bytes; the file ends 4 bytes after its header.
-TRUNCATED = b"RIFF" + struct.pack("<I", 40) + b"WAVE" + FMT + b"data" + struct.pack("<I", 1000) + bytes(4)
+TRUNCATED = b"RIFF" + struct.pack("<I", 1036) + b"WAVE" + FMT + b"data" + struct.pack("<I", 1000) + bytes(4)
 
 
 def run(*arguments: str) -> bytes:
@@ -58,7 +58,7 @@ class Module(unittest.TestCase):
         path = self.write("truncated.wav", TRUNCATED)
         findings = marlith.check(path)
         self.assertIn({"offset": 36, "severity": "error", "code": "chunk-truncated",
-                       "message": findings[0]["message"]}, findings)
+                       "message": findings[1]["message"]}, findings)
         lines = run("--check", path).decode().splitlines()
         shown = [f"{path}: {f['offset']}: {f['severity']}: {f['code']}: {f['message']}" for f in findings]
         self.assertEqual(shown, lines[: len(shown)])

@@ -20,9 +20,10 @@ Bytes SoundWave() {
                          Chunk("data", Zeros(4))});
 }
 
-// data claims 1,000 bytes; the file ends 4 bytes after its header at 36.
+// Cut short: data claims 1,000 bytes, and the form as much; the file ends 4 bytes after
+// data's header at 36.
 Bytes TruncatedWave() {
-    return Text("RIFF") + Le32(40) + Text("WAVE") +
+    return Text("RIFF") + Le32(1036) + Text("WAVE") +
            Chunk("fmt ", PcmFormat(1, 8000, 8)) +
            RawChunk("data", 1000, Zeros(4));
 }
@@ -133,7 +134,9 @@ TEST_F(StructureCommand, CheckWritesFindingLinesAndExitsByErrors) {
         {{warned}, 0, warned.string() + ": 48: warning: trailing-bytes: 2 bytes after the end of the RIFF chunk\n",
          "marlith-report: 1 file checked, 0 errors, 1 warning\n"},
         {{bad, good}, 1,
-         bad.string() + ": 36: error: chunk-truncated: 'data' claims 1,000 bytes; the file ends 4 bytes after its header\n",
+         bad.string() + ": 0: note: riff-size-too-large: RIFF claims 1,036 bytes; the file ends 40 bytes after the "
+                        "header, inside 'data' at offset 36, where the truncation is reported\n" +
+             bad.string() + ": 36: error: chunk-truncated: 'data' claims 1,000 bytes; the file ends 4 bytes after its header\n",
          "marlith-report: 2 files checked, 1 error, 0 warnings\n"},
         {{dir.path() / "none.wav"}, 1,
          (dir.path() / "none.wav").string() + ": 0: error: cannot-open: cannot open the file: No such file or directory\n",

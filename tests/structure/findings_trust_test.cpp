@@ -114,11 +114,12 @@ TEST(FindingsTrust, AShortDs64GivesItsSizes) {
 TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
     const Bytes bext = Chunk("bext", Zeros(602) + Text("A=PCM\r\n") + Zeros(1));
     const Bytes whole = Riff("WAVE", {Pcm, bext, Chunk("data", Zeros(200))}); // bext at 36, data at 654
-    auto withFormSize = [](Bytes file, std::int64_t size) {
+    auto withSizeAt = [](Bytes file, std::size_t at, std::int64_t size) {
         Bytes head = Le32(size);
-        std::copy(head.begin(), head.end(), file.begin() + 4);
+        std::copy(head.begin(), head.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
         return file;
     };
+    auto withFormSize = [&](Bytes file, std::int64_t size) { return withSizeAt(std::move(file), 4, size); };
     // A float WAVE of 100 frames with fact and a cue point at frame 90: fmt at 12,
     // fact at 38, cue at 50, data at 86.
     const Bytes floatWave = Riff("WAVE", {Chunk("fmt ", FormatBody(3, 1, 8000, 32000, 4, 32) + Le16(0)),
@@ -143,6 +144,25 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
          {{"riff-size-too-large", Severity::Note, 0},
           {"chunk-truncated", Severity::Note, 48},
           {"chunk-truncated", Severity::Error, 60}}},
+        {"cut inside data's header: the cut is there", Bytes(whole.begin(), whole.begin() + 654 + 4),
+         {{"riff-size-too-large", Severity::Note, 0},
+          {"wave-no-data", Severity::Error, 0},
+          {"chunk-truncated", Severity::Error, 654}}},
+        {"cut inside the header of a list's text: the list and the form point there",
+         Bytes(withComment.begin(), withComment.begin() + 60 + 5),
+         {{"riff-size-too-large", Severity::Note, 0},
+          {"chunk-truncated", Severity::Note, 48},
+          {"chunk-truncated", Severity::Error, 60}}},
+        {"data's size past a whole form: the size is wrong, the file is not cut", withSizeAt(whole, 654 + 4, 300),
+         {{"chunk-past-parent", Severity::Error, 654}}},
+        {"a list's size too large, past the data after it: the list is where",
+         withSizeAt(Riff("WAVE", {Pcm, List("INFO", {Chunk("ICMT", Text("comment"))}), Chunk("data", Zeros(200))}),
+                    36 + 4, 20 + 50),
+         {{"list-size-too-large", Severity::Error, 36}}},
+        {"a list's size one too large, into data's header: no pad byte where the size said",
+         withSizeAt(Riff("WAVE", {Pcm, List("INFO", {Chunk("ICMT", Text("comment"))}), Chunk("data", Zeros(200))}),
+                    36 + 4, 20 + 1),
+         {{"list-size-too-large", Severity::Error, 36}}},
         {"cut on a chunk boundary: the form is where", Bytes(whole.begin(), whole.end() - 208),
          {{"riff-size-too-large", Severity::Error, 0}, {"wave-no-data", Severity::Error, 0}}},
         {"a list's last text without its pad byte, at the end of the file",

@@ -15,8 +15,9 @@ using structure::TreeSpool;
 // What a spool hands back, as text: each chunk's place in brackets, lines as they are.
 class Replay : public structure::TreeLines {
 public:
-    void ChunkStart(std::uint64_t offset, int depth) override {
-        text += "<" + std::to_string(offset) + " " + std::to_string(depth) + ">";
+    void ChunkStart(const structure::ChunkPlace& place) override {
+        text += "<" + std::to_string(place.offset) + "-" + std::to_string(place.end) + " " + std::to_string(place.depth) +
+                ">";
     }
     bool Lines(std::string_view lines) override {
         text += lines;
@@ -32,18 +33,20 @@ public:
 std::string Fill(TreeSpool& spool, int chunks, int lines) {
     std::string expected;
     for (int chunk = 0; chunk < chunks; ++chunk) {
-        auto offset = static_cast<std::uint64_t>(chunk) * 1'000'000'007;
-        expected += "<" + std::to_string(offset) + " " + std::to_string(chunk % 40) + ">";
+        structure::ChunkPlace place{static_cast<std::uint64_t>(chunk) * 1'000'000'007, 0, chunk % 40};
+        place.end = place.offset + 1'000'000'000;
+        expected += "<" + std::to_string(place.offset) + "-" + std::to_string(place.end) + " " +
+                    std::to_string(place.depth) + ">";
         std::string text;
         for (int line = 0; line < lines; ++line) {
             text += "chunk " + std::to_string(chunk) + " line " + std::to_string(line) + "\n";
         }
         expected += text + "</>";
         if (chunk % 2 == 0) {
-            EXPECT_TRUE(spool.Chunk(offset, chunk % 40, text));
+            EXPECT_TRUE(spool.Chunk(place, text));
             continue;
         }
-        spool.ChunkStart(offset, chunk % 40);
+        spool.ChunkStart(place);
         EXPECT_TRUE(spool.Lines(text));
         spool.ChunkEnd();
     }
@@ -78,7 +81,7 @@ TEST(TreeSpool, StopsTakingLinesOncePastItsLimit) {
     EXPECT_TRUE(spool.Lines("12345\n"));  // 6 bytes
     EXPECT_FALSE(spool.Lines("12345\n")); // 12: taken, as the lines that cross the limit
     EXPECT_FALSE(spool.Lines("more\n"));  // not taken
-    spool.ChunkStart(0, 0);             // not kept
+    spool.ChunkStart({0, 8, 0});        // not kept
     Replay replay;
     ASSERT_TRUE(spool.ReadBack(replay));
     EXPECT_EQ(replay.text, "12345\n12345\n");

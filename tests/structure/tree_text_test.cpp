@@ -82,8 +82,16 @@ TEST(StructureTree, OneIndentedLinePerChunkWithFindingsUnderTheirChunk) {
         "at this chunk\n"
         "  odd! at 0x2A (42): 1 byte, pad byte not zero\n"
         "    warning: pad-byte-non-zero: 'odd!' is followed by the pad byte 33, not 0\n"
-        "warning: container-bytes-spare: RIFF 'TEST' ends with 1 byte, too few for a chunk\n";
+        "  warning: container-bytes-spare: RIFF 'TEST' ends with 1 byte, too few for a chunk\n";
     EXPECT_EQ(TreeOf(file), expected);
+
+    // Bytes left at the end of a list go under the list, not beside the chunk after it.
+    Bytes spare = Riff("TEST", {List("zzzz", {Chunk("abcd", Text("cd")), Zeros(4)}), Chunk("next", Text("ef"))});
+    EXPECT_EQ(TreeOf(spare), "RIFF 'TEST' at 0x0 (0): 40 bytes\n"
+                             "  LIST 'zzzz' at 0xC (12): 18 bytes\n"
+                             "    abcd at 0x18 (24): 2 bytes\n"
+                             "    warning: container-bytes-spare: LIST 'zzzz' ends with 4 bytes, too few for a chunk\n"
+                             "  next at 0x26 (38): 2 bytes\n");
 }
 
 TEST(StructureTree, FindingsWithoutAChunkComeLast) {
@@ -453,14 +461,14 @@ TEST(StructureTree, WholeWithoutATemporaryFile) {
 // it came whole.
 class HandOffs : public structure::TreeLines {
 public:
-    void ChunkStart(std::uint64_t offset, int) override { text += "<" + std::to_string(offset) + ">"; }
+    void ChunkStart(const structure::ChunkPlace& place) override { text += "<" + std::to_string(place.offset) + ">"; }
     bool Lines(std::string_view lines) override {
         text += lines;
         return true;
     }
     void ChunkEnd() override { text += "</>"; }
-    bool Chunk(std::uint64_t offset, int, std::string_view lines) override {
-        text += "<" + std::to_string(offset) + " whole>" + std::string(lines) + "</>";
+    bool Chunk(const structure::ChunkPlace& place, std::string_view lines) override {
+        text += "<" + std::to_string(place.offset) + " whole>" + std::string(lines) + "</>";
         return true;
     }
 
@@ -473,7 +481,7 @@ std::string FieldBlock(const structure::Chunk& chunk, bool audio, bool throughSi
     HandOffs lines;
     structure::TreeLineBlock block(lines);
     structure::FieldLineWriter writer({}, block);
-    block.ChunkStart(chunk.offset, 0);
+    block.ChunkStart({chunk.offset, chunk.offset + 8 + chunk.size, 0});
     if (throughSink) {
         structure::FieldSink* sink = writer.StartLeaf(chunk, audio);
         if (sink == nullptr) return "no sink";
@@ -522,7 +530,7 @@ TEST(TreeFields, FieldsFromADecodersSinkAreLaidOutAsFromTheChunksList) {
 TEST(TreeLines, AChunkIsHandedOnWholeUnlessItsLinesAreMany) {
     HandOffs lines;
     structure::TreeLineBlock block(lines);
-    block.ChunkStart(12, 1);
+    block.ChunkStart({12, 40, 1});
     EXPECT_TRUE(block.Line("one   "));
     EXPECT_TRUE(block.LineMade(8, [](char* at) { return std::copy_n("two  ", 5, at); }));
     block.ChunkEnd();
@@ -532,7 +540,7 @@ TEST(TreeLines, AChunkIsHandedOnWholeUnlessItsLinesAreMany) {
 
     // A chunk of more lines than the block holds goes out in pieces after its start.
     lines.text.clear();
-    block.ChunkStart(40, 1);
+    block.ChunkStart({40, 100, 1});
     std::string line(99, 'x');
     std::string expected = "<40>";
     for (int i = 0; i < 1'000; ++i) {
