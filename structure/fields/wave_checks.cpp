@@ -42,12 +42,13 @@ std::uint64_t MostAdpcmFrames(const WaveFormat& format, std::uint64_t bytes) {
 }
 
 // Whether `count` frames agree with integer PCM or IEEE float data: the frames the
-// file holds; for data cut short, up to those its size claims (the cut is the
-// cause); or those of a streaming writer's placeholder (sox counts them in fact).
+// file holds, or those of a streaming writer's placeholder (sox counts them in fact).
+// Where the walk cut data short (the file ends inside it, or its size runs past its
+// parent), the bytes it took may be fewer than the audio or take in the chunks after
+// it: the cut is the cause of any count up to the frames its size claims.
 bool FramesAgree(const WaveFacts& wave, std::uint32_t blockSize, std::uint64_t count) {
-    std::uint64_t held = *wave.dataSize / blockSize;
-    std::uint64_t claimed = wave.dataClaimed.value_or(*wave.dataSize) / blockSize;
-    if (count >= held && count <= claimed) return true;
+    if (wave.dataClaimed) return count <= *wave.dataClaimed / blockSize;
+    if (count == *wave.dataSize / blockSize) return true;
     return wave.dataPlaceholder && count == *wave.dataPlaceholder / blockSize;
 }
 

@@ -250,26 +250,40 @@ TEST(FindingsTrust, AWrongBlockAlignIsTheOneFinding) {
     }
 }
 
-// fact and ds64's sampleCount against the frames of the data the file holds: for data
-// cut short, anything up to what its size claims (the cut is the cause).
+// fact and ds64's sampleCount against the frames of the data the file holds. Where the
+// walk cuts data short (the file ends inside it, or its size runs past the form), the
+// cut is the cause of any count up to what data's size claims.
 TEST(FindingsTrust, FrameCountsAgainstTheDataHeld) {
-    // 16-bit mono: fmt at 12, fact at 36, data at 48, cut after `held` of its bytes.
-    auto cutWave = [](std::int64_t factFrames, std::int64_t claimed, std::size_t held) {
-        return Riff("WAVE", {Pcm, Chunk("fact", Le32(factFrames)), RawChunk("data", claimed, Zeros(held))});
+    // 16-bit mono: fmt at 12, fact at 36, data at 48 holding `held` bytes of `claimed`,
+    // then `after`, in a form whose size is whole.
+    auto wave = [](std::int64_t factFrames, std::int64_t claimed, std::size_t held, const Bytes& after = {}) {
+        return Riff("WAVE", {Pcm, Chunk("fact", Le32(factFrames)), RawChunk("data", claimed, Zeros(held)), after});
     };
-    const Expected cut{"chunk-truncated", Severity::Error, 48};
+    auto cutAfter = [](const Bytes& file, std::size_t length) { return Bytes(file.begin(), file.begin() + length); };
+    const Expected pastForm{"chunk-past-parent", Severity::Error, 48};
     const Expected factWrong{"fact-frames-mismatch", Severity::Warning, 36};
     const Expected countWrong{"ds64-frames-mismatch", Severity::Warning, 12};
+    const std::vector<Expected> cutInData = {{"riff-size-too-large", Severity::Note, 0},
+                                             {"chunk-truncated", Severity::Error, 48}};
     // ffmpeg -write_peak on: ds64's dataSize takes in the levl chunk after the audio.
     const Bytes levl = Chunk("levl", Zeros(24));
     const Bytes peakWave = Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") +
                            Chunk("ds64", Ds64Body(4 + 36 + 24 + 8 + 200 + 32, 200 + 32, 100)) +
                            Chunk("fmt ", PcmFormat(1, 8000, 16)) + RawChunk("data", 0xFFFFFFFF, Zeros(200) + levl);
     const TrustCase cases[] = {
-        {"data's size claims more, fact counts what the file holds", cutWave(100, 300, 200), {cut}},
-        {"data cut short, fact counts what its size claims", cutWave(150, 300, 200), {cut}},
-        {"data cut short, fact counts more than its size claims", cutWave(151, 300, 200), {factWrong, cut}},
-        {"data cut short, fact counts less than the file holds", cutWave(99, 300, 200), {factWrong, cut}},
+        {"fact counts what data holds", wave(100, 200, 200), {}},
+        {"fact counts one frame less", wave(99, 200, 200), {factWrong}},
+        {"data's size claims more than the form holds, fact counts what it holds", wave(100, 300, 200), {pastForm}},
+        {"the same with LIST 'INFO' after data, taken into it",
+         wave(100, 300, 200, List("INFO", {Chunk("INAM", Text("name") + Zeros(2))})), {pastForm}},
+        {"fact counts what data's size claims", wave(150, 300, 200), {pastForm}},
+        {"fact counts more than data's size claims", wave(151, 300, 200), {factWrong, pastForm}},
+        {"the file ends inside data, fact counts what it claims", cutAfter(wave(100, 200, 200), 48 + 8 + 120),
+         cutInData},
+        {"the file ends inside data, fact counts fewer than it holds", cutAfter(wave(10, 200, 200), 48 + 8 + 120),
+         cutInData},
+        {"the file ends inside data, fact counts more than it claims", cutAfter(wave(101, 200, 200), 48 + 8 + 120),
+         {{"riff-size-too-large", Severity::Note, 0}, factWrong, {"chunk-truncated", Severity::Error, 48}}},
         {"RF64: sampleCount contradicts data", Rf64(Ds64Body(4 + 36 + 24 + 8 + 200, 200, 999), {}, 0xFFFFFFFF, 200),
          {countWrong}},
         {"RF64: fact of 0xFFFFFFFF defers to a wrong sampleCount, one finding at ds64",
