@@ -36,6 +36,9 @@ constexpr std::size_t MaxScanBlock = 64 * 1024;
 // How many headers a look-ahead reads: enough for any writer's chunk order, and a
 // bounded read in a hostile file.
 constexpr int LookAheadChunks = 16;
+// How many children of a form's list the walk follows, where the list's end looks wrong,
+// to find the form's chunk its size swallowed.
+constexpr int ListScanChunks = 1024;
 // How many top-level headers the walk follows to see whether a form that ends before
 // the file leaves out chunks of its own.
 constexpr int FormChainChunks = 64 * 1024;
@@ -331,6 +334,7 @@ private:
         SizeKind kind = ResolveChunkSize(chunk, parent, sizeFromDs64, cutFinding_);
         bool cut = kind == SizeKind::Ds64TooLarge || kind == SizeKind::Truncated || kind == SizeKind::PastParent;
         bool list = ReadListType(chunk);
+        if (list && kind == SizeKind::Stored && parent.chunk.depth == 0) CutListAtFormChunk(chunk, parent);
         std::uint64_t bodyEnd = chunk.offset + ChunkHeaderSize + chunk.size;
         parent.next =
             SetPadding(chunk, bodyEnd, parent.end, cut, parent.unpaddedBeforeChunk, list ? &padFinding_ : nullptr);
@@ -360,7 +364,6 @@ private:
     bool ReadChunkHeader(Frame& parent, Chunk& chunk, bool& sizeFromDs64) {
         std::uint64_t at = parent.next;
         std::uint64_t left = parent.end - at;
-        if (left < ChunkHeaderSize && EndsListTooLarge(parent, at)) return false;
         if (left < ChunkHeaderSize) {
             parent.next = parent.end;
             // A container cut by the end of the file ends inside this header: the
@@ -392,12 +395,8 @@ private:
         std::optional<std::uint64_t> size64 = Ds64Size(chunk.id, size32);
         sizeFromDs64 = size64.has_value();
         chunk.storedSize = size64.value_or(size32);
-        bool runsPast = chunk.storedSize > left - ChunkHeaderSize;
-        if (runsPast && (chunk.id == FourCC("data") || chunk.id == FourCC("fmt ")) && EndsListTooLarge(parent, at)) {
-            return false;
-        }
         bool printable = IsPrintableId(chunk.id);
-        if (IsZeroId(chunk.id) || (!printable && runsPast)) {
+        if (IsZeroId(chunk.id) || (!printable && chunk.storedSize > left - ChunkHeaderSize)) {
             Resync(parent, at);
             return false;
         }
@@ -418,29 +417,34 @@ private:
         return true;
     }
 
-    // A form's fmt or data chunk that runs past the list it seems to be in, but with the
-    // chunks after it fills the form exactly, is the form's: the list's size is too large
-    // (a chunk taken out of it, the size left as it was). The list then ends where the
-    // chunk starts, and the walk goes on there in the form. True when so.
-    bool EndsListTooLarge(Frame& list, std::uint64_t at) {
-        if (stack_.size() < 2 || !list.chunk.type) return false;
-        Frame& form = stack_[stack_.size() - 2];
-        if (form.chunk.depth != 0 || form.end - at < ChunkHeaderSize) return false;
-        std::array<std::uint8_t, ChunkHeaderSize> head{};
-        source_.ReadAt(at, head);
-        FourCC id = IdAt(head.data());
-        bool pastList = list.end - at < ChunkHeaderSize || LittleU32(head.data() + 4) > list.end - at - ChunkHeaderSize;
-        if ((id != FourCC("data") && id != FourCC("fmt ")) || !pastList || !ChainFills(at, form.end)) return false;
-        Report(list.chunk.offset, Severity::Error, "list-size-too-large",
-               ChunkName(list.chunk) + " claims " + ByteCount(list.chunk.storedSize) + ", but '" + ChunkIdText(id) +
-                   "' at offset " + GroupedNumber(at) + " runs past it and, with the chunks after it, fills " +
-                   ChunkName(form.chunk) + ": the list ends there, " +
-                   ByteCount(at - (list.chunk.offset + ChunkHeaderSize)) + " after its header");
-        list.end = at;
-        list.next = at;
-        list.padFinding.reset(); // of a pad byte read where the size said the list ended
-        form.next = at;
-        return true;
+    // A list of the form whose size is too large (a chunk taken out of it, the size left
+    // as it was) swallows the form's chunks after it. Where no chunk starts after the
+    // list's end as stored, its children are followed by their sizes: a form's data or
+    // fmt among them that runs past that end, and with the chunks after it fills the form
+    // exactly, is the form's. The list is then cut where it starts, and the fault is the
+    // list's. A few reads for each list of the form; more only where its end is wrong.
+    void CutListAtFormChunk(Chunk& list, const Frame& form) {
+        std::uint64_t bodyStart = list.offset + ChunkHeaderSize;
+        std::uint64_t storedEnd = bodyStart + list.size + list.size % 2;
+        if (storedEnd >= form.end || PlausibleHeader(storedEnd, form.end)) return;
+        std::uint64_t at = bodyStart + TypeSize;
+        for (int i = 0; i < ListScanChunks && at < storedEnd && form.end - at >= ChunkHeaderSize; ++i) {
+            std::array<std::uint8_t, ChunkHeaderSize> head{};
+            source_.ReadAt(at, head);
+            FourCC id = IdAt(head.data());
+            std::uint64_t size = LittleU32(head.data() + 4);
+            if (storedEnd - at < ChunkHeaderSize || size > storedEnd - at - ChunkHeaderSize) {
+                if ((id != FourCC("data") && id != FourCC("fmt ")) || !ChainFills(at, form.end)) return;
+                Report(list.offset, Severity::Error, "list-size-too-large",
+                       ChunkName(list) + " claims " + ByteCount(list.storedSize) + ", but the form's '" +
+                           ChunkIdText(id) + "' at offset " + GroupedNumber(at) +
+                           " starts inside it and runs past its end, filling " + ChunkName(form.chunk) +
+                           " with the chunks after it: the list ends there");
+                list.size = at - bodyStart;
+                return;
+            }
+            at += ChunkHeaderSize + size + size % 2;
+        }
     }
 
     // True when the chunks from `at`, each found from the one before by its size as
