@@ -26,9 +26,12 @@ struct WaveFormat {
     std::uint16_t bitsPerSample = 0;
     std::uint16_t samplesPerBlock = 0; // Microsoft and IMA ADPCM: frames in each block (0: not given)
     bool Uncompressed() const; // integer PCM or IEEE float: a block per frame
-    // The bytes of one block of data: for integer PCM and IEEE float a frame of
-    // nChannels x bytes per sample, which readers (ffmpeg, libsndfile, Python's wave)
-    // go by whatever nBlockAlign says; nBlockAlign for the other formats. 0: unknown.
+    // Uncompressed, A-law or mu-law: a frame of fixed bytes, so that data's size counts
+    // the frames and fact adds nothing.
+    bool FramesFromSize() const;
+    // The bytes of one block of data: where FramesFromSize, a frame of nChannels x bytes
+    // per sample, which readers (ffmpeg, libsndfile, Python's wave) go by whatever
+    // nBlockAlign says; nBlockAlign for the other formats. 0: unknown.
     std::uint32_t BlockSize() const;
     // Formats whose data is a whole number of nBlockAlign blocks (PCM, float, A-law,
     // mu-law, the ADPCMs and GSM 6.10); for the others (MP3, AAC, AC-3, FLAC...)

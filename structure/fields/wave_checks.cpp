@@ -98,7 +98,7 @@ void CheckFrames(DecodeContext& ctx) {
     const WaveFacts& wave = ctx.form.wave;
     if (!wave.format) return;
     const WaveFormat& format = *wave.format;
-    if (format.Uncompressed()) {
+    if (format.FramesFromSize()) {
         CheckExactFrames(ctx);
     } else if (wave.factFrames && wave.dataSize && format.samplesPerBlock != 0 && format.blockAlign != 0 &&
                !wave.dataPlaceholder) {

@@ -167,10 +167,14 @@ void DecodeExtensible(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields,
 
 bool WaveFormat::Uncompressed() const { return layouts::wave::IsUncompressed(formatTag); }
 
+bool WaveFormat::FramesFromSize() const {
+    return Uncompressed() || formatTag == layouts::wave::FormatAlaw || formatTag == layouts::wave::FormatMulaw;
+}
+
 bool WaveFormat::FramedInBlocks() const { return layouts::wave::IsFramedInBlocks(formatTag); }
 
 std::uint32_t WaveFormat::BlockSize() const {
-    if (!Uncompressed()) return blockAlign;
+    if (!FramesFromSize()) return blockAlign;
     std::uint32_t frame = std::uint32_t{channels} * ((bitsPerSample + 7u) / 8u);
     return frame != 0 ? frame : blockAlign;
 }
@@ -249,8 +253,8 @@ void DecodeData(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     if (!wave.format || wave.format->BlockSize() == 0) return;
     const WaveFormat& format = *wave.format;
     std::uint32_t blockSize = format.BlockSize();
-    // Compressed formats count their frames in fact, when it came before.
-    std::optional<std::uint64_t> frames = format.Uncompressed() ? chunk.size / blockSize : wave.factFrames;
+    // Other formats count their frames in fact, when it came before.
+    std::optional<std::uint64_t> frames = format.FramesFromSize() ? chunk.size / blockSize : wave.factFrames;
     if (frames) {
         fields.Unsigned("frames", *frames);
         if (format.sampleRate != 0) {

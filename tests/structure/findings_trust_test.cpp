@@ -85,6 +85,8 @@ TEST(FindingsTrust, GoodWritersFilesEarnNoErrorOrFalseWarning) {
         {"ffmpeg's AC-3: nBlockAlign frames nothing", CompressedWave(0x2000, 3840, 6268), {}},
         {"ffmpeg's MP3", CompressedWave(0x0055, 1152, 4388), {}},
         {"ffmpeg's AAC", CompressedWave(0x00FF, 768, 4735), {}},
+        {"GStreamer's A-law and mu-law: no fact, the frames counted by data's size",
+         Riff("WAVE", {Chunk("fmt ", FormatBody(6, 2, 8000, 16000, 2, 8) + Le16(0)), Chunk("data", Zeros(100))}), {}},
         {"ffmpeg -rf64 always: fact 0xFFFFFFFF, the count in ds64",
          Rf64(Ds64Body(4 + 36 + 24 + 12 + 8 + 400, 400, 200), {Chunk("fact", Le32(0xFFFFFFFF))}, 0xFFFFFFFF, 400), {}},
         {"SoundFont whose terminal records have no name",
