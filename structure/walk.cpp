@@ -694,6 +694,9 @@ private:
     }
 
     // The next plausible header after `from` and before `end`, within the scan window.
+    // An empty "data" with no header after it is passed over: taken, it would read as a
+    // streaming writer's placeholder and swallow the rest of the form, and in a damaged
+    // region it is most often a cue point's fccChunk.
     std::optional<std::uint64_t> ScanForHeader(std::uint64_t from, std::uint64_t end) {
         if (end < ChunkHeaderSize || from > end - ChunkHeaderSize) return std::nullopt;
         std::uint64_t last = std::min(end - ChunkHeaderSize, from + ResyncWindow);
@@ -705,9 +708,10 @@ private:
             block = source_.Bytes(start, static_cast<std::size_t>(
                                              std::min<std::uint64_t>(blockSize + ChunkHeaderSize - 1, end - start)));
             for (std::size_t i = 0; i + ChunkHeaderSize <= block.size() && start + i <= last; ++i) {
-                if (LooksLikeId(&block[i]) && LittleU32(&block[i + 4]) <= end - (start + i) - ChunkHeaderSize) {
-                    return start + i;
-                }
+                std::uint64_t size = LittleU32(&block[i + 4]);
+                if (!LooksLikeId(&block[i]) || size > end - (start + i) - ChunkHeaderSize) continue;
+                bool emptyData = IdAt(&block[i]) == FourCC("data") && size == 0;
+                if (!emptyData || PlausibleHeader(start + i + ChunkHeaderSize, end)) return start + i;
             }
             start += blockSize;
             blockSize = std::min(2 * blockSize, MaxScanBlock);
