@@ -2,6 +2,7 @@
 // and no byte of IN lost.
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,14 @@ void PrintChanges(const repair::Plan& plan, bool json) {
     std::cout.flush();
 }
 
+// The bar is gone, its line cleared, before anything more is said.
+std::optional<std::string> WriteWithProgress(const repair::Plan& plan, const std::string& in, const std::string& out,
+                                             bool force) {
+    ProgressBar bar;
+    repair::WriteOptions write{force, [&](std::uint64_t done, std::uint64_t total) { bar.Update(done, total); }};
+    return repair::WriteRepair(plan, in, out, write);
+}
+
 int Repair(const RepairOptions& options) {
     const std::string& in = options.paths[0];
     std::string whyNot;
@@ -109,10 +118,7 @@ int Repair(const RepairOptions& options) {
         return Done;
     }
     const std::string& out = options.paths[1];
-    ProgressBar bar;
-    repair::WriteOptions write{options.force,
-                               [&](std::uint64_t done, std::uint64_t total) { bar.Update(done, total); }};
-    if (auto failed = repair::WriteRepair(plan, in, out, write)) return Complain(*failed);
+    if (auto failed = WriteWithProgress(plan, in, out, options.force)) return Complain(*failed);
     std::cerr << ProgramName << ": " << structure::SafeText(out) << " written";
     if (!plan.rest.empty()) {
         std::cerr << "; " << structure::ByteCount(plan.RestLength()) << " left out in "
