@@ -1,5 +1,6 @@
 // The files a repair writes: OUT and OUT.rest whole or not at all, IN untouched, an
-// existing OUT kept without --force; IN patched in place and put back; and a sparse
+// existing OUT kept without --force (also one that appears meanwhile), an earlier
+// OUT.rest removed with it; IN patched in place and put back; and a sparse
 // plain RIFF past 4 GiB written as RF64 without filling its holes.
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST(WriteRepair, WritesOutAndRestAndLeavesInAsItWas) {
 TEST(WriteRepair, KeepsAnExistingOutUnlessForced) {
     TempDir dir;
     std::filesystem::path in = dir.Write("in.wav", Interrupted);
-    for (const char* existing : {"out.wav", "out.wav.rest"}) {
+    for (const char* existing : {"out.wav", "out.wav.rest", "out.wav.rest.txt"}) {
         TempDir other;
         std::filesystem::path out = other.path() / "out.wav";
         other.Write(existing, Text("keep me"));
@@ -71,6 +72,47 @@ TEST(WriteRepair, KeepsAnExistingOutUnlessForced) {
         EXPECT_FALSE(repair::WriteRepair(PlanOf(in), in, out, {.force = true}));
         EXPECT_EQ(ReadAll(out), Good);
     }
+}
+
+// A file that takes one of the names while OUT is written is kept, and nothing else is
+// left under the others.
+TEST(WriteRepair, KeepsAFileThatAppearsDuringTheRun) {
+    TempDir dir;
+    std::filesystem::path in = dir.Write("in.wav", Interrupted);
+    for (const char* appearing : {"out.wav", "out.wav.rest", "out.wav.rest.txt"}) {
+        TempDir other;
+        std::filesystem::path out = other.path() / "out.wav";
+        bool written = false;
+        repair::WriteOptions options{.progress = [&](std::uint64_t, std::uint64_t) {
+            if (!written) other.Write(appearing, Text("keep me"));
+            written = true;
+        }};
+        std::optional<std::string> failed = repair::WriteRepair(PlanOf(in), in, out, options);
+        ASSERT_TRUE(failed) << appearing;
+        EXPECT_EQ(*failed, (other.path() / appearing).string() + " exists (--force replaces it)");
+        EXPECT_EQ(ReadAll(other.path() / appearing), Text("keep me"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other.path()), {}), 1) << appearing;
+    }
+}
+
+// OUT.rest left by an earlier repair would describe bytes that are not this OUT's:
+// refused without --force even when this repair leaves nothing out, removed with it.
+TEST(WriteRepair, RemovesAnEarlierRestOnlyWhenForced) {
+    TempDir dir;
+    std::filesystem::path interrupted = dir.Write("interrupted.wav", Interrupted);
+    std::filesystem::path sizesOnly = dir.Write(
+        "sizes.wav", RawChunk("RIFF", 0, Text("WAVE") + Fmt + RawChunk("data", 0xFFFFFFFF, Bytes(400, 0x5A))));
+    std::filesystem::path out = dir.path() / "out.wav";
+    ASSERT_FALSE(repair::WriteRepair(PlanOf(interrupted), interrupted, out, {}));
+    std::filesystem::remove(out);
+    std::optional<std::string> failed = repair::WriteRepair(PlanOf(sizesOnly), sizesOnly, out, {});
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(*failed, repair::RestPath(out).string() + " exists (--force replaces it)");
+    EXPECT_FALSE(std::filesystem::exists(out));
+    ASSERT_FALSE(repair::WriteRepair(PlanOf(sizesOnly), sizesOnly, out, {.force = true}));
+    EXPECT_EQ(ReadAll(out), Good);
+    EXPECT_FALSE(std::filesystem::exists(repair::RestPath(out)));
+    EXPECT_FALSE(std::filesystem::exists(repair::RestTextPath(out)));
 }
 
 TEST(WriteRepair, RefusesToWriteOverIn) {
