@@ -43,7 +43,14 @@ std::optional<AtomicFile> AtomicFile::Create(const std::filesystem::path& target
         whyNot = Reason("cannot create a temporary file beside", target);
         return std::nullopt;
     }
-    return AtomicFile(descriptor, pattern, target, mode);
+    std::optional<RemovedOnSignal> onSignal = RemovedOnSignal::Register(pattern);
+    if (!onSignal) {
+        close(descriptor);
+        unlink(pattern.c_str());
+        whyNot = "too many temporary files at once beside " + target.string();
+        return std::nullopt;
+    }
+    return AtomicFile(descriptor, pattern, target, mode, std::move(*onSignal));
 }
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
@@ -51,7 +58,8 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       temporary_(std::move(other.temporary_)),
       target_(std::move(other.target_)),
       mode_(other.mode_),
-      committed_(std::exchange(other.committed_, true)) {}
+      committed_(std::exchange(other.committed_, true)),
+      onSignal_(std::move(other.onSignal_)) {}
 
 AtomicFile::~AtomicFile() {
     if (descriptor_ >= 0) close(descriptor_);
@@ -85,6 +93,7 @@ std::optional<CommitFailure> AtomicFile::Commit(std::uint64_t length, Publish pu
         return failure(Reason("cannot rename the temporary file to", target_));
     }
     committed_ = true;
+    onSignal_.reset();
     SyncDirectoryOf(target_);
     return std::nullopt;
 }

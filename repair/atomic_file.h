@@ -1,6 +1,7 @@
 // A file that appears under its name whole or not at all: written to a temporary file
 // beside it, flushed, then renamed to the name (over a file there only when asked).
-// Until Commit, the name is untouched; a temporary file not committed is removed.
+// Until Commit, the name is untouched; a temporary file not committed is removed, also
+// when a signal ends the process (see temporary_cleanup.h).
 #pragma once
 
 #include <sys/types.h>
@@ -10,6 +11,8 @@
 #include <optional>
 #include <span>
 #include <string>
+
+#include "repair/temporary_cleanup.h"
 
 namespace marlith::repair {
 
@@ -45,14 +48,20 @@ public:
     std::optional<CommitFailure> Commit(std::uint64_t length, Publish publish);
 
 private:
-    AtomicFile(int descriptor, std::filesystem::path temporary, std::filesystem::path target, mode_t mode)
-        : descriptor_(descriptor), temporary_(std::move(temporary)), target_(std::move(target)), mode_(mode) {}
+    AtomicFile(int descriptor, std::filesystem::path temporary, std::filesystem::path target, mode_t mode,
+               RemovedOnSignal onSignal)
+        : descriptor_(descriptor),
+          temporary_(std::move(temporary)),
+          target_(std::move(target)),
+          mode_(mode),
+          onSignal_(std::move(onSignal)) {}
 
     int descriptor_ = -1;
     std::filesystem::path temporary_;
     std::filesystem::path target_;
     mode_t mode_ = 0;
     bool committed_ = false;
+    std::optional<RemovedOnSignal> onSignal_; // goes after the temporary file does
 };
 
 // Flushes the directory that holds `path`, so that a rename in it survives a crash.

@@ -10,6 +10,7 @@
 #include "repair/in_place.h"
 #include "repair/like_template.h"
 #include "repair/plan.h"
+#include "repair/temporary_cleanup.h"
 #include "repair/write_repair.h"
 #include "repair_cli/options.h"
 #include "repair_cli/progress_bar.h"
@@ -146,6 +147,7 @@ int Main(int argc, char** argv) {
     case RepairAction::Repair:
         break;
     }
+    repair::RemoveTemporariesOnSignal();
     int status = parsed.options.undo ? Undo(parsed.options.paths[0]) : Repair(parsed.options);
     if (!std::cout.flush()) return Complain("write error");
     return status;

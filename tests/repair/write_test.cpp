@@ -1,11 +1,13 @@
 // The files a repair writes: OUT and OUT.rest whole or not at all, IN untouched, an
 // existing OUT kept without --force (also one that appears meanwhile), an earlier
-// OUT.rest removed with it; IN patched in place and put back; and a sparse
+// OUT.rest removed with it, no temporary file left by a signal; IN patched in place and put back; and a sparse
 // plain RIFF past 4 GiB written as RF64 without filling its holes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "fuzz/repair_promises.h"
 #include "repair/in_place.h"
 #include "repair/plan.h"
+#include "repair/temporary_cleanup.h"
 #include "repair/write_repair.h"
 #include "structure/findings.h"
 #include "support/riff_builder.h"
@@ -113,6 +116,38 @@ TEST(WriteRepair, RemovesAnEarlierRestOnlyWhenForced) {
     EXPECT_EQ(ReadAll(out), Good);
     EXPECT_FALSE(std::filesystem::exists(repair::RestPath(out)));
     EXPECT_FALSE(std::filesystem::exists(repair::RestTextPath(out)));
+}
+
+// Ended by a signal in the middle of the copy, a repair leaves no temporary file.
+TEST(WriteRepair, RemovesTheTemporaryFileWhenASignalEndsIt) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        TempDir dir;
+        std::filesystem::path in = dir.Write("in.wav", Interrupted);
+        repair::Plan plan = PlanOf(in);
+        int copying[2];
+        ASSERT_EQ(pipe(copying), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int handled : {SIGINT, SIGTERM, SIGHUP}) ::signal(handled, SIG_DFL);
+            repair::RemoveTemporariesOnSignal();
+            repair::WriteOptions options{.progress = [&](std::uint64_t, std::uint64_t) {
+                if (write(copying[1], "x", 1) == 1) pause();
+            }};
+            repair::WriteRepair(plan, in, dir.path() / "out.wav", options);
+            _exit(0);
+        }
+        close(copying[1]);
+        char byte = 0;
+        EXPECT_EQ(read(copying[0], &byte, 1), 1) << "the copy never began";
+        close(copying[0]);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "no temporary file";
+        kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "signal " << signal;
+    }
 }
 
 TEST(WriteRepair, RefusesToWriteOverIn) {
