@@ -1,6 +1,7 @@
 // What a repair promises, checked by the fuzz target after every repair and by the
 // tests after each case: every byte of IN is in OUT or OUT.rest, OUT has none of the
-// findings repair exists to remove, and repairing OUT again changes nothing.
+// findings repair exists to remove, whether OUT plays is foreseen from the plan, and
+// repairing OUT again changes nothing.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "repair/apply_memory.h"
 #include "repair/plan.h"
+#include "repair/unmended.h"
 #include "structure/findings.h"
 #include "structure/walk.h"
 
@@ -29,6 +31,10 @@ inline constexpr std::string_view WaveRepairedCodes[] = {
 };
 inline constexpr std::string_view FormRepairedCodes[] = {
     "riff-size-placeholder", "riff-size-too-large", "riff-size-wrapped",
+};
+// The errors that leave a WAVE file unplayable, which WhyNotPlayable foresees.
+inline constexpr std::string_view UnplayableCodes[] = {
+    "wave-no-fmt", "wave-no-data", "fmt-too-short", "fmt-zero-field", "fmt-after-data",
 };
 
 // The first IN byte that is neither in OUT (copied, or replaced by new bytes) nor in
@@ -64,12 +70,20 @@ inline std::optional<std::string> BrokenRepairPromise(std::span<const std::uint8
     structure::FindingCollector collector;
     structure::WalkStructure(out, collector);
     bool wave = repaired.out.size() >= 12 && std::string_view(reinterpret_cast<const char*>(&repaired.out[8]), 4) == "WAVE";
+    bool unplayable = false;
     for (const structure::Finding& finding : collector.findings) {
         if (finding.severity == structure::Severity::Note) continue;
         auto matches = [&](std::string_view code) { return code == finding.code; };
+        unplayable |= wave && finding.severity == structure::Severity::Error &&
+                      std::any_of(std::begin(UnplayableCodes), std::end(UnplayableCodes), matches);
         bool repairedCode = wave ? std::any_of(std::begin(WaveRepairedCodes), std::end(WaveRepairedCodes), matches)
                                  : std::any_of(std::begin(FormRepairedCodes), std::end(FormRepairedCodes), matches);
         if (repairedCode) return "OUT still has " + finding.code + " at " + std::to_string(finding.offset) + ": " + finding.message;
+    }
+    std::optional<repair::NotPlayable> foreseen = repair::WhyNotPlayable(plan, source);
+    if (unplayable != foreseen.has_value()) {
+        return unplayable ? std::string("OUT does not play, which was not foreseen")
+                          : "OUT was foreseen not to play (" + foreseen->reason + "), yet it does";
     }
     repair::Plan again = repair::PlanRepair(out);
     if (again.cannot) return "OUT cannot be repaired: " + *again.cannot;

@@ -11,6 +11,7 @@
 #include "repair/like_template.h"
 #include "repair/plan.h"
 #include "repair/temporary_cleanup.h"
+#include "repair/unmended.h"
 #include "repair/write_repair.h"
 #include "repair_cli/options.h"
 #include "repair_cli/progress_bar.h"
@@ -50,9 +51,10 @@ constexpr std::string_view HelpNotes =
     "one range after another, each described by a line of OUT.rest.txt:\n"
     "REST_OFFSET LENGTH IN_OFFSET CODE: what.\n"
     "\n"
-    "Exit status: 0 if OUT was written (or IN needed no repair, and nothing was\n"
-    "written), 1 if IN cannot be repaired or a file cannot be read or written,\n"
-    "2 on a usage error.\n";
+    "Exit status: 0 if OUT was written (or IN needs no repair and has no error:\n"
+    "nothing was written), 1 if IN cannot be repaired (also when the repaired file\n"
+    "would still not play: no data, no fmt or an unusable one) or a file cannot be\n"
+    "read or written, 2 on a usage error.\n";
 
 enum ExitStatus { Done = 0, Failed = 1, UsageError = 2 };
 
@@ -96,9 +98,18 @@ int Repair(const RepairOptions& options) {
     }
     repair::Plan plan = repair::PlanRepair(*source, like ? &*like : nullptr);
     if (plan.cannot) return Complain(in + ": cannot be repaired: " + *plan.cannot);
+    if (std::optional<repair::NotPlayable> unplayable = repair::WhyNotPlayable(plan, *source)) {
+        return Complain(in + ": cannot be repaired: " + unplayable->reason + (like ? "" : "; " + unplayable->withLike));
+    }
+    bool needed = plan.Needed();
+    if (!needed) {
+        if (std::optional<std::string> errors = repair::ErrorsLeft(*source)) {
+            return Complain(in + ": cannot be repaired: " + *errors);
+        }
+    }
     PrintChanges(plan, options.json);
     std::string name = structure::SafeText(in);
-    if (!plan.Needed()) {
+    if (!needed) {
         std::cerr << ProgramName << ": " << name << ": nothing to repair; nothing written\n";
         return Done;
     }
