@@ -34,10 +34,8 @@ inline constexpr std::string_view FormRepairedCodes[] = {
 };
 // The errors that leave a WAVE file unplayable, which WhyNotPlayable foresees; those on
 // fmt only at the first fmt, the one readers take.
-inline constexpr std::string_view UnplayableCodes[] = {
-    "wave-no-fmt", "wave-no-data", "fmt-after-data",
-};
-inline constexpr std::string_view UnusableFormatCodes[] = {"fmt-too-short", "fmt-zero-field"};
+inline constexpr std::string_view UnplayableCodes[] = {"wave-no-fmt", "wave-no-data"};
+inline constexpr std::string_view FirstFormatCodes[] = {"fmt-too-short", "fmt-zero-field", "fmt-after-data"};
 
 inline bool Unplayable(const std::vector<structure::Finding>& findings) {
     auto at = [&](std::uint64_t offset, std::string_view code) {
@@ -48,7 +46,7 @@ inline bool Unplayable(const std::vector<structure::Finding>& findings) {
         auto matches = [&](std::string_view code) { return code == finding.code; };
         if (finding.severity != structure::Severity::Error) return false;
         if (std::any_of(std::begin(UnplayableCodes), std::end(UnplayableCodes), matches)) return true;
-        return std::any_of(std::begin(UnusableFormatCodes), std::end(UnusableFormatCodes), matches) &&
+        return std::any_of(std::begin(FirstFormatCodes), std::end(FirstFormatCodes), matches) &&
                !at(finding.offset, "chunk-repeated");
     });
 }
