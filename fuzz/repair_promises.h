@@ -1,6 +1,7 @@
 // What a repair promises, checked by the fuzz target after every repair and by the
 // tests after each case: every byte of IN is in OUT or OUT.rest, OUT has none of the
-// findings repair exists to remove, and repairing OUT again changes nothing.
+// findings repair exists to remove, an OUT that does not play is foreseen from the
+// plan, and repairing OUT again changes nothing.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 
 #include "repair/apply_memory.h"
 #include "repair/plan.h"
+#include "repair/unmended.h"
 #include "structure/findings.h"
 #include "structure/walk.h"
 
@@ -30,6 +32,24 @@ inline constexpr std::string_view WaveRepairedCodes[] = {
 inline constexpr std::string_view FormRepairedCodes[] = {
     "riff-size-placeholder", "riff-size-too-large", "riff-size-wrapped",
 };
+// The errors that leave a WAVE file unplayable, which WhyNotPlayable foresees; those on
+// fmt only at the first fmt, the one readers take.
+inline constexpr std::string_view UnplayableCodes[] = {"wave-no-fmt", "wave-no-data"};
+inline constexpr std::string_view FirstFormatCodes[] = {"fmt-too-short", "fmt-zero-field", "fmt-after-data"};
+
+inline bool Unplayable(const std::vector<structure::Finding>& findings) {
+    auto at = [&](std::uint64_t offset, std::string_view code) {
+        return std::any_of(findings.begin(), findings.end(),
+                           [&](const structure::Finding& f) { return f.offset == offset && f.code == code; });
+    };
+    return std::any_of(findings.begin(), findings.end(), [&](const structure::Finding& finding) {
+        auto matches = [&](std::string_view code) { return code == finding.code; };
+        if (finding.severity != structure::Severity::Error) return false;
+        if (std::any_of(std::begin(UnplayableCodes), std::end(UnplayableCodes), matches)) return true;
+        return std::any_of(std::begin(FirstFormatCodes), std::end(FirstFormatCodes), matches) &&
+               !at(finding.offset, "chunk-repeated");
+    });
+}
 
 // The first IN byte that is neither in OUT (copied, or replaced by new bytes) nor in
 // OUT.rest, or nothing.
@@ -70,6 +90,11 @@ inline std::optional<std::string> BrokenRepairPromise(std::span<const std::uint8
         bool repairedCode = wave ? std::any_of(std::begin(WaveRepairedCodes), std::end(WaveRepairedCodes), matches)
                                  : std::any_of(std::begin(FormRepairedCodes), std::end(FormRepairedCodes), matches);
         if (repairedCode) return "OUT still has " + finding.code + " at " + std::to_string(finding.offset) + ": " + finding.message;
+    }
+    // Only one way: the walk also takes a fmt or data inside a LIST of type WAVE for
+    // the form's, where readers look for neither.
+    if (wave && Unplayable(collector.findings) && !repair::WhyNotPlayable(plan, source)) {
+        return std::string("OUT does not play, which was not foreseen");
     }
     repair::Plan again = repair::PlanRepair(out);
     if (again.cannot) return "OUT cannot be repaired: " + *again.cannot;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include "core/files/errno_text.h"
@@ -22,6 +23,16 @@ std::filesystem::path DirectoryOf(const std::filesystem::path& path) {
     return parent.empty() ? std::filesystem::path(".") : parent;
 }
 
+// rename that fails with EEXIST rather than replace `to`. File systems without
+// RENAME_NOREPLACE get a hard link, which never replaces either, and an unlink.
+int RenameKeepingExisting(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return -1;
+    if (link(from.c_str(), to.c_str()) != 0) return -1;
+    unlink(from.c_str());
+    return 0;
+}
+
 } // namespace
 
 std::optional<AtomicFile> AtomicFile::Create(const std::filesystem::path& target, mode_t mode, std::string& whyNot) {
@@ -32,7 +43,14 @@ std::optional<AtomicFile> AtomicFile::Create(const std::filesystem::path& target
         whyNot = Reason("cannot create a temporary file beside", target);
         return std::nullopt;
     }
-    return AtomicFile(descriptor, pattern, target, mode);
+    std::optional<RemovedOnSignal> onSignal = RemovedOnSignal::Register(pattern);
+    if (!onSignal) {
+        close(descriptor);
+        unlink(pattern.c_str());
+        whyNot = "too many temporary files at once beside " + target.string();
+        return std::nullopt;
+    }
+    return AtomicFile(descriptor, pattern, target, mode, std::move(*onSignal));
 }
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
@@ -40,7 +58,8 @@ AtomicFile::AtomicFile(AtomicFile&& other) noexcept
       temporary_(std::move(other.temporary_)),
       target_(std::move(other.target_)),
       mode_(other.mode_),
-      committed_(std::exchange(other.committed_, true)) {}
+      committed_(std::exchange(other.committed_, true)),
+      onSignal_(std::move(other.onSignal_)) {}
 
 AtomicFile::~AtomicFile() {
     if (descriptor_ >= 0) close(descriptor_);
@@ -61,13 +80,20 @@ bool AtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> byt
     return true;
 }
 
-std::optional<std::string> AtomicFile::Commit(std::uint64_t length) {
-    if (ftruncate(descriptor_, static_cast<off_t>(length)) != 0) return Reason("cannot set the length of", temporary_);
-    if (fchmod(descriptor_, mode_) != 0) return Reason("cannot set the mode of", temporary_);
-    if (fsync(descriptor_) != 0) return Reason("cannot flush", temporary_);
-    if (close(std::exchange(descriptor_, -1)) != 0) return Reason("cannot close", temporary_);
-    if (rename(temporary_.c_str(), target_.c_str()) != 0) return Reason("cannot rename the temporary file to", target_);
+std::optional<CommitFailure> AtomicFile::Commit(std::uint64_t length, Publish publish) {
+    auto failure = [](std::string reason) { return CommitFailure{std::move(reason)}; };
+    if (ftruncate(descriptor_, static_cast<off_t>(length)) != 0) return failure(Reason("cannot set the length of", temporary_));
+    if (fchmod(descriptor_, mode_) != 0) return failure(Reason("cannot set the mode of", temporary_));
+    if (fsync(descriptor_) != 0) return failure(Reason("cannot flush", temporary_));
+    if (close(std::exchange(descriptor_, -1)) != 0) return failure(Reason("cannot close", temporary_));
+    int renamed = publish == Publish::Replacing ? rename(temporary_.c_str(), target_.c_str())
+                                                : RenameKeepingExisting(temporary_, target_);
+    if (renamed != 0) {
+        if (errno == EEXIST) return CommitFailure{target_.string() + " exists", true};
+        return failure(Reason("cannot rename the temporary file to", target_));
+    }
     committed_ = true;
+    onSignal_.reset();
     SyncDirectoryOf(target_);
     return std::nullopt;
 }

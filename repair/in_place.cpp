@@ -56,6 +56,10 @@ std::string Failed(std::string_view what, const std::filesystem::path& path) {
     return std::string(what) + " " + path.string() + ": " + ErrnoText(errno);
 }
 
+std::string UndoExists(const std::filesystem::path& undo) {
+    return undo.string() + " exists: undo the earlier repair (--undo) or remove it first";
+}
+
 bool ReadExactly(int fd, std::uint64_t offset, std::vector<std::uint8_t>& bytes) {
     return pread(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(bytes.size());
 }
@@ -161,9 +165,7 @@ std::optional<std::string> PatchInPlace(const std::filesystem::path& in, std::ui
                                         const std::vector<Patch>& patches) {
     std::filesystem::path undo = UndoPath(in);
     struct stat existing {};
-    if (lstat(undo.c_str(), &existing) == 0) {
-        return undo.string() + " exists: undo the earlier repair (--undo) or remove it first";
-    }
+    if (lstat(undo.c_str(), &existing) == 0) return UndoExists(undo);
     int fd = -1;
     std::optional<std::string> failed = OpenForPatching(in, length, fd);
     if (!failed) {
@@ -179,7 +181,11 @@ std::optional<std::string> PatchInPlace(const std::filesystem::path& in, std::ui
         if (!failed && !file->WriteAt(0, std::span(reinterpret_cast<const std::uint8_t*>(json.data()), json.size()))) {
             failed = Failed("cannot write", undo);
         }
-        if (!failed) failed = file->Commit(json.size());
+        if (!failed) {
+            if (std::optional<CommitFailure> commit = file->Commit(json.size(), Publish::KeepingExisting)) {
+                failed = commit->targetExists ? UndoExists(undo) : commit->reason;
+            }
+        }
         if (!failed) failed = WritePatches(fd, in, checked, false);
     }
     if (fd >= 0) close(fd);

@@ -87,6 +87,37 @@ std::optional<std::string> WriteRest(const Plan& plan, int in, AtomicFile& rest,
     return std::nullopt;
 }
 
+std::string ExistsReason(const std::filesystem::path& target) { return target.string() + " exists (--force replaces it)"; }
+
+// Commits `file` to `target`, noted in `published`; why not otherwise.
+std::optional<std::string> Published(AtomicFile& file, std::uint64_t length, Publish publish,
+                                     const std::filesystem::path& target, std::vector<std::filesystem::path>& published) {
+    std::optional<CommitFailure> failed = file.Commit(length, publish);
+    if (!failed) {
+        published.push_back(target);
+        return std::nullopt;
+    }
+    return failed->targetExists ? ExistsReason(target) : failed->reason;
+}
+
+// OUT.rest and its description without their OUT describe nothing: they go again.
+std::string Withdrawn(const std::vector<std::filesystem::path>& published, std::string failed) {
+    for (const std::filesystem::path& path : published) unlink(path.c_str());
+    return failed;
+}
+
+// Forced, a repair that leaves nothing out removes the OUT.rest (and description) of
+// an earlier one: they would describe bytes that are not this OUT's.
+std::optional<std::string> RemoveEarlierRest(const std::filesystem::path& out) {
+    for (const std::filesystem::path& path : {RestPath(out), RestTextPath(out)}) {
+        if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+            return Failed(out.string() + " written, but cannot remove what an earlier repair left out,", path);
+        }
+    }
+    SyncDirectoryOf(out);
+    return std::nullopt;
+}
+
 } // namespace
 
 std::filesystem::path RestPath(const std::filesystem::path& out) { return out.string() + ".rest"; }
@@ -101,29 +132,33 @@ std::optional<std::string> WriteRepair(const Plan& plan, const std::filesystem::
     if (static_cast<std::uint64_t>(status.st_size) != plan.inLength) {
         return in.string() + " changed while it was read";
     }
-    bool hasRest = !plan.rest.empty();
-    std::vector<std::filesystem::path> targets = {out};
-    if (hasRest) targets.insert(targets.end(), {RestPath(out), RestTextPath(out)});
-    for (const std::filesystem::path& target : targets) {
+    // OUT.rest and its description are checked even when none is written: left from
+    // an earlier repair, they would describe bytes that are not this OUT's.
+    for (const std::filesystem::path& target : {out, RestPath(out), RestTextPath(out)}) {
         if (SameFile(status, target)) return target.string() + " is the file being repaired (--in-place changes it)";
-        if (!options.force && Exists(target)) return target.string() + " exists (--force replaces it)";
+        if (!options.force && Exists(target)) return ExistsReason(target);
     }
     mode_t mode = status.st_mode & 0777;
+    Publish publish = options.force ? Publish::Replacing : Publish::KeepingExisting;
     std::string whyNot;
     std::optional<AtomicFile> outFile = AtomicFile::Create(out, mode, whyNot);
     if (!outFile) return whyNot;
     Progress progress{options, plan.outLength};
     if (auto failed = WriteOut(plan, input.get(), *outFile, progress)) return failed;
-    if (hasRest) {
+    std::vector<std::filesystem::path> published;
+    if (!plan.rest.empty()) {
         std::optional<AtomicFile> restFile = AtomicFile::Create(RestPath(out), mode, whyNot);
         std::optional<AtomicFile> textFile = restFile ? AtomicFile::Create(RestTextPath(out), mode, whyNot) : std::nullopt;
         if (!textFile) return whyNot;
         std::uint64_t textLength = 0;
         if (auto failed = WriteRest(plan, input.get(), *restFile, *textFile, textLength)) return failed;
-        if (auto failed = restFile->Commit(plan.RestLength())) return failed;
-        if (auto failed = textFile->Commit(textLength)) return failed;
+        std::optional<std::string> failed = Published(*restFile, plan.RestLength(), publish, RestPath(out), published);
+        if (!failed) failed = Published(*textFile, textLength, publish, RestTextPath(out), published);
+        if (failed) return Withdrawn(published, *failed);
     }
-    return outFile->Commit(plan.outLength);
+    if (auto failed = Published(*outFile, plan.outLength, publish, out, published)) return Withdrawn(published, *failed);
+    if (plan.rest.empty() && options.force) return RemoveEarlierRest(out);
+    return std::nullopt;
 }
 
 } // namespace marlith::repair

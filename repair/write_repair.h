@@ -1,6 +1,9 @@
 // A plan written to files: OUT, and OUT.rest with its description OUT.rest.txt when
 // bytes are left out. Each is written to a temporary file beside it and renamed when
-// whole, OUT.rest first; IN is only read.
+// whole, OUT.rest first; IN is only read. Without force, no file under those names
+// is replaced, not even one that appears while OUT is written, and an OUT.rest left
+// by an earlier repair is refused too, so that none stands beside an OUT it does not
+// describe.
 #pragma once
 
 #include <filesystem>
@@ -13,7 +16,7 @@
 namespace marlith::repair {
 
 struct WriteOptions {
-    bool force = false; // replace an existing OUT (and OUT.rest)
+    bool force = false; // replace OUT, OUT.rest and OUT.rest.txt; remove the last two when none is written
     // Told the bytes written so far out of the total, now and then.
     std::function<void(std::uint64_t done, std::uint64_t total)> progress{};
 };

@@ -2,6 +2,7 @@
 // and no byte of IN lost.
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@
 #include "repair/in_place.h"
 #include "repair/like_template.h"
 #include "repair/plan.h"
+#include "repair/temporary_cleanup.h"
+#include "repair/unmended.h"
 #include "repair/write_repair.h"
 #include "repair_cli/options.h"
 #include "repair_cli/progress_bar.h"
@@ -48,9 +51,10 @@ constexpr std::string_view HelpNotes =
     "one range after another, each described by a line of OUT.rest.txt:\n"
     "REST_OFFSET LENGTH IN_OFFSET CODE: what.\n"
     "\n"
-    "Exit status: 0 if OUT was written (or IN needed no repair, and nothing was\n"
-    "written), 1 if IN cannot be repaired or a file cannot be read or written,\n"
-    "2 on a usage error.\n";
+    "Exit status: 0 if OUT was written (or IN needs no repair and has no error:\n"
+    "nothing was written), 1 if IN cannot be repaired (also when the repaired file\n"
+    "would still not play: no data, no fmt or an unusable one) or a file cannot be\n"
+    "read or written, 2 on a usage error.\n";
 
 enum ExitStatus { Done = 0, Failed = 1, UsageError = 2 };
 
@@ -72,6 +76,14 @@ void PrintChanges(const repair::Plan& plan, bool json) {
     std::cout.flush();
 }
 
+// The bar is gone, its line cleared, before anything more is said.
+std::optional<std::string> WriteWithProgress(const repair::Plan& plan, const std::string& in, const std::string& out,
+                                             bool force) {
+    ProgressBar bar;
+    repair::WriteOptions write{force, [&](std::uint64_t done, std::uint64_t total) { bar.Update(done, total); }};
+    return repair::WriteRepair(plan, in, out, write);
+}
+
 int Repair(const RepairOptions& options) {
     const std::string& in = options.paths[0];
     std::string whyNot;
@@ -86,9 +98,18 @@ int Repair(const RepairOptions& options) {
     }
     repair::Plan plan = repair::PlanRepair(*source, like ? &*like : nullptr);
     if (plan.cannot) return Complain(in + ": cannot be repaired: " + *plan.cannot);
+    if (std::optional<repair::NotPlayable> unplayable = repair::WhyNotPlayable(plan, *source)) {
+        return Complain(in + ": cannot be repaired: " + unplayable->reason + (like ? "" : "; " + unplayable->withLike));
+    }
+    bool needed = plan.Needed();
+    if (!needed) {
+        if (std::optional<std::string> errors = repair::ErrorsLeft(*source)) {
+            return Complain(in + ": cannot be repaired: " + *errors);
+        }
+    }
     PrintChanges(plan, options.json);
     std::string name = structure::SafeText(in);
-    if (!plan.Needed()) {
+    if (!needed) {
         std::cerr << ProgramName << ": " << name << ": nothing to repair; nothing written\n";
         return Done;
     }
@@ -109,10 +130,7 @@ int Repair(const RepairOptions& options) {
         return Done;
     }
     const std::string& out = options.paths[1];
-    ProgressBar bar;
-    repair::WriteOptions write{options.force,
-                               [&](std::uint64_t done, std::uint64_t total) { bar.Update(done, total); }};
-    if (auto failed = repair::WriteRepair(plan, in, out, write)) return Complain(*failed);
+    if (auto failed = WriteWithProgress(plan, in, out, options.force)) return Complain(*failed);
     std::cerr << ProgramName << ": " << structure::SafeText(out) << " written";
     if (!plan.rest.empty()) {
         std::cerr << "; " << structure::ByteCount(plan.RestLength()) << " left out in "
@@ -140,6 +158,7 @@ int Main(int argc, char** argv) {
     case RepairAction::Repair:
         break;
     }
+    repair::RemoveTemporariesOnSignal();
     int status = parsed.options.undo ? Undo(parsed.options.paths[0]) : Repair(parsed.options);
     if (!std::cout.flush()) return Complain("write error");
     return status;

@@ -26,7 +26,7 @@ constexpr OptionRow OptionTable[] = {
      [](ParsedRepairLine& parsed, const char*) { parsed.options.dryRun = true; }},
     {"json", '\0', nullptr, "the changes as JSON Lines, one object a change",
      [](ParsedRepairLine& parsed, const char*) { parsed.options.json = true; }},
-    {"force", 'f', nullptr, "replace an existing OUT (and OUT.rest)",
+    {"force", 'f', nullptr, "replace an existing OUT, OUT.rest and OUT.rest.txt\n(the last two removed when nothing is left out)",
      [](ParsedRepairLine& parsed, const char*) { parsed.options.force = true; }},
     {"in-place", 'i', nullptr, "repair IN itself, when every change overwrites\nheader bytes; the old bytes go to IN.marlith-undo",
      [](ParsedRepairLine& parsed, const char*) { parsed.options.inPlace = true; }},

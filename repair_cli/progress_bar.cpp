@@ -21,10 +21,15 @@ std::string GiB(std::uint64_t bytes) {
 
 } // namespace
 
-ProgressBar::ProgressBar() : terminal_(isatty(STDERR_FILENO) == 1), start_(std::chrono::steady_clock::now()) {}
+ProgressBar::ProgressBar() : ProgressBar(stderr, isatty(STDERR_FILENO) == 1, std::chrono::steady_clock::now()) {}
+
+ProgressBar::ProgressBar(std::FILE* stream, bool terminal, std::chrono::steady_clock::time_point start)
+    : stream_(stream), terminal_(terminal), start_(start) {}
 
 ProgressBar::~ProgressBar() {
-    if (shown_) std::fputs("\r\033[K", stderr);
+    if (!shown_) return;
+    std::fputs("\r\033[K", stream_);
+    std::fflush(stream_);
 }
 
 void ProgressBar::Update(std::uint64_t done, std::uint64_t total) {
@@ -36,9 +41,9 @@ void ProgressBar::Update(std::uint64_t done, std::uint64_t total) {
     int filled = static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * BarWidth);
     std::string bar(static_cast<std::size_t>(filled), '#');
     bar.resize(BarWidth, '.');
-    std::fprintf(stderr, "\r[%s] %3d%% %s of %s GiB", bar.c_str(), static_cast<int>(done * 100 / total),
+    std::fprintf(stream_, "\r[%s] %3d%% %s of %s GiB", bar.c_str(), static_cast<int>(done * 100 / total),
                  GiB(done).c_str(), GiB(total).c_str());
-    std::fflush(stderr);
+    std::fflush(stream_);
 }
 
 } // namespace marlith::repair_cli

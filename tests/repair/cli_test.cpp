@@ -72,6 +72,47 @@ TEST(RepairCommand, WritesNothingForAFileThatNeedsNoRepair) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "out.wav"));
 }
 
+// A repair succeeds only with a file that plays, or one --check finds no error in.
+TEST(RepairCommand, FailsWhenTheFileWouldStillNotPlay) {
+    TempDir dir;
+    std::string good = dir.Write("good.wav", Good).string();
+    Bytes audio = Chunk("data", Bytes(200, 0x33));
+    // nBlockAlign 6 for 16-bit stereo: an error no repair mends; a byte rate of 1 is a warning.
+    Bytes misframed = Riff("WAVE", {Chunk("fmt ", Le16(1) + Le16(2) + Le32(8000) + Le32(48000) + Le16(6) + Le16(16)),
+                                    Chunk("data", Bytes(192, 0x33))});
+    Bytes slowRate = Riff("WAVE", {Chunk("fmt ", Le16(1) + Le16(1) + Le32(8000) + Le32(1) + Le16(2) + Le16(16)), audio});
+    struct Row {
+        const char* name;
+        Bytes in;
+        bool like;
+        int status;
+        const char* said; // a part of standard error
+    };
+    const Row rows[] = {
+        {"no fmt", Riff("WAVE", {audio}), false, 1, "no fmt chunk before its data: nothing says how to play it; --like GOOD"},
+        {"fmt too short", Riff("WAVE", {Chunk("fmt ", Zeros(12)), audio}), false, 1, "fmt holds 12 bytes"},
+        {"nothing but the form type", RawChunk("RIFF", 0, Text("WAVE")), false, 1, "neither a fmt nor a data chunk"},
+        {"header cut in data's", RawChunk("RIFF", 236, Text("WAVE") + Fmt + Text("data")), false, 1, "no data chunk"},
+        {"an error no repair mends", misframed, false, 1, "an error that marlith-repair does not mend (12: fmt-block-align-mismatch"},
+        {"a warning only", slowRate, false, 0, "nothing to repair"},
+        {"no fmt, with --like", Riff("WAVE", {audio}), true, 0, "written"},
+    };
+    for (const Row& row : rows) {
+        std::string in = dir.Write("in.wav", row.in).string();
+        std::string out = (dir.path() / "out.wav").string();
+        std::vector<std::string> argv = {Program, in, out};
+        if (row.like) argv.insert(argv.begin() + 1, "--like=" + good);
+        ProgramResult run = RunProgram(argv);
+        EXPECT_EQ(run.exitStatus, row.status) << row.name << ": " << run.err;
+        EXPECT_NE(run.err.find(row.said), std::string::npos) << row.name << ": " << run.err;
+        EXPECT_EQ(std::filesystem::exists(out), row.status == 0 && row.like) << row.name;
+        if (row.status != 0) {
+            EXPECT_EQ(run.out, "") << row.name << ": no change listed for a repair not made";
+        }
+        std::filesystem::remove(out);
+    }
+}
+
 TEST(RepairCommand, InPlaceThenUndo) {
     TempDir dir;
     std::string in = dir.Write("in.wav", Damaged).string();

@@ -10,6 +10,7 @@
 #include "repair/apply_memory.h"
 #include "repair/like_template.h"
 #include "repair/plan.h"
+#include "repair/unmended.h"
 #include "structure/form_bytes.h"
 #include "support/riff_builder.h"
 
@@ -211,6 +212,46 @@ TEST(Repair, SaysWhenItOnlyOverwrites) {
     }
 }
 
+// Whether OUT would play is read from the plan's own bytes: damage the plan mends is
+// no reason, damage it leaves is; the promises check the walk of OUT agrees.
+TEST(Repair, ForeseesWhetherOutPlays) {
+    // A JUNK whose size only ds64's table gives, before fmt.
+    Bytes tableDs64 = Chunk("ds64", Le64(502) + Le64(400) + Le64(100) + Le32(1) + Text("JUNK") + Le64(10));
+    Bytes tableSized = RawChunk("RF64", 0xFFFFFFFF, WaveBody({tableDs64, RawChunk("JUNK", 0xFFFFFFFF, Zeros(10)), Fmt, Rf64Data}));
+    struct Row {
+        const char* name;
+        Bytes in;
+        const char* reason; // a part of it; null when OUT plays
+    };
+    const Row rows[] = {
+        {"good", Good, nullptr},
+        {"fmt after data, form size 0", WithFormSize(Riff("WAVE", {Data, Fmt}), 0), nullptr},
+        {"RF64", Rf64(Rf64FormSize, 400, 100, {Fmt, Rf64Data}), nullptr},
+        {"RF64 with a chunk sized in ds64's table", tableSized, nullptr},
+        {"SoundFont", SoundFontParts().Build(), nullptr},
+        {"no fmt", Riff("WAVE", {Data}), "no fmt chunk before its data"},
+        {"fmt too short", Riff("WAVE", {Chunk("fmt ", Bytes(Fmt.begin() + 8, Fmt.begin() + 20)), Data}), "fmt holds 12 bytes"},
+        {"fmt zeroed", Riff("WAVE", {Chunk("fmt ", Zeros(16)), Data}), "nBlockAlign 0: none may be 0"},
+        {"no data", Riff("WAVE", {Fmt}), "no data chunk"},
+        {"the form type alone", RawChunk("RIFF", 0, Text("WAVE")), "neither a fmt nor a data chunk"},
+        {"cut in data's header", WithFormSize(Riff("WAVE", {Fmt}) + Text("data"), 4036), "no data chunk"},
+    };
+    for (const Row& row : rows) {
+        structure::ByteSource source = structure::ByteSource::FromMemory(row.in);
+        repair::Plan plan = repair::PlanRepair(source);
+        ASSERT_FALSE(plan.cannot) << row.name << ": " << *plan.cannot;
+        std::optional<repair::NotPlayable> foreseen = repair::WhyNotPlayable(plan, source);
+        if (row.reason) {
+            ASSERT_TRUE(foreseen) << row.name;
+            EXPECT_NE(foreseen->reason.find(row.reason), std::string::npos) << row.name << ": " << foreseen->reason;
+        } else {
+            EXPECT_FALSE(foreseen) << row.name << ": " << foreseen->reason;
+        }
+        std::optional<std::string> broken = fuzz::BrokenRepairPromise(row.in);
+        EXPECT_FALSE(broken) << row.name << ": " << *broken;
+    }
+}
+
 } // namespace
 } // namespace marlith::test
 
@@ -247,6 +288,7 @@ TEST(RepairLike, GivesGoodsHeaderToAFileThatLostItsOwn) {
         EXPECT_EQ(repaired.out, row.out) << row.name;
         EXPECT_EQ(repaired.rest, row.rest) << row.name;
         EXPECT_FALSE(fuzz::ByteLeftOut(plan)) << row.name;
+        EXPECT_FALSE(repair::WhyNotPlayable(plan, source)) << row.name;
     }
 }
 

@@ -1,10 +1,13 @@
 // The files a repair writes: OUT and OUT.rest whole or not at all, IN untouched, an
-// existing OUT kept without --force; IN patched in place and put back; and a sparse
+// existing OUT kept without --force (also one that appears meanwhile), an earlier
+// OUT.rest removed with it, no temporary file left by a signal; IN patched in place and put back; and a sparse
 // plain RIFF past 4 GiB written as RF64 without filling its holes.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +18,7 @@
 #include "fuzz/repair_promises.h"
 #include "repair/in_place.h"
 #include "repair/plan.h"
+#include "repair/temporary_cleanup.h"
 #include "repair/write_repair.h"
 #include "structure/findings.h"
 #include "support/riff_builder.h"
@@ -59,7 +63,7 @@ TEST(WriteRepair, WritesOutAndRestAndLeavesInAsItWas) {
 TEST(WriteRepair, KeepsAnExistingOutUnlessForced) {
     TempDir dir;
     std::filesystem::path in = dir.Write("in.wav", Interrupted);
-    for (const char* existing : {"out.wav", "out.wav.rest"}) {
+    for (const char* existing : {"out.wav", "out.wav.rest", "out.wav.rest.txt"}) {
         TempDir other;
         std::filesystem::path out = other.path() / "out.wav";
         other.Write(existing, Text("keep me"));
@@ -70,6 +74,79 @@ TEST(WriteRepair, KeepsAnExistingOutUnlessForced) {
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other.path()), {}), 1);
         EXPECT_FALSE(repair::WriteRepair(PlanOf(in), in, out, {.force = true}));
         EXPECT_EQ(ReadAll(out), Good);
+    }
+}
+
+// A file that takes one of the names while OUT is written is kept, and nothing else is
+// left under the others.
+TEST(WriteRepair, KeepsAFileThatAppearsDuringTheRun) {
+    TempDir dir;
+    std::filesystem::path in = dir.Write("in.wav", Interrupted);
+    for (const char* appearing : {"out.wav", "out.wav.rest", "out.wav.rest.txt"}) {
+        TempDir other;
+        std::filesystem::path out = other.path() / "out.wav";
+        bool written = false;
+        repair::WriteOptions options{.progress = [&](std::uint64_t, std::uint64_t) {
+            if (!written) other.Write(appearing, Text("keep me"));
+            written = true;
+        }};
+        std::optional<std::string> failed = repair::WriteRepair(PlanOf(in), in, out, options);
+        ASSERT_TRUE(failed) << appearing;
+        EXPECT_EQ(*failed, (other.path() / appearing).string() + " exists (--force replaces it)");
+        EXPECT_EQ(ReadAll(other.path() / appearing), Text("keep me"));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other.path()), {}), 1) << appearing;
+    }
+}
+
+// OUT.rest left by an earlier repair would describe bytes that are not this OUT's:
+// refused without --force even when this repair leaves nothing out, removed with it.
+TEST(WriteRepair, RemovesAnEarlierRestOnlyWhenForced) {
+    TempDir dir;
+    std::filesystem::path interrupted = dir.Write("interrupted.wav", Interrupted);
+    std::filesystem::path sizesOnly = dir.Write(
+        "sizes.wav", RawChunk("RIFF", 0, Text("WAVE") + Fmt + RawChunk("data", 0xFFFFFFFF, Bytes(400, 0x5A))));
+    std::filesystem::path out = dir.path() / "out.wav";
+    ASSERT_FALSE(repair::WriteRepair(PlanOf(interrupted), interrupted, out, {}));
+    std::filesystem::remove(out);
+    std::optional<std::string> failed = repair::WriteRepair(PlanOf(sizesOnly), sizesOnly, out, {});
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(*failed, repair::RestPath(out).string() + " exists (--force replaces it)");
+    EXPECT_FALSE(std::filesystem::exists(out));
+    ASSERT_FALSE(repair::WriteRepair(PlanOf(sizesOnly), sizesOnly, out, {.force = true}));
+    EXPECT_EQ(ReadAll(out), Good);
+    EXPECT_FALSE(std::filesystem::exists(repair::RestPath(out)));
+    EXPECT_FALSE(std::filesystem::exists(repair::RestTextPath(out)));
+}
+
+// Ended by a signal in the middle of the copy, a repair leaves no temporary file.
+TEST(WriteRepair, RemovesTheTemporaryFileWhenASignalEndsIt) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        TempDir dir;
+        std::filesystem::path in = dir.Write("in.wav", Interrupted);
+        repair::Plan plan = PlanOf(in);
+        int copying[2];
+        ASSERT_EQ(pipe(copying), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int handled : {SIGINT, SIGTERM, SIGHUP}) ::signal(handled, SIG_DFL);
+            repair::RemoveTemporariesOnSignal();
+            repair::WriteOptions options{.progress = [&](std::uint64_t, std::uint64_t) {
+                if (write(copying[1], "x", 1) == 1) pause();
+            }};
+            repair::WriteRepair(plan, in, dir.path() / "out.wav", options);
+            _exit(0);
+        }
+        close(copying[1]);
+        char byte = 0;
+        EXPECT_EQ(read(copying[0], &byte, 1), 1) << "the copy never began";
+        close(copying[0]);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "no temporary file";
+        kill(child, signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "signal " << signal;
     }
 }
 
