@@ -49,7 +49,9 @@ std::vector<std::uint8_t> BufferBytes(const py::object& source) {
         ~Release() { PyBuffer_Release(view); }
     } release{&view};
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(view.len));
-    if (PyBuffer_ToContiguous(bytes.data(), &view, view.len, 'C') != 0) throw py::error_already_set();
+    if (!bytes.empty() && PyBuffer_ToContiguous(bytes.data(), &view, view.len, 'C') != 0) {
+        throw py::error_already_set();
+    }
     return bytes;
 }
 

@@ -19,6 +19,8 @@ from ._marlith import check, walk
 
 __all__ = ["NotRiffError", "ReportWarning", "check", "report", "walk"]
 
+Source = Union[str, "os.PathLike[str]", "os.PathLike[bytes]", bytes, bytearray, memoryview]
+
 
 class NotRiffError(ValueError):
     """report() of what is not a RIFF file: it has no report. (walk() and check() describe
@@ -34,14 +36,13 @@ class ReportWarning(UserWarning):
     whose report grew past its size limit and was cut after its last whole line."""
 
 
-def _name(source: object) -> Optional[str]:
+def _name(source: Source) -> Optional[str]:
     if isinstance(source, (bytes, bytearray, memoryview)):
         return None
-    return os.fsdecode(os.fspath(source))  # type: ignore[arg-type]
+    return os.fsdecode(os.fspath(source))
 
 
-def report(source: Union[str, "os.PathLike[str]", "os.PathLike[bytes]", bytes, bytearray, memoryview],
-           raw: bool = False) -> Union[str, bytes]:
+def report(source: Source, raw: bool = False) -> Union[str, bytes]:
     """The report of a file (a path) or of bytes: str as `marlith-report` shows it (LF line
     ends, control characters as their pictures), or with raw=True the exact bytes of
     `marlith-report --raw`.
