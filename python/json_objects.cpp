@@ -48,9 +48,26 @@ struct Filling {
     PyObject* object;
 };
 
+// The cyclic collector would scan the growing tree again and again and find nothing
+// to free (it holds no cycles), which costs as much as building it. The GIL is held
+// throughout, so no other thread sees the collector off.
+class CollectorPaused {
+public:
+    CollectorPaused() : wasEnabled_(PyGC_Disable() != 0) {}
+    ~CollectorPaused() {
+        if (wasEnabled_) PyGC_Enable();
+    }
+    CollectorPaused(const CollectorPaused&) = delete;
+    CollectorPaused& operator=(const CollectorPaused&) = delete;
+
+private:
+    bool wasEnabled_;
+};
+
 } // namespace
 
 py::object PythonObjectsOf(const rapidjson::Value& document) {
+    CollectorPaused paused;
     py::object root = Start(document);
     std::vector<Filling> stack;
     if (IsContainer(document)) stack.push_back({&document, 0, root.ptr()});
