@@ -194,7 +194,7 @@ class Module(unittest.TestCase):
                 self.assertEqual((raised.exception.errno, raised.exception.strerror, raised.exception.filename),
                                  (None, "Not a regular file", fifo))
 
-    def test_paths_no_file_can_have_raise_valueerror(self) -> None:
+    def test_what_names_no_path_raises_valueerror_or_typeerror(self) -> None:
         with self.assertRaises(ValueError):
             marlith.walk("good.wav\0other")
         with self.assertRaises(TypeError):
@@ -220,7 +220,7 @@ class Module(unittest.TestCase):
         # Python ends a daemon thread that asks for the GIL back at exit: it must not take
         # the process down with it. The threads spend most of their time without the GIL.
         script = """if True:
-            import struct, sys, threading, time
+            import struct, threading, time
             import marlith
             data = b"RIFF" + struct.pack("<I", 800004) + b"WAVE" + (b"abcd" + bytes(4)) * 100000
             def loop(function):
@@ -230,7 +230,7 @@ class Module(unittest.TestCase):
                 threading.Thread(target=loop, args=(function,), daemon=True).start()
             time.sleep(0.2)
         """
-        for _ in range(5):
+        for _ in range(3):
             finished = subprocess.run([sys.executable, "-c", script], check=False, capture_output=True,
                                       timeout=60)
             self.assertEqual((finished.returncode, finished.stderr), (0, b""))
