@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "core/file_patterns.h"
@@ -14,6 +15,11 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string ReasonOf(const std::error_code& error) { return ErrnoText(error.value()); }
+
+// The system takes a name as ending at its first NUL byte and would open another file.
+// Only a list read without --null can give such a name.
+constexpr std::string_view NulInName =
+    "The name holds a NUL byte: names ended by NUL bytes, as find -print0 writes them, need --null";
 
 // What a directory holds that is wanted, and its subdirectories walked in turn, on an
 // explicit stack; each directory that cannot be read is listed instead of its files.
@@ -52,7 +58,9 @@ std::vector<ListedFile> ListFiles(const std::vector<std::string>& paths, const F
     std::vector<ListedFile> files;
     for (const std::string& path : paths) {
         std::error_code error;
-        if (options.recursive && fs::is_directory(path, error)) {
+        if (path.find('\0') != std::string::npos) {
+            files.push_back({path, false, std::string(NulInName)});
+        } else if (options.recursive && fs::is_directory(path, error)) {
             std::vector<ListedFile> walked;
             WalkDirectory(path, options.all, walked);
             std::sort(walked.begin(), walked.end(),

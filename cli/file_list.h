@@ -25,8 +25,8 @@ struct ListedFile {
 // Named paths in the order given; each walked directory's entries sorted by path,
 // where the directory stood. Without `all` only the names BatchFilePattern takes (any
 // case); with it every regular file. Nothing is left out in silence: a directory that
-// cannot be read, and a name the patterns take that cannot be a file, are listed with
-// the reason.
+// cannot be read, a name the patterns take that cannot be a file, and a path holding a
+// NUL byte are listed with the reason.
 std::vector<ListedFile> ListFiles(const std::vector<std::string>& paths, const FileListOptions& options);
 
 } // namespace marlith::cli

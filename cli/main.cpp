@@ -78,7 +78,7 @@ WalkOutcome WalkOperand(WalkContext& ctx, const std::string& operand) {
     Source source = SourceOf(operand);
     if (source.descriptor < 0) return ReadRiffFile(ctx, source.path);
     StreamBytes stream = ReadStream(source.descriptor);
-    if (!stream.error.empty()) return {RiffHeader::NotRiff, false, stream.error};
+    if (!stream.error.empty()) return {RiffHeader::NotRiff, false, {stream.error}};
     return ReadRiffBytes(ctx, stream.bytes);
 }
 
@@ -108,8 +108,8 @@ bool ReportOperand(Printer& printer, const std::string& operand) {
     }
 
     WalkOutcome outcome = WalkOperand(ctx, operand);
-    if (!outcome.openError.empty()) {
-        Complain(TerminalName(name) + ": " + outcome.openError);
+    if (!outcome.openFailure.whyNot.empty()) {
+        Complain(TerminalName(name) + ": " + outcome.openFailure.whyNot);
         return false;
     }
 

@@ -3,13 +3,20 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
-#include <variant>
+#include <string_view>
 #include <vector>
 
 #include "cli/terminal_text.h"
+#include "core/files/regular_file.h"
+#include "python/json_objects.h"
+#include "python/released_gil.h"
 #include "report/walk.h"
 #include "structure/byte_source.h"
 #include "structure/findings.h"
@@ -27,64 +34,97 @@ struct Input {
     std::vector<std::uint8_t> bytes;
 };
 
+py::object Checked(PyObject* object) {
+    if (object == nullptr) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(object);
+}
+
+// The bytes of a buffer in C order, as bytes(view) gives them: a view with strides
+// (view[::2], view[::-1]) has its items gathered, never read as if contiguous.
+std::vector<std::uint8_t> BufferBytes(const py::object& source) {
+    Py_buffer view;
+    if (PyObject_GetBuffer(source.ptr(), &view, PyBUF_FULL_RO) != 0) throw py::error_already_set();
+    struct Release {
+        Py_buffer* view;
+        ~Release() { PyBuffer_Release(view); }
+    } release{&view};
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(view.len));
+    if (!bytes.empty() && PyBuffer_ToContiguous(bytes.data(), &view, view.len, 'C') != 0) {
+        throw py::error_already_set();
+    }
+    return bytes;
+}
+
 Input InputOf(const py::object& source) {
     Input input;
     if (py::isinstance<py::bytes>(source) || py::isinstance<py::bytearray>(source) ||
         py::isinstance<py::memoryview>(source)) {
-        py::buffer_info buffer = py::buffer(source).request();
-        const auto* data = static_cast<const std::uint8_t*>(buffer.ptr);
-        input.bytes.assign(data, data + buffer.size * buffer.itemsize);
+        input.bytes = BufferBytes(source);
         return input;
     }
     // str and os.PathLike alike, encoded as the file system wants them.
     py::object encoded = py::module_::import("os").attr("fsencode")(source);
     input.path = encoded.cast<std::string>();
     // The system would take the name as ending there and open another file.
-    if (input.path->find('\0') != std::string::npos) throw py::value_error("embedded null byte in path");
+    if (input.path->find('\0') != std::string::npos) throw py::value_error("embedded null byte");
     return input;
 }
 
-[[noreturn]] void RaiseCannotOpen(const std::string& path, const std::string& whyNot) {
-    py::object name = py::module_::import("os").attr("fsdecode")(py::bytes(path));
-    PyErr_SetObject(PyExc_OSError, py::make_tuple(py::none(), whyNot, name).ptr());
+// Raises the OSError open() would: OSError picks the subclass of the errno
+// (FileNotFoundError, PermissionError, IsADirectoryError...), the file name is the
+// path as os.fspath gives it. A file that is there but is no regular file has no errno.
+[[noreturn]] void RaiseCannotOpen(const py::object& source, const OpenFailure& failure) {
+    py::object errorNumber = failure.errorNumber != 0 ? py::object(py::int_(failure.errorNumber)) : py::none();
+    py::object name = Checked(PyOS_FSPath(source.ptr()));
+    py::object error = Checked(PyObject_CallFunctionObjArgs(PyExc_OSError, errorNumber.ptr(),
+                                                            py::str(failure.whyNot).ptr(), name.ptr(), nullptr));
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(error.ptr())), error.ptr());
     throw py::error_already_set();
 }
 
-// The structure source of an input; raises OSError, naming the path, when it cannot
-// be opened. Call with the GIL held.
-structure::ByteSource OpenSource(const Input& input) {
+// The structure source of an input; raises OSError when it cannot be opened. Call
+// with the GIL held.
+structure::ByteSource OpenSource(const py::object& source, const Input& input) {
     if (!input.path) return structure::ByteSource::FromMemory(input.bytes);
-    std::string whyNot;
-    std::optional<structure::ByteSource> source;
+    OpenFailure failure;
+    std::optional<structure::ByteSource> opened;
     {
-        py::gil_scoped_release release;
-        source = structure::ByteSource::OpenFile(*input.path, whyNot);
+        ReleasedGil released;
+        opened = structure::ByteSource::OpenFile(*input.path, failure);
     }
-    if (!source) RaiseCannotOpen(*input.path, whyNot);
-    return std::move(*source);
+    if (!opened) RaiseCannotOpen(source, failure);
+    return std::move(*opened);
 }
 
 py::object Walk(const py::object& source) {
     Input input = InputOf(source);
-    structure::ByteSource bytes = OpenSource(input);
+    structure::ByteSource bytes = OpenSource(source, input);
     std::string json;
+    rapidjson::Document document;
     {
-        py::gil_scoped_release release;
+        ReleasedGil released;
         structure::WriteFileJson(bytes, input.path.value_or(""),
                                  [&json](std::string_view text) { json.append(text); });
+        // Iterative: the depth of the chunk tree costs memory, not stack. In place:
+        // the strings stay where they are in `json`.
+        document.ParseInsitu<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(json.data());
     }
-    py::object document = py::module_::import("json").attr("loads")(py::bytes(json));
+    if (document.HasParseError()) {
+        throw std::runtime_error(std::string("the structure's JSON does not parse: ") +
+                                 rapidjson::GetParseError_En(document.GetParseError()));
+    }
+    py::object objects = PythonObjectsOf(document);
     // A buffer has no path: the key says None rather than an empty name.
-    if (!input.path) document["path"] = py::none();
-    return document;
+    if (!input.path) objects["path"] = py::none();
+    return objects;
 }
 
 py::list Check(const py::object& source) {
     Input input = InputOf(source);
-    structure::ByteSource bytes = OpenSource(input);
+    structure::ByteSource bytes = OpenSource(source, input);
     std::vector<structure::Finding> findings;
     {
-        py::gil_scoped_release release;
+        ReleasedGil released;
         findings = structure::CollectFindings(bytes);
     }
     py::list list;
@@ -99,7 +139,19 @@ py::list Check(const py::object& source) {
     return list;
 }
 
-py::object Report(const py::object& source, bool raw) {
+constexpr std::string_view HeaderName(RiffHeader header) {
+    switch (header) {
+    case RiffHeader::Good: return "good";
+    case RiffHeader::LengthError: return "length-error";
+    case RiffHeader::NotRiff: return "not-riff";
+    }
+    return "";
+}
+
+// The report and what marlith-report notes on standard error about it: the RIFF
+// header ("good", "length-error", "not-riff") and whether the report was cut at its
+// size limit. marlith.report makes an exception or warnings of the notes.
+py::tuple ReportWithNotes(const py::object& source, bool raw) {
     Input input = InputOf(source);
     WalkContext ctx;
     // The terminal form takes each line as the walk hands it out, as marlith-report
@@ -112,12 +164,12 @@ py::object Report(const py::object& source, bool raw) {
     }
     WalkOutcome outcome;
     {
-        py::gil_scoped_release release;
+        ReleasedGil released;
         outcome = input.path ? ReadRiffFile(ctx, *input.path) : ReadRiffBytes(ctx, input.bytes);
     }
-    if (!outcome.openError.empty()) RaiseCannotOpen(*input.path, outcome.openError);
-    if (raw) return py::bytes(ctx.report.ReportText);
-    return py::str(shown);
+    if (!outcome.openFailure.whyNot.empty()) RaiseCannotOpen(source, outcome.openFailure);
+    py::object text = raw ? py::object(py::bytes(ctx.report.ReportText)) : py::object(py::str(shown));
+    return py::make_tuple(text, HeaderName(outcome.header), outcome.reportTooLarge);
 }
 
 } // namespace
@@ -130,14 +182,14 @@ PYBIND11_MODULE(_marlith, module) {
     module.def("walk", &Walk, py::arg("source"),
                "The structure of a file (a path) or of bytes, as plain objects with the keys of\n"
                "`marlith-report --json`: format, path, length, root (the chunk tree) and findings.\n"
-               "Raises OSError when the file cannot be opened.");
+               "Raises OSError, as open() does, when the file cannot be opened.");
     module.def("check", &Check, py::arg("source"),
                "The findings of a file (a path) or of bytes: a list of dicts with offset,\n"
                "severity ('error', 'warning' or 'note'), code and message, in file order.\n"
+               "Raises OSError, as open() does, when the file cannot be opened.");
+    module.def("report_with_notes", &ReportWithNotes, py::arg("source"), py::arg("raw") = false,
+               "The report of a file (a path) or of bytes, with marlith-report's notes on it:\n"
+               "(text, header, cut), header 'good', 'length-error' or 'not-riff', cut True when\n"
+               "the report was cut at its size limit. marlith.report raises or warns on them.\n"
                "Raises OSError when the file cannot be opened.");
-    module.def("report", &Report, py::arg("source"), py::arg("raw") = false,
-               "The report of a file (a path) or of bytes: str as `marlith-report` shows it\n"
-               "(LF line ends, control characters as their pictures), or with raw=True the\n"
-               "exact bytes of `marlith-report --raw`. Raises OSError when the file cannot\n"
-               "be opened.");
 }

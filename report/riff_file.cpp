@@ -33,10 +33,10 @@ RiffFile& RiffFile::operator=(RiffFile&& other) noexcept {
 
 RiffFile::~RiffFile() { Close(); }
 
-bool RiffFile::Open(const std::filesystem::path& path, std::string& whyNot) {
+bool RiffFile::Open(const std::filesystem::path& path, OpenFailure& failure) {
     Close();
     counters_ = {};
-    file_ = RegularFile::Open(path, whyNot);
+    file_ = RegularFile::Open(path, failure);
     if (!file_) return false;
     length_ = static_cast<std::int64_t>(std::min<std::uint64_t>(file_->Size(), MaxFileLength));
     return true;

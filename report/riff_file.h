@@ -49,8 +49,8 @@ public:
 
     // Opens a regular file for reading. Anything else (a directory, FIFO, device, a
     // file that cannot be opened) leaves the file closed, with the reason in
-    // `whyNot`; it never blocks.
-    bool Open(const std::filesystem::path& path, std::string& whyNot);
+    // `failure`; it never blocks.
+    bool Open(const std::filesystem::path& path, OpenFailure& failure);
 
     // Reads from bytes the caller keeps alive until Close.
     void OpenMemory(std::span<const std::uint8_t> bytes);

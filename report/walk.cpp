@@ -2,6 +2,7 @@
 // of each chunk body.
 #include "report/walk.h"
 
+#include <utility>
 #include <vector>
 
 #include "report/decoders/dls/dls_chunks.h"
@@ -195,11 +196,11 @@ WalkOutcome WalkOpenFile(WalkContext& ctx) {
 } // namespace
 
 WalkOutcome ReadRiffFile(WalkContext& ctx, const std::filesystem::path& path) {
-    std::string whyNot;
-    if (!ctx.file.Open(path, whyNot)) {
+    OpenFailure failure;
+    if (!ctx.file.Open(path, failure)) {
         ctx.report.IndentLevel = 0;
         NoteInCaption(ctx, NotRiffNote);
-        return {RiffHeader::NotRiff, false, whyNot};
+        return {RiffHeader::NotRiff, false, std::move(failure)};
     }
     return WalkOpenFile(ctx);
 }

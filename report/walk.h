@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/files/regular_file.h"
 #include "report/walk_context.h"
 
 namespace marlith {
@@ -27,7 +28,7 @@ enum class RiffHeader { Good, LengthError, NotRiff };
 struct WalkOutcome {
     RiffHeader header = RiffHeader::Good;
     bool reportTooLarge = false; // the walk stopped at the report's size limit
-    std::string openError;       // why the file could not be opened; empty if it could
+    OpenFailure openFailure;     // why the file could not be opened; whyNot empty if it could
 };
 
 // Appends the report of the file at `path` to ctx.report. Never fails: a file that

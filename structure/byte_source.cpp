@@ -14,12 +14,19 @@ constexpr std::size_t BufferCapacity = 16 * 1024;
 
 } // namespace
 
-std::optional<ByteSource> ByteSource::OpenFile(const std::filesystem::path& path, std::string& whyNot) {
-    std::optional<RegularFile> file = RegularFile::Open(path, whyNot);
+std::optional<ByteSource> ByteSource::OpenFile(const std::filesystem::path& path, OpenFailure& failure) {
+    std::optional<RegularFile> file = RegularFile::Open(path, failure);
     if (!file) return std::nullopt;
     ByteSource source;
     source.length_ = file->Size();
     source.file_ = std::move(file);
+    return source;
+}
+
+std::optional<ByteSource> ByteSource::OpenFile(const std::filesystem::path& path, std::string& whyNot) {
+    OpenFailure failure;
+    std::optional<ByteSource> source = OpenFile(path, failure);
+    if (!source) whyNot = std::move(failure.whyNot);
     return source;
 }
 

@@ -18,7 +18,8 @@ namespace marlith::structure {
 class ByteSource {
 public:
     // A regular file opened for reading without blocking; nullopt, with the reason
-    // in `whyNot`, for anything else.
+    // in `failure` (or its words in `whyNot`), for anything else.
+    static std::optional<ByteSource> OpenFile(const std::filesystem::path& path, OpenFailure& failure);
     static std::optional<ByteSource> OpenFile(const std::filesystem::path& path, std::string& whyNot);
 
     // Bytes the caller keeps alive as long as the source.

@@ -10,22 +10,28 @@
 
 namespace marlith {
 
-std::optional<RegularFile> RegularFile::Open(const std::filesystem::path& path, std::string& whyNot) {
+namespace {
+
+OpenFailure FailureOf(int errorNumber) { return {ErrnoText(errorNumber), errorNumber}; }
+
+} // namespace
+
+std::optional<RegularFile> RegularFile::Open(const std::filesystem::path& path, OpenFailure& failure) {
     // O_NONBLOCK: a FIFO put in the file's place must not hang the open. The type is
     // then checked on the open descriptor, so nothing can be swapped in between.
     int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
-        whyNot = ErrnoText(errno);
+        failure = FailureOf(errno);
         return std::nullopt;
     }
     struct stat status {};
     if (::fstat(descriptor, &status) != 0) {
-        whyNot = ErrnoText(errno);
+        failure = FailureOf(errno);
         ::close(descriptor);
         return std::nullopt;
     }
     if (!S_ISREG(status.st_mode)) {
-        whyNot = S_ISDIR(status.st_mode) ? ErrnoText(EISDIR) : "Not a regular file";
+        failure = S_ISDIR(status.st_mode) ? FailureOf(EISDIR) : OpenFailure{"Not a regular file"};
         ::close(descriptor);
         return std::nullopt;
     }

@@ -18,11 +18,19 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// Why a file could not be opened: in words, and as the errno that says it, for callers
+// that map it (Python's FileNotFoundError and kin). 0 for a file that is there but is
+// not a regular file, which no errno names.
+struct OpenFailure {
+    std::string whyNot;
+    int errorNumber = 0;
+};
+
 class RegularFile {
 public:
-    // Opens `path` without blocking; nullopt, with the reason in `whyNot`, for anything
+    // Opens `path` without blocking; nullopt, with the reason in `failure`, for anything
     // that is not a regular file or cannot be opened.
-    static std::optional<RegularFile> Open(const std::filesystem::path& path, std::string& whyNot);
+    static std::optional<RegularFile> Open(const std::filesystem::path& path, OpenFailure& failure);
 
     RegularFile(RegularFile&& other) noexcept;
     RegularFile& operator=(RegularFile&& other) noexcept;

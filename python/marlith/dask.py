@@ -35,7 +35,8 @@ def check_paths(paths: Iterable[PathName], client: Optional[Any] = None,
     """The findings of every file in `paths` as a dask DataFrame with the columns
     path, offset, severity, code and message, in the order of `paths`.
 
-    A file that cannot be opened gets a `cannot-open` error, as on the command line.
+    A file that cannot be opened gets a `cannot-open` error, as on the command line; so
+    does a path that cannot name a file at all (one holding a NUL byte).
     With a `client` the work starts on its cluster at once (the frame is persisted
     there); without one it runs when the frame is computed, on the default scheduler.
     """
@@ -72,12 +73,19 @@ def _check_files(names: list[str]) -> pd.DataFrame:
         try:
             findings = check(name)
         except OSError as error:
-            findings = [{"offset": 0, "severity": "error", "code": "cannot-open",
-                         "message": f"cannot open the file: {error.strerror}"}]
+            findings = [_cannot_open(error.strerror)]
+        except ValueError as error:
+            # A name no system call can take: an embedded NUL, or text the file system
+            # encoding cannot write.
+            findings = [_cannot_open(str(error))]
         if not findings:
             rows.append((name, None, None, None, None))
         rows.extend((name, f["offset"], f["severity"], f["code"], f["message"]) for f in findings)
     return _frame(rows)
+
+
+def _cannot_open(why: str) -> dict[str, Any]:
+    return {"offset": 0, "severity": "error", "code": "cannot-open", "message": f"cannot open the file: {why}"}
 
 
 def _frame(rows: list[tuple]) -> pd.DataFrame:

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -19,15 +20,22 @@ TEST(RegularFile, OpensOnlyRegularFiles) {
     TempDir dir;
     std::filesystem::path fifo = dir.path() / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const std::pair<std::filesystem::path, std::string> refused[] = {
-        {dir.path() / "missing.wav", "No such file or directory"},
-        {dir.path(), "Is a directory"},
-        {fifo, "Not a regular file"}, // must not wait for a writer
+    struct Case {
+        std::filesystem::path path;
+        std::string reason;
+        int errorNumber;
     };
-    for (const auto& [path, reason] : refused) {
-        std::string whyNot;
-        EXPECT_FALSE(RegularFile::Open(path, whyNot)) << path;
-        EXPECT_EQ(whyNot, reason);
+    const Case refused[] = {
+        {dir.path() / "missing.wav", "No such file or directory", ENOENT},
+        {dir.path() / "fifo" / "a.wav", "Not a directory", ENOTDIR},
+        {dir.path(), "Is a directory", EISDIR},
+        {fifo, "Not a regular file", 0}, // must not wait for a writer
+    };
+    for (const Case& c : refused) {
+        OpenFailure failure;
+        EXPECT_FALSE(RegularFile::Open(c.path, failure)) << c.path;
+        EXPECT_EQ(failure.whyNot, c.reason) << c.path;
+        EXPECT_EQ(failure.errorNumber, c.errorNumber) << c.path;
     }
 }
 
@@ -35,9 +43,9 @@ TEST(RegularFile, ReadsAtAnyOffsetAndStopsAtTheEnd) {
     TempDir dir;
     std::filesystem::path path = dir.path() / "ten.bin";
     std::ofstream(path, std::ios::binary) << "0123456789";
-    std::string whyNot;
-    std::optional<RegularFile> file = RegularFile::Open(path, whyNot);
-    ASSERT_TRUE(file) << whyNot;
+    OpenFailure failure;
+    std::optional<RegularFile> file = RegularFile::Open(path, failure);
+    ASSERT_TRUE(file) << failure.whyNot;
     EXPECT_EQ(file->Size(), 10u);
 
     std::uint64_t calls = 0;

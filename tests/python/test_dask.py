@@ -1,8 +1,10 @@
 """check_paths on a two-worker cluster against `marlith-report --check -r`."""
 
 import os
+import pathlib
 import struct
 import subprocess
+from typing import Any
 
 import pytest
 from dask.distributed import Client, LocalCluster
@@ -72,6 +74,32 @@ def test_what_cannot_be_opened_is_a_finding(tmp_path) -> None:
     assert list(rows["message"]) == ["cannot open the file: No such file or directory",
                                      "cannot open the file: Is a directory"]
     assert list(rows["path"]) == [str(missing), str(tmp_path)]
+
+
+def test_a_path_no_file_can_have_is_a_finding(tmp_path) -> None:
+    good = tmp_path / "good.wav"
+    good.write_bytes(KINDS[0])
+    paths = [str(good), str(tmp_path / "bad\0name.wav"), str(tmp_path / "x.wav")]
+    rows = marlith.dask.check_paths(paths).compute()
+    assert list(rows["path"]) == paths
+    assert list(rows["code"].fillna("")) == ["", "cannot-open", "cannot-open"]
+    assert list(rows["message"])[1:] == ["cannot open the file: embedded null byte",
+                                         "cannot open the file: No such file or directory"]
+
+
+def test_the_readmes_recipe_reads_names_that_are_not_utf8(tmp_path, monkeypatch) -> None:
+    readme = pathlib.Path(__file__).parents[2] / "README.md"
+    recipe = [line for line in readme.read_text().splitlines() if line.startswith("paths = ")]
+    assert len(recipe) == 1
+    latin1 = os.fsencode(tmp_path) + b"/take-\xe9t\xe9.wav"
+    pathlib.Path(os.fsdecode(latin1)).write_bytes(KINDS[0])
+    (tmp_path / "takes.txt").write_bytes(latin1 + b"\n")
+    monkeypatch.chdir(tmp_path)
+    names: dict[str, Any] = {}
+    exec(recipe[0], names)
+    assert names["paths"] == [os.fsdecode(latin1)]
+    rows = marlith.dask.check_paths(names["paths"]).compute()
+    assert list(rows["path"]) == names["paths"] and rows["code"].isna().all()
 
 
 @pytest.mark.parametrize("paths,partitions", [([], 1), (["a.wav"] * 3, 2)])

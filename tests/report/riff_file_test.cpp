@@ -59,8 +59,8 @@ TEST(RiffFile, ReadsAFileOnDiskAcrossItsWindowAndAfterJumps) {
     };
     TempDir dir;
     RiffFile file;
-    std::string whyNot;
-    ASSERT_TRUE(file.Open(dir.Write("pattern.bin", bytes), whyNot)) << whyNot;
+    OpenFailure failure;
+    ASSERT_TRUE(file.Open(dir.Write("pattern.bin", bytes), failure)) << failure.whyNot;
     EXPECT_EQ(file.Length(), 200000);
     for (std::size_t at : {0, 65534, 131070, 10, 199996, 100}) {
         file.MoveTo(static_cast<std::int64_t>(at));
@@ -86,9 +86,9 @@ TEST(RiffFile, OpensOnlyRegularFilesAndNeverBlocks) {
     };
     for (const Case& c : cases) {
         RiffFile file;
-        std::string whyNot;
-        EXPECT_FALSE(file.Open(c.path, whyNot)) << c.path;
-        EXPECT_EQ(whyNot, c.reason) << c.path;
+        OpenFailure failure;
+        EXPECT_FALSE(file.Open(c.path, failure)) << c.path;
+        EXPECT_EQ(failure.whyNot, c.reason) << c.path;
         EXPECT_EQ(file.Length(), 0);
     }
 }
@@ -103,8 +103,8 @@ TEST(RiffFile, BytesBeyond2147483647ReadAsZero) {
         out.put('\x5A').put('\x77');
     }
     RiffFile file;
-    std::string whyNot;
-    ASSERT_TRUE(file.Open(path, whyNot)) << whyNot;
+    OpenFailure failure;
+    ASSERT_TRUE(file.Open(path, failure)) << failure.whyNot;
     EXPECT_EQ(file.Length(), 2147483647);
     file.MoveTo(2147483646);
     EXPECT_EQ(file.ReadInt16(), 0x5A); // the byte at 2147483647 is beyond the length

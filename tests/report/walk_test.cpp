@@ -308,7 +308,7 @@ TEST(Walk, OnlyRegularFilesAreRead) {
         WalkOutcome outcome = ReadRiffFile(ctx, c.path);
         EXPECT_EQ(ctx.report.ReportText, c.report);
         EXPECT_EQ(caption, c.caption);
-        EXPECT_EQ(outcome.openError, c.openError);
+        EXPECT_EQ(outcome.openFailure.whyNot, c.openError);
         EXPECT_EQ(outcome.header, c.openError.empty() ? RiffHeader::Good : RiffHeader::NotRiff);
         EXPECT_EQ(ctx.file.Length(), 0); // closed again
     }

@@ -111,6 +111,24 @@ TEST_F(StructureCommand, FilesFromAListAfterThoseGiven) {
     }
 }
 
+// Without --null a list from find -print0 is one name holding NUL bytes: the system
+// would take it as naming its first file alone.
+TEST_F(StructureCommand, ANameHoldingNulCannotBeOpened) {
+    auto a = dir.Write("a.wav", SoundWave());
+    auto bad = dir.Write("bad.wav", TruncatedWave());
+    auto after = dir.Write("after.wav", TruncatedWave());
+    std::string joined = a.string() + '\0' + bad.string() + '\0';
+    auto list = dir.Write("list", Text(joined + "\n" + after.string() + "\n"));
+    ProgramResult run = RunReport({"--check", "--files-from=" + list.string()});
+    EXPECT_EQ(run.exitStatus, 1);
+    std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    EXPECT_EQ(lines[0], a.string() + "\\x00" + bad.string() + "\\x00: 0: error: cannot-open: cannot open the file: "
+                        "The name holds a NUL byte: names ended by NUL bytes, as find -print0 writes them, need --null");
+    EXPECT_EQ(lines[2].substr(0, after.string().size() + 5), after.string() + ": 36:");
+    EXPECT_EQ(run.err, "marlith-report: 2 files checked, 2 errors, 0 warnings\n");
+}
+
 TEST_F(StructureCommand, FilesFromAListThatCannotBeRead) {
     std::string list = (dir.path() / "no-list").string();
     ProgramResult run = RunReport({"--check", "--files-from=" + list});
