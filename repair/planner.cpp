@@ -714,7 +714,7 @@ bool HasTopLevelData(const ChunkNode& form) {
 
 Plan PlanRepair(structure::ByteSource& source, const LikeTemplate* like) {
     WalkedFile file = WalkTree(source);
-    Reread reread = RereadWaveForm(source, file);
+    Reread reread = RereadForm(source, file);
     bool wave = file.form && file.form->chunk.type == FourCC("WAVE") && HasTopLevelData(*file.form);
     if (like && !wave) return PlanFromTemplate(source, *like);
     if (!file.form) return Plan{.cannot = NotRiff(file)};

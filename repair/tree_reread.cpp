@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "core/layouts/riff.h"
 #include "core/little_endian.h"
@@ -25,17 +26,35 @@ constexpr std::uint64_t NoSize32 = 0xFFFFFFFF;
 constexpr std::uint64_t Wrap = std::uint64_t{1} << 32;
 // How far from the end of a placeholder data a fmt written after the audio is looked for.
 constexpr std::uint64_t FormatSearchWindow = 64 * 1024;
+// LISTs read again at most, so that a file of many damaged ones costs no more than a few.
+constexpr int MaxListRereads = 64;
 
-// Chunks a WAVE form holds at its top level, never inside a LIST: a LIST whose size
-// was lost ends before the first of them.
-constexpr std::array<FourCC, 16> FormLevelIds = {
+// Chunks a WAVE form holds at its top level, never inside a LIST.
+constexpr std::array<FourCC, 16> WaveTopLevelIds = {
     FourCC("data"), FourCC("fmt "), FourCC("fact"), FourCC("LIST"), FourCC("ds64"), FourCC("JUNK"),
     FourCC("junk"), FourCC("PAD "), FourCC("bext"), FourCC("iXML"), FourCC("cue "), FourCC("smpl"),
     FourCC("inst"), FourCC("PEAK"), FourCC("cart"), FourCC("axml"),
 };
 
-bool IsFormLevel(FourCC id) {
-    return std::find(FormLevelIds.begin(), FormLevelIds.end(), id) != FormLevelIds.end();
+template <std::size_t N>
+bool IsOneOf(FourCC id, const std::array<FourCC, N>& ids) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// A LIST whose size is lost ends before the first chunk (`id`, with its list type
+// `type` for a LIST) that its form holds only at its top level. Forms without such
+// chunks have their LISTs left as the walk read them.
+std::optional<bool> EndsList(FourCC form, FourCC id, FourCC type) {
+    bool list = id == FourCC("LIST");
+    if (form == FourCC("WAVE")) return IsOneOf(id, WaveTopLevelIds);
+    if (form == FourCC("sfbk")) {
+        return list && IsOneOf(type, std::array{FourCC("INFO"), FourCC("sdta"), FourCC("pdta")});
+    }
+    if (form == FourCC("DLS ")) {
+        return IsOneOf(id, std::array{FourCC("colh"), FourCC("vers"), FourCC("ptbl"), FourCC("dlid")}) ||
+               (list && IsOneOf(type, std::array{FourCC("lins"), FourCC("wvpl")}));
+    }
+    return std::nullopt;
 }
 
 bool IsData(const ChunkNode& node) { return !node.container && node.chunk.id == FourCC("data"); }
@@ -56,9 +75,11 @@ public:
           lastMayBeCut_(form_.chunk.storedSize > form_.chunk.size && formEnd_ == source.Length()) {}
 
     Reread Run() {
-        ResolveDataSizeConflict();
+        bool wave = form_.chunk.type == FourCC("WAVE");
+        if (wave) ResolveDataSizeConflict();
         if (result_.cannot) return std::move(result_);
         RereadLists();
+        if (!wave) return std::move(result_);
         ExtendPlaceholderData();
         UnwrapData();
         return std::move(result_);
@@ -80,12 +101,39 @@ private:
     }
 
     std::optional<std::vector<ChunkNode>> ChainFrom(std::uint64_t at) {
-        return ReadChunkChain(source_, at, {.end = formEnd_, .depth = 1, .lastMayBeCut = lastMayBeCut_});
+        if (!ReadsOnFrom(at)) return std::nullopt;
+        return ReadChunkChain(source_, at, Bounds());
     }
+
+    // True when the chunks from `from` read on to the form's end. Each offset's answer
+    // is kept, so that asking after every chunk costs one reading of them all.
+    bool ReadsOnFrom(std::uint64_t from) {
+        std::vector<std::uint64_t> visited;
+        std::uint64_t at = from;
+        bool reads = false;
+        while (true) {
+            if (auto known = readsOn_.find(at); known != readsOn_.end()) {
+                reads = known->second;
+                break;
+            }
+            if (at == formEnd_) {
+                reads = true;
+                break;
+            }
+            visited.push_back(at);
+            std::optional<ChunkNode> node = ReadChunkAt(source_, at, Bounds());
+            if (!node) break;
+            at = EndInSource(node->chunk);
+        }
+        for (std::uint64_t offset : visited) readsOn_[offset] = reads;
+        return reads;
+    }
+
+    ChainBounds Bounds() const { return {.end = formEnd_, .depth = 1, .lastMayBeCut = lastMayBeCut_}; }
 
     // The walk's reading after child `index` holds when the chunks after it read on
     // to the form's end.
-    bool ReadsOnAfter(std::size_t index) { return ChainFrom(EndInSource(Children()[index].chunk)).has_value(); }
+    bool ReadsOnAfter(std::size_t index) { return ReadsOnFrom(EndInSource(Children()[index].chunk)); }
 
     // The form's children when child `index` has `size` bytes: nothing when the chunks
     // after it do not read on to the form's end.
@@ -156,13 +204,15 @@ private:
     // A LIST whose size is lost, too small or too large: it ends where its chunks,
     // read by their sizes, meet one the form holds at its top level.
     void RereadLists() {
-        for (std::size_t index = 0; index < Children().size(); ++index) {
+        int rereads = 0;
+        for (std::size_t index = 0; index < Children().size() && rereads < MaxListRereads; ++index) {
             ChunkNode& list = Children()[index];
             if (list.chunk.id != FourCC("LIST")) continue;
             bool damaged = HasFinding(list.chunk.offset, "size-placeholder") ||
                            HasFinding(list.chunk.offset, "list-too-small") ||
                            HasFinding(list.chunk.offset, "chunk-past-parent");
             if (!damaged && ReadsOnAfter(index)) continue;
+            ++rereads;
             std::optional<ChunkNode> reread = ReadListByItsChunks(list.chunk);
             if (!reread) continue;
             std::uint64_t size = reread->chunk.size;
@@ -186,9 +236,11 @@ private:
         node.chunk.type = IdAt(type.data());
         std::uint64_t at = first;
         while (at < formEnd_) {
-            std::array<std::uint8_t, 4> id{};
-            source_.ReadAt(at, id);
-            if (IsFormLevel(IdAt(id.data()))) break;
+            std::array<std::uint8_t, ChunkHeaderSize + TypeSize> head{};
+            source_.ReadAt(at, head);
+            std::optional<bool> ends = EndsList(*form_.chunk.type, IdAt(head.data()), IdAt(head.data() + ChunkHeaderSize));
+            if (!ends) return std::nullopt;
+            if (*ends) break;
             std::optional<ChunkNode> child =
                 ReadChunkAt(source_, at, {.end = formEnd_, .depth = list.depth + 1, .lastMayBeCut = lastMayBeCut_});
             if (!child) return std::nullopt;
@@ -272,12 +324,13 @@ private:
     std::uint64_t formEnd_;
     bool lastMayBeCut_;
     Reread result_;
+    std::unordered_map<std::uint64_t, bool> readsOn_; // offset: the chunks from there read on to the form's end
 };
 
 } // namespace
 
-Reread RereadWaveForm(structure::ByteSource& source, WalkedFile& file) {
-    if (!file.form || file.form->chunk.type != FourCC("WAVE")) return {};
+Reread RereadForm(structure::ByteSource& source, WalkedFile& file) {
+    if (!file.form || !file.form->chunk.type) return {};
     return Rereader(source, file).Run();
 }
 

@@ -1,7 +1,7 @@
 // The walk takes each size as given and, past a misread one, goes on as best it can:
 // a repair that followed it there would cut audio off, or write a new size over bytes
 // that were never one. Where reading the chunks by their own sizes accounts for every
-// byte of the WAVE form and the walk's reading does not, the tree takes that reading.
+// byte of the form and the walk's reading does not, the tree takes that reading.
 #pragma once
 
 #include <optional>
@@ -20,6 +20,6 @@ struct Reread {
 };
 
 // Rewrites `file`'s tree (and adds to its findings the codes of the sizes it re-read).
-Reread RereadWaveForm(structure::ByteSource& source, WalkedFile& file);
+Reread RereadForm(structure::ByteSource& source, WalkedFile& file);
 
 } // namespace marlith::repair

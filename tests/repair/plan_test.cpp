@@ -54,6 +54,18 @@ Bytes InfoSized(std::int64_t size) { return RawChunk("LIST", size, InfoBody); }
 // Mono IMA ADPCM: 256-byte blocks of 505 frames.
 const Bytes ImaFmt = Chunk("fmt ", Le16(0x11) + Le16(1) + Le32(8000) + Le32(4055) + Le16(256) + Le16(4) + Le16(2) + Le16(505));
 
+// `file` with the size of its LIST of type `type` set to `size`.
+Bytes WithListSize(Bytes file, std::string_view type, std::int64_t size) {
+    Bytes header = Text("LIST");
+    for (auto at = file.begin(); (at = std::search(at, file.end(), header.begin(), header.end())) != file.end(); ++at) {
+        if (Bytes(at + 8, at + 12) != Text(type)) continue;
+        Bytes field = Le32(size);
+        std::copy(field.begin(), field.end(), at + 4);
+        break;
+    }
+    return file;
+}
+
 struct Case {
     const char* name;
     Bytes in;
@@ -70,6 +82,8 @@ std::vector<Case> Cases() {
     Bytes audio402 = Audio(402);
     Bytes audio600 = Audio(600);
     Bytes withList = Riff("WAVE", {Fmt, Data, Info});
+    Bytes bank = SoundFontParts().Build();
+    Bytes dls = DlsParts().Build();
     return {
         {"FormSizeZero", RawChunk("RIFF", 0, WaveBody({Fmt, Data})), Good, {}, {"riff-size-placeholder"}},
         {"InterruptedRecording",
@@ -142,6 +156,12 @@ std::vector<Case> Cases() {
          Riff("WAVE", {ImaFmt, Chunk("fact", Le32(1010)), Chunk("data", Audio(512))}),
          Bytes(audio600.begin() + 512, audio600.end()),
          {"size-updated", "fact-frames-mismatch", "data-partial-block", "data-partial-block"}},
+        // A bank's LIST sizes come from the chunks they hold, up to the next list of the form.
+        {"SoundFontPresetListSizeZero", WithListSize(bank, "pdta", 0), bank, {}, {"size-updated"}},
+        {"SoundFontSampleListTooSmall", WithListSize(bank, "sdta", 112), bank, {}, {"size-updated"}},
+        {"SoundFontSampleListTooLarge", WithListSize(bank, "sdta", 232), bank, {}, {"size-updated"}},
+        {"DlsWavePoolSizeZero", WithListSize(dls, "wvpl", 0), dls, {}, {"size-updated"}},
+        {"DlsWavePoolTooSmall", WithListSize(dls, "wvpl", 10), dls, {}, {"size-updated"}},
         {"SoundFontFormSize", WithFormSize(SoundFontParts().Build(), 0), SoundFontParts().Build(), {},
          {"riff-size-placeholder"}},
         {"DlsFormSize", WithFormSize(DlsParts().Build(), 0xFFFFFFFF), DlsParts().Build(), {}, {"riff-size-placeholder"}},
