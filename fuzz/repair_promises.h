@@ -67,7 +67,9 @@ inline std::optional<std::uint64_t> ByteOverwritten(const repair::Plan& plan, st
         std::vector<std::uint8_t> old = source.Bytes(piece.source, piece.sourceLength);
         bool header = piece.sourceLength == 8 && piece.literal.size() == 8;
         FourCC id = idAt(piece.source);
-        bool sizeLooksLikeId = header && repair::LooksLikeId(IdAt(old.data() + 4)) &&
+        // The form's and ds64's headers stand where they must: their sizes are sizes.
+        bool fixedPlace = piece.source == 0 || id == FourCC("ds64");
+        bool sizeLooksLikeId = header && !fixedPlace && repair::LooksLikeId(IdAt(old.data() + 4)) &&
                                LittleU32(old.data() + 4) > plan.inLength;
         bool junkToDs64 = header && repair::IsJunk(id) && IdAt(piece.literal.data()) == FourCC("ds64");
         // The rest of a JUNK whose first 36 bytes became ds64 gets a header of its own.

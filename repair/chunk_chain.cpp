@@ -40,7 +40,9 @@ std::optional<ChunkNode> ReadChunkAt(structure::ByteSource& source, std::uint64_
     if (!LooksLikeId(chunk.id)) return std::nullopt;
     std::uint64_t room = bounds.end - at - ChunkHeaderSize;
     bool cut = chunk.size > room;
-    if (cut && !(bounds.lastMayBeCut && bounds.end == source.Length())) return std::nullopt;
+    // Four ID characters past the end of the file are the next header's, not a size.
+    bool sizeIsId = LooksLikeId(IdAt(head.data() + 4));
+    if (cut && (sizeIsId || !(bounds.lastMayBeCut && bounds.end == source.Length()))) return std::nullopt;
     if (cut) chunk.size = room;
     std::uint64_t bodyEnd = at + ChunkHeaderSize + chunk.size;
     if (chunk.size % 2 == 1) {

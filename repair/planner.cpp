@@ -240,6 +240,11 @@ private:
             std::uint64_t size = std::max<std::uint64_t>(old.size, Ds64FixedSize);
             ds64Size_ = size;
             Literal(ChunkHeader(FourCC("ds64"), size), old.offset, ChunkHeaderSize);
+            std::uint64_t old32 = ReadU32(old.offset + 4);
+            if (old.size >= Ds64FixedSize && old32 != size) {
+                Changed(old.offset, SizeCode(old.offset, "size-updated"),
+                        "ds64 size from " + GroupedNumber(old32) + " to " + GroupedNumber(size));
+            }
             ds64Body_ = Literal(std::vector<std::uint8_t>(Ds64FixedSize), old.offset + ChunkHeaderSize,
                                 std::min<std::uint64_t>(old.size, Ds64FixedSize));
             if (old.size > Ds64FixedSize) Copy(old.offset + ChunkHeaderSize + Ds64FixedSize, old.size - Ds64FixedSize);
@@ -412,10 +417,16 @@ private:
                  "the chunk '" + ChunkIdText(node.chunk.id) + "', whose ID is not printable");
             return;
         }
-        if (full_ && MisreadHeader(node.chunk)) {
+        if (MisreadHeader(node.chunk)) {
             // Its "size" is other bytes: writing one there would overwrite them.
-            Rest(node.chunk.offset, EndInSource(node.chunk) - node.chunk.offset, "chunk-past-parent",
-                 "bytes read as the chunk '" + ChunkIdText(node.chunk.id) + "', whose size runs past its parent");
+            std::uint64_t length = EndInSource(node.chunk) - node.chunk.offset;
+            std::string what = "bytes read as the chunk '" + ChunkIdText(node.chunk.id) + "', whose size is no chunk's";
+            if (full_) {
+                Rest(node.chunk.offset, length, SizeCode(node.chunk.offset, "chunk-past-parent"), what);
+            } else {
+                Copy(node.chunk.offset, length);
+                Noted(node.chunk.offset, SizeCode(node.chunk.offset, "chunk-past-parent"), what + ", left as they are");
+            }
             return;
         }
         if (full_ && !node.container && node.chunk.id == FourCC("LIST")) {
@@ -432,11 +443,11 @@ private:
         }
     }
 
-    // A header past its parent whose ID does not look like one, or whose size is four
-    // ID characters larger than the file: bytes the walk took for a header after a
-    // misread size.
+    // A header whose size the file does not hold, and whose ID does not look like one
+    // or whose size is four ID characters larger than the file: bytes the walk took
+    // for a header after a misread size.
     bool MisreadHeader(const Chunk& chunk) {
-        if (!HasFinding(chunk.offset, "chunk-past-parent")) return false;
+        if (chunk.size == chunk.storedSize) return false;
         std::array<std::uint8_t, 4> size{};
         source_.ReadAt(chunk.offset + 4, size);
         return !LooksLikeId(chunk.id) || (LooksLikeId(IdAt(size.data())) && chunk.storedSize > source_.Length());

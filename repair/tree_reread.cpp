@@ -265,12 +265,13 @@ private:
         });
         std::uint64_t offset = data.offset;
         std::uint64_t body = offset + ChunkHeaderSize;
-        if (!hasFormat && EndInSource(data) >= formEnd_) {
+        if (!hasFormat) {
             // data's size line and fmt's move say it all.
             if (std::optional<Reading> reading = FormatAfterAudio(*index)) Apply(*index, std::move(*reading));
             return;
         }
-        if (data.size != data.storedSize || ReadsOnAfter(*index)) return;
+        // In RF64, ds64 gives data's size: 0xFFFFFFFF is no placeholder there.
+        if (data.storedSize != size32 || data.size != data.storedSize || ReadsOnAfter(*index)) return;
         std::uint64_t size = formEnd_ - body;
         Apply(*index, Reading{size, size % 2 == 1 ? Padding::Missing : Padding::NotNeeded, {}});
         result_.changes.push_back(Change{offset, "size-placeholder",

@@ -257,6 +257,27 @@ TEST(Repair, RefusesDataSizesThatDisagreeWithoutAnAnswer) {
     }
 }
 
+// Headers read where a size went wrong, as a fuzzer finds them: whatever OUT holds, the
+// promises hold (no byte but a size overwritten, nothing to repair in OUT again).
+TEST(Repair, KeepsItsPromisesWhereHeadersWereMisread) {
+    const Bytes ds64 = Le64(Rf64FormSize) + Le64(400) + Le64(100) + Le32(0);
+    const Bytes rows[] = {
+        // An ID that is none, with a placeholder size.
+        RawChunk("RIFF", 0xFFFFFFFF, WaveBody({Fmt, RawChunk("d~ta", 0xFFFFFFFF, Audio(139))})),
+        // A file cut in a LIST item whose size is four ID characters.
+        RawChunk("RIFF", 5000, WaveBody({Fmt, RawChunk("LIST", 10, Text("INFO") + RawChunk("INAM", 0x43434343, Text("abc"))),
+                                         Data})),
+        // ds64's own size 0xFFFFFFFF: rewritten, and said so.
+        RawChunk("RF64", 0xFFFFFFFF, WaveBody({RawChunk("ds64", 0xFFFFFFFF, ds64), Fmt, Rf64Data})),
+        // ds64's dataSize short of a placeholder data followed by fmt.
+        Rf64(0, 100, 0, {Rf64Data, Fmt}),
+    };
+    for (const Bytes& in : rows) {
+        std::optional<std::string> broken = fuzz::BrokenRepairPromise(in);
+        EXPECT_FALSE(broken) << *broken;
+    }
+}
+
 // Every fixture above: each byte of IN is in OUT or OUT.rest, and the bytes a new
 // value replaced were size fields.
 TEST(Repair, AccountsForEveryByteOfEveryFixture) {
