@@ -67,9 +67,10 @@ const std::string_view DiffHelp =
     "\n"
     "--diff FILE1 FILE2 writes the differences of their structures, one per line:\n"
     "chunks added or removed (siblings lined up as diff(1) lines up lines), resized,\n"
-    "changed fields (long texts line by line), a truncated copy, and bytes that\n"
-    "differ in chunks of the same size; the audio is compared when both files hold\n"
-    "it at one size in one format (--no-audio: never). With --json as one JSON\n"
+    "size fields, changed fields (long texts line by line), a truncated copy, bytes\n"
+    "that differ in chunks of the same size, and bytes that make no chunk (in a\n"
+    "container, after the form); the audio is compared when both files hold it at\n"
+    "one size in one format (--no-audio: never). With --json as one JSON\n"
     "object. Exit status: 0 when the same (and nothing printed), 1 when they\n"
     "differ, 2 on trouble.\n";
 

@@ -1,6 +1,7 @@
 #include "structure/diff.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <unordered_map>
 
@@ -64,6 +65,12 @@ private:
     std::vector<std::uint32_t> listed_;
 };
 
+// Bytes of one file.
+struct ByteRange {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+
 // One file's side of a pair of containers being compared.
 struct Side {
     const FileTree& tree;
@@ -100,6 +107,24 @@ struct Side {
             return tree.Offset(previous) + ChunkHeaderSize + tree.Span(previous);
         }
         return container ? tree.Offset(*container) + ChunkHeaderSize + TypeSize : 0;
+    }
+
+    // Where the k-th child's header starts, and where it would were nothing before it but
+    // chunks: the bytes between make no chunk.
+    ByteRange GapBefore(std::uint32_t k) const {
+        std::uint64_t start = ExpectedOffset(k);
+        return {start, tree.Offset(children.At(k)) - start};
+    }
+
+    // The container's bytes after its last child, or the file's after its form.
+    ByteRange End() const {
+        if (!container) {
+            std::uint64_t formEnd = tree.Size() > 0 ? ChunkHeaderSize + tree.Span(0) : 0;
+            return {formEnd, source.Length() > formEnd ? source.Length() - formEnd : 0};
+        }
+        std::uint64_t start = ExpectedOffset(children.Count());
+        std::uint64_t end = tree.Offset(*container) + ChunkHeaderSize + tree.BodySize(*container);
+        return {start, end > start ? end - start : 0}; // a form too small for its type has none
     }
 
     // The container's bytes that no child accounts for: spare bytes, bytes skipped.
@@ -186,6 +211,7 @@ public:
         while (!levels_.empty() && !sink_.Full()) {
             Level& level = levels_.back();
             if (level.next == level.Steps()) {
+                CompareEnds(level);
                 levels_.pop_back();
                 if (!parents_.empty()) parents_.pop_back();
                 continue;
@@ -227,15 +253,20 @@ private:
         level.after.Step(kb);
         ChunkPath path{&parents_, step};
         if (a.Id(i) != b.Id(j)) Emit(FormChanged{path, a.Id(i), b.Id(j)});
-        std::uint64_t gapA = a.Offset(i) - level.before.ExpectedOffset(ka);
-        std::uint64_t gapB = b.Offset(j) - level.after.ExpectedOffset(kb);
-        if (gapA != gapB) Emit(ChunkMoved{path, a.Offset(i), b.Offset(j)});
+        ByteRange gapA = level.before.GapBefore(ka);
+        ByteRange gapB = level.after.GapBefore(kb);
+        if (gapA.size != gapB.size) {
+            Emit(ChunkMoved{path, a.Offset(i), b.Offset(j)});
+        } else {
+            CompareLoose(path, LoosePlace::BeforeChunk, gapA, gapB);
+        }
         if (a.IsContainer(i)) {
             // Children first found, so that a size their changes explain is not reported.
             Level children(in_, scratch_, i, j);
             if (a.BodySize(i) != b.BodySize(j) && children.before.Unaccounted() != children.after.Unaccounted()) {
                 Emit(ChunkResized{path, a.BodySize(i), b.BodySize(j)});
             }
+            CompareStoredSizes(path, i, j);
             ComparePadding(path, i, j);
             if (CompareFields(path, a.FieldsOf(i), b.FieldsOf(j), sink_)) found_ = true;
             parents_.push_back(std::move(step));
@@ -243,6 +274,7 @@ private:
             return;
         }
         if (a.BodySize(i) != b.BodySize(j)) Emit(ChunkResized{path, a.BodySize(i), b.BodySize(j)});
+        CompareStoredSizes(path, i, j);
         ComparePadding(path, i, j);
         bool fieldsChanged = CompareFields(path, a.FieldsOf(i), b.FieldsOf(j), sink_);
         if (fieldsChanged) found_ = true;
@@ -254,12 +286,57 @@ private:
         }
     }
 
+    // Size fields that are the true sizes in both files differ as those do, which
+    // resized says; only one the walk did not take as it stands has a line of its own.
+    void CompareStoredSizes(const ChunkPath& path, std::uint32_t i, std::uint32_t j) {
+        const FileTree& a = in_.beforeTree;
+        const FileTree& b = in_.afterTree;
+        std::uint64_t from = a.StoredSize(i);
+        std::uint64_t to = b.StoredSize(j);
+        if (from != to && (from != a.BodySize(i) || to != b.BodySize(j))) Emit(StoredSizeChanged{path, from, to});
+    }
+
+    // The bytes after the last children of a pair of containers, or after the forms,
+    // once the children are compared.
+    void CompareEnds(const Level& level) {
+        if (!level.before.container) {
+            // Without a form in both there is nothing for the bytes to follow.
+            if (in_.beforeTree.Size() == 0 || in_.afterTree.Size() == 0) return;
+            std::string step = StepText(in_.beforeTree, 0, 1);
+            CompareLoose({&parents_, step}, LoosePlace::AfterForm, level.before.End(), level.after.End());
+            return;
+        }
+        std::string step = std::move(parents_.back()); // the container's own
+        parents_.pop_back();
+        CompareLoose({&parents_, step}, LoosePlace::ContainerEnd, level.before.End(), level.after.End());
+        parents_.push_back(std::move(step));
+    }
+
+    void CompareLoose(const ChunkPath& path, LoosePlace place, ByteRange a, ByteRange b) {
+        if (a.size != b.size) {
+            Emit(LooseBytesChanged{path, place, a.offset, a.size, b.offset, b.size, std::nullopt});
+            return;
+        }
+        std::optional<std::uint64_t> first = bodies_.First(in_.before, a.offset, in_.after, b.offset, a.size);
+        if (first) Emit(LooseBytesChanged{path, place, a.offset, a.size, b.offset, b.size, a.offset + *first});
+    }
+
     void ComparePadding(const ChunkPath& path, std::uint32_t i, std::uint32_t j) {
         Padding from = in_.beforeTree.PadState(i);
         Padding to = in_.afterTree.PadState(j);
         if (from != to && from != Padding::NotNeeded && to != Padding::NotNeeded) { // odd in both
             Emit(PaddingChanged{path, from, to});
+        } else if (from == Padding::NonZero && to == Padding::NonZero) {
+            std::uint8_t fromByte = PadByte(in_.before, in_.beforeTree, i);
+            std::uint8_t toByte = PadByte(in_.after, in_.afterTree, j);
+            if (fromByte != toByte) Emit(PaddingChanged{path, from, to, fromByte, toByte});
         }
+    }
+
+    static std::uint8_t PadByte(ByteSource& source, const FileTree& tree, std::uint32_t i) {
+        std::array<std::uint8_t, 1> pad{};
+        source.ReadAt(tree.Offset(i) + ChunkHeaderSize + tree.BodySize(i), pad);
+        return pad[0];
     }
 
     std::optional<std::uint64_t> CompareBodies(const ChunkPath& path, std::uint32_t i, std::uint32_t j, bool audio) {

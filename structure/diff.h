@@ -1,8 +1,9 @@
 // The differences between two files' structures. Siblings are lined up by the longest
 // common subsequence of their IDs (and list types), as diff(1) lines up lines, so one
-// chunk inserted is one chunk added; then come chunks removed or resized, changed
-// fields (long texts line by line), bytes that differ in chunks of the same size, and
-// the audio compared where it can be. The differences are handed out as they are
+// chunk inserted is one chunk added; then come chunks removed or resized, size fields
+// changed, changed fields (long texts line by line), bytes that differ in chunks of the
+// same size or make no chunk (in a container, after the form), and the audio compared
+// where it can be. The differences are handed out as they are
 // found, so that nothing but the two trees is held.
 #pragma once
 
@@ -62,6 +63,34 @@ struct ChunkResized {
     std::uint64_t toSize = 0;
 };
 
+// A size field of different values where the true sizes do not say so: a size the
+// walk did not take as stored (a placeholder, a size past the end of the file) in
+// either file. A stored size that only follows the true one is resized alone.
+struct StoredSizeChanged {
+    ChunkPath path;
+    std::uint64_t fromSize = 0;
+    std::uint64_t toSize = 0;
+};
+
+// Where bytes that make no chunk lie.
+enum class LoosePlace {
+    BeforeChunk,  // before the chunk named, after the chunk (or the type) before it
+    ContainerEnd, // after the last chunk of the container named
+    AfterForm,    // after the form named, to the end of the file
+};
+
+// Bytes that make no chunk, of different counts, or of one count and different bytes.
+// Before a chunk only the bytes are compared: a different count has it moved.
+struct LooseBytesChanged {
+    ChunkPath path;
+    LoosePlace place = LoosePlace::AfterForm;
+    std::uint64_t fromOffset = 0; // in the first file
+    std::uint64_t fromSize = 0;
+    std::uint64_t toOffset = 0; // in the second
+    std::uint64_t toSize = 0;
+    std::optional<std::uint64_t> firstDifference; // one count: the first byte that differs, in the first file
+};
+
 // The outermost chunk of one form as RIFF in one file and RF64 or BW64 in the other.
 struct FormChanged {
     ChunkPath path;
@@ -69,11 +98,14 @@ struct FormChanged {
     FourCC to;
 };
 
-// An odd-sized chunk's pad byte: present, missing or not zero.
+// An odd-sized chunk's pad byte: present, missing or not zero; or not zero in both
+// files, and of different values.
 struct PaddingChanged {
     ChunkPath path;
     Padding from = Padding::NotNeeded;
     Padding to = Padding::NotNeeded;
+    std::uint8_t fromByte = 0; // the values, when not zero in both
+    std::uint8_t toByte = 0;
 };
 
 // One file ends inside its form, before the other does: a truncated copy.
@@ -149,9 +181,10 @@ struct BytesDiffer {
     bool audio = false;
 };
 
-using Difference = std::variant<ChunkAdded, ChunkRemoved, ChunkMoved, ChunkResized, FormChanged, PaddingChanged,
-                                Truncated, FieldChanged, FieldAdded, FieldRemoved, LineChanged, LineAdded,
-                                LineRemoved, MoreFieldDifferences, BytesDiffer>;
+using Difference =
+    std::variant<ChunkAdded, ChunkRemoved, ChunkMoved, ChunkResized, StoredSizeChanged, LooseBytesChanged, FormChanged,
+                 PaddingChanged, Truncated, FieldChanged, FieldAdded, FieldRemoved, LineChanged, LineAdded, LineRemoved,
+                 MoreFieldDifferences, BytesDiffer>;
 
 const ChunkPath& PathOf(const Difference& difference);
 

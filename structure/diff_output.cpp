@@ -82,6 +82,28 @@ std::string PaddingName(Padding padding) {
     return "none";
 }
 
+const char* LoosePlaceName(LoosePlace place) {
+    switch (place) {
+    case LoosePlace::BeforeChunk: return "before-chunk";
+    case LoosePlace::ContainerEnd: return "container-end";
+    case LoosePlace::AfterForm: break;
+    }
+    return "after-form";
+}
+
+std::string LoosePlaceText(LoosePlace place) {
+    switch (place) {
+    case LoosePlace::BeforeChunk: return "bytes before it that make no chunk";
+    case LoosePlace::ContainerEnd: return "bytes at its end that make no chunk";
+    case LoosePlace::AfterForm: break;
+    }
+    return "bytes after the form";
+}
+
+std::string LooseSideText(std::uint64_t offset, std::uint64_t size) {
+    return size == 0 ? "none" : ByteCount(size) + " at offset " + GroupedNumber(offset);
+}
+
 // What changed, written after the path on a difference's line.
 std::string Change(const ChunkAdded& d) { return "added at offset " + GroupedNumber(d.offset) + ", " + ByteCount(d.size); }
 std::string Change(const ChunkRemoved& d) {
@@ -93,8 +115,25 @@ std::string Change(const ChunkMoved& d) {
 std::string Change(const ChunkResized& d) {
     return "resized from " + GroupedNumber(d.fromSize) + " to " + ByteCount(d.toSize);
 }
+std::string Change(const StoredSizeChanged& d) {
+    return "stored size " + GroupedNumber(d.fromSize) + " -> " + GroupedNumber(d.toSize);
+}
+std::string Change(const LooseBytesChanged& d) {
+    std::string text = LoosePlaceText(d.place);
+    if (!d.firstDifference) {
+        return text + ": " + LooseSideText(d.fromOffset, d.fromSize) + " -> " + LooseSideText(d.toOffset, d.toSize);
+    }
+    text += " differ, first at offset " + GroupedNumber(*d.firstDifference);
+    if (d.toOffset == d.fromOffset) return text;
+    return text + " (" + GroupedNumber(*d.firstDifference - d.fromOffset + d.toOffset) + " in the second file)";
+}
 std::string Change(const FormChanged& d) { return "form " + ChunkIdText(d.from) + " -> " + ChunkIdText(d.to); }
-std::string Change(const PaddingChanged& d) { return "pad byte " + PaddingName(d.from) + " -> " + PaddingName(d.to); }
+std::string Change(const PaddingChanged& d) {
+    if (d.from == Padding::NonZero && d.to == Padding::NonZero) {
+        return "pad byte " + std::to_string(d.fromByte) + " -> " + std::to_string(d.toByte);
+    }
+    return "pad byte " + PaddingName(d.from) + " -> " + PaddingName(d.to);
+}
 std::string Change(const Truncated& d) {
     std::string text = std::string(d.secondFile ? "the second file" : "the first file") + " is truncated: " +
                        GroupedNumber(d.length) + " of " + ByteCount(d.otherLength) + "; the bytes in common ";
@@ -183,6 +222,20 @@ public:
         WriteNumber("before", d.fromSize);
         WriteNumber("after", d.toSize);
     }
+    void operator()(const StoredSizeChanged& d) {
+        WriteHead("stored-size-changed", d.path);
+        WriteNumber("before", d.fromSize);
+        WriteNumber("after", d.toSize);
+    }
+    void operator()(const LooseBytesChanged& d) {
+        WriteHead("loose-bytes", d.path);
+        WriteText("place", LoosePlaceName(d.place));
+        WriteNumber("beforeOffset", d.fromOffset);
+        WriteNumber("beforeSize", d.fromSize);
+        WriteNumber("afterOffset", d.toOffset);
+        WriteNumber("afterSize", d.toSize);
+        if (d.firstDifference) WriteNumber("firstDifference", *d.firstDifference);
+    }
     void operator()(const FormChanged& d) {
         WriteHead("form-changed", d.path);
         WriteText("before", ChunkIdText(d.from));
@@ -192,6 +245,10 @@ public:
         WriteHead("padding-changed", d.path);
         WriteText("before", PaddingName(d.from));
         WriteText("after", PaddingName(d.to));
+        if (d.from == Padding::NonZero && d.to == Padding::NonZero) {
+            WriteNumber("beforeByte", d.fromByte);
+            WriteNumber("afterByte", d.toByte);
+        }
     }
     void operator()(const Truncated& d) {
         WriteHead("truncated", d.path);

@@ -36,6 +36,9 @@ constexpr std::size_t MaxScanBlock = 64 * 1024;
 // How many headers a look-ahead reads: enough for any writer's chunk order, and a
 // bounded read in a hostile file.
 constexpr int LookAheadChunks = 16;
+// How many children of a form's list the walk follows, where the list's end looks wrong,
+// to find the form's chunk its size swallowed.
+constexpr int ListScanChunks = 1024;
 // How many top-level headers the walk follows to see whether a form that ends before
 // the file leaves out chunks of its own.
 constexpr int FormChainChunks = 64 * 1024;
@@ -90,7 +93,7 @@ struct Frame {
     std::uint64_t end = 0;
     std::uint64_t next = 0;
     std::optional<Finding> cutFinding; // the container runs past the end of the file
-    std::optional<Finding> padFinding; // the container's pad byte is missing
+    std::optional<Finding> padFinding; // the container's pad byte is missing or not zero
     std::optional<CutPlace> cutInside; // a child, or one of its children, is cut by the end of the file
     // The container ends where the file does because it was cut there or its size was
     // taken from the file, not because its size says so.
@@ -331,6 +334,7 @@ private:
         SizeKind kind = ResolveChunkSize(chunk, parent, sizeFromDs64, cutFinding_);
         bool cut = kind == SizeKind::Ds64TooLarge || kind == SizeKind::Truncated || kind == SizeKind::PastParent;
         bool list = ReadListType(chunk);
+        if (list && kind == SizeKind::Stored && parent.chunk.depth == 0) CutListAtFormChunk(chunk, parent);
         std::uint64_t bodyEnd = chunk.offset + ChunkHeaderSize + chunk.size;
         parent.next =
             SetPadding(chunk, bodyEnd, parent.end, cut, parent.unpaddedBeforeChunk, list ? &padFinding_ : nullptr);
@@ -411,6 +415,51 @@ private:
                        GroupedNumber(ds64_->dataSize) + "; readers differ on which to take (the walk takes the 32-bit one)");
         }
         return true;
+    }
+
+    // A list of the form whose size is too large (a chunk taken out of it, the size left
+    // as it was) swallows the form's chunks after it. Where no chunk starts after the
+    // list's end as stored, its children are followed by their sizes: a form's data or
+    // fmt among them that runs past that end, and with the chunks after it fills the form
+    // exactly, is the form's. The list is then cut where it starts, and the fault is the
+    // list's. A few reads for each list of the form; more only where its end is wrong.
+    void CutListAtFormChunk(Chunk& list, const Frame& form) {
+        std::uint64_t bodyStart = list.offset + ChunkHeaderSize;
+        std::uint64_t storedEnd = bodyStart + list.size + list.size % 2;
+        if (storedEnd >= form.end || PlausibleHeader(storedEnd, form.end)) return;
+        std::uint64_t at = bodyStart + TypeSize;
+        for (int i = 0; i < ListScanChunks && at < storedEnd && form.end - at >= ChunkHeaderSize; ++i) {
+            std::array<std::uint8_t, ChunkHeaderSize> head{};
+            source_.ReadAt(at, head);
+            FourCC id = IdAt(head.data());
+            std::uint64_t size = LittleU32(head.data() + 4);
+            if (storedEnd - at < ChunkHeaderSize || size > storedEnd - at - ChunkHeaderSize) {
+                if ((id != FourCC("data") && id != FourCC("fmt ")) || !ChainFills(at, form.end)) return;
+                Report(list.offset, Severity::Error, "list-size-too-large",
+                       ChunkName(list) + " claims " + ByteCount(list.storedSize) + ", but the form's '" +
+                           ChunkIdText(id) + "' at offset " + GroupedNumber(at) +
+                           " starts inside it and runs past its end, filling " + ChunkName(form.chunk) +
+                           " with the chunks after it: the list ends there");
+                list.size = at - bodyStart;
+                return;
+            }
+            at += ChunkHeaderSize + size + size % 2;
+        }
+    }
+
+    // True when the chunks from `at`, each found from the one before by its size as
+    // stored, end exactly at `end` (or one pad byte past it) within a few headers.
+    bool ChainFills(std::uint64_t at, std::uint64_t end) {
+        for (int i = 0; i < LookAheadChunks && at < end && end - at >= ChunkHeaderSize; ++i) {
+            std::array<std::uint8_t, ChunkHeaderSize> head{};
+            source_.ReadAt(at, head);
+            std::uint64_t size = LittleU32(head.data() + 4);
+            if (!LooksLikeId(head.data()) || size > end - at - ChunkHeaderSize) return false;
+            at += ChunkHeaderSize + size;
+            if (at == end) return true;
+            at += size % 2;
+        }
+        return at == end;
     }
 
     // ds64's size for a chunk whose 32-bit size is 0xFFFFFFFF, when it gives one.
@@ -575,9 +624,9 @@ private:
     }
 
     // Where the parent goes on after the chunk; sets its padding from the byte after an
-    // odd body (`cut`: the body was already cut short, nothing more to say). A
-    // container's missing pad byte goes into `deferred`, when given, to be reported
-    // once its children are walked. A missing pad byte is an error where a chunk
+    // odd body (`cut`: the body was already cut short, nothing more to say). The finding
+    // on a container's pad byte goes into `deferred`, when given, to be reported once its
+    // children are walked. A missing pad byte is an error where a chunk
     // follows at once, which a reader that skips the pad byte misreads; where the chunk
     // ends its parent, that is so when the parent too lacks its pad byte before a chunk
     // (`parentUnpadded`). At the end of the file a reader loses nothing.
@@ -618,8 +667,12 @@ private:
             return bodyEnd;
         }
         chunk.padding = Padding::NonZero;
-        Report(chunk.offset, Severity::Warning, "pad-byte-non-zero",
-               ChunkName(chunk) + " is followed by the pad byte " + std::to_string(pad[0]) + ", not 0");
+        std::string message = ChunkName(chunk) + " is followed by the pad byte " + std::to_string(pad[0]) + ", not 0";
+        if (deferred) {
+            *deferred = Finding{chunk.offset, Severity::Warning, "pad-byte-non-zero", std::move(message)};
+        } else {
+            Report(chunk.offset, Severity::Warning, "pad-byte-non-zero", std::move(message));
+        }
         return bodyEnd + 1;
     }
 
@@ -641,6 +694,9 @@ private:
     }
 
     // The next plausible header after `from` and before `end`, within the scan window.
+    // An empty "data" with no header after it is passed over: taken, it would read as a
+    // streaming writer's placeholder and swallow the rest of the form, and in a damaged
+    // region it is most often a cue point's fccChunk.
     std::optional<std::uint64_t> ScanForHeader(std::uint64_t from, std::uint64_t end) {
         if (end < ChunkHeaderSize || from > end - ChunkHeaderSize) return std::nullopt;
         std::uint64_t last = std::min(end - ChunkHeaderSize, from + ResyncWindow);
@@ -652,9 +708,10 @@ private:
             block = source_.Bytes(start, static_cast<std::size_t>(
                                              std::min<std::uint64_t>(blockSize + ChunkHeaderSize - 1, end - start)));
             for (std::size_t i = 0; i + ChunkHeaderSize <= block.size() && start + i <= last; ++i) {
-                if (LooksLikeId(&block[i]) && LittleU32(&block[i + 4]) <= end - (start + i) - ChunkHeaderSize) {
-                    return start + i;
-                }
+                std::uint64_t size = LittleU32(&block[i + 4]);
+                if (!LooksLikeId(&block[i]) || size > end - (start + i) - ChunkHeaderSize) continue;
+                bool emptyData = IdAt(&block[i]) == FourCC("data") && size == 0;
+                if (!emptyData || PlausibleHeader(start + i + ChunkHeaderSize, end)) return start + i;
             }
             start += blockSize;
             blockSize = std::min(2 * blockSize, MaxScanBlock);

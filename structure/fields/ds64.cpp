@@ -61,6 +61,20 @@ std::optional<std::uint64_t> Ds64ChunkSize(ByteSource& source, std::uint64_t off
     return LittleU32(head.data() + 4);
 }
 
+namespace {
+
+// A reader that follows tableLength past the entries there reads the next chunk as entries.
+void CheckTableLength(DecodeContext& ctx, const Chunk& chunk, const Ds64& ds64) {
+    if (!ds64.hasTableLength || chunk.storedSize > chunk.size) return; // cut short: the cut is the cause
+    std::uint64_t room = (chunk.size - Ds64FixedSize) / Ds64EntrySize;
+    if (ds64.tableLength <= room) return;
+    ctx.Report(chunk, Severity::Error, "ds64-table-short",
+               "ds64's tableLength is " + GroupedNumber(ds64.tableLength) + ", the chunk holds " + GroupedNumber(room) +
+                   " entries");
+}
+
+} // namespace
+
 void DecodeDs64(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     if (ctx.form.ds64 == nullptr || chunk.offset != Ds64Offset) return;
     const Ds64& ds64 = *ctx.form.ds64;
@@ -73,6 +87,7 @@ void DecodeDs64(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
         table.push_back(Value{FieldList(Text("chunkId", ChunkIdText(id)), Unsigned("chunkSize", size))});
     }
     fields.Add(Items("table", std::move(table)));
+    CheckTableLength(ctx, chunk, ds64);
     ctx.form.wave.ds64SampleCount = ds64.sampleCount; // for fact, which defers to it
 }
 

@@ -30,9 +30,9 @@ bool ReportTooShort(DecodeContext& ctx, const Chunk& chunk, std::uint64_t needed
 
 std::optional<std::uint64_t> WaveFacts::Frames() const {
     if (!format) return std::nullopt;
-    if (format->Uncompressed()) {
-        if (!dataSize || format->blockAlign == 0) return std::nullopt;
-        return dataClaimed.value_or(*dataSize) / format->blockAlign;
+    if (format->FramesFromSize()) {
+        if (!dataSize || format->BlockSize() == 0) return std::nullopt;
+        return dataClaimed.value_or(*dataSize) / format->BlockSize();
     }
     return factFrames;
 }

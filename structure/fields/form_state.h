@@ -26,6 +26,13 @@ struct WaveFormat {
     std::uint16_t bitsPerSample = 0;
     std::uint16_t samplesPerBlock = 0; // Microsoft and IMA ADPCM: frames in each block (0: not given)
     bool Uncompressed() const; // integer PCM or IEEE float: a block per frame
+    // Uncompressed, A-law or mu-law: a frame of fixed bytes, so that data's size counts
+    // the frames and fact adds nothing.
+    bool FramesFromSize() const;
+    // The bytes of one block of data: where FramesFromSize, a frame of nChannels x bytes
+    // per sample, which readers (ffmpeg, libsndfile, Python's wave) go by whatever
+    // nBlockAlign says; nBlockAlign for the other formats. 0: unknown.
+    std::uint32_t BlockSize() const;
     // Formats whose data is a whole number of nBlockAlign blocks (PCM, float, A-law,
     // mu-law, the ADPCMs and GSM 6.10); for the others (MP3, AAC, AC-3, FLAC...)
     // nBlockAlign frames nothing in the data chunk.
@@ -35,6 +42,7 @@ struct WaveFormat {
 struct WaveFacts {
     std::optional<WaveFormat> format;
     std::uint64_t formatOffset = 0;
+    bool formatSeen = false; // a fmt chunk, even one too short to give a format
     std::optional<std::uint64_t> dataSize;
     std::uint64_t dataOffset = 0;
     // data's stored size, where it is more than the file holds: what the header
@@ -43,6 +51,7 @@ struct WaveFacts {
     std::optional<std::uint64_t> dataPlaceholder;
     std::optional<std::uint64_t> factFrames; // from fact, or ds64's sampleCount where fact defers to it
     std::uint64_t factOffset = 0;
+    bool factDefers = false; // fact's count is ds64's sampleCount
     std::optional<std::uint64_t> ds64SampleCount; // RF64 and BW64
 
     struct CuePoint {

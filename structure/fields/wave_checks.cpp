@@ -1,5 +1,6 @@
 // Checks of a WAVE form that need more than one chunk.
 #include <optional>
+#include <string>
 
 #include "structure/fields/checks.h"
 #include "structure/fields/number_text.h"
@@ -40,22 +41,65 @@ std::uint64_t MostAdpcmFrames(const WaveFormat& format, std::uint64_t bytes) {
     return blocks * format.samplesPerBlock;
 }
 
+// Whether `count` frames agree with integer PCM or IEEE float data: the frames the
+// file holds, or those of a streaming writer's placeholder (sox counts them in fact).
+// Where the walk cut data short (the file ends inside it, or its size runs past its
+// parent), the bytes it took may be fewer than the audio or take in the chunks after
+// it: the cut is the cause of any count up to the frames its size claims.
+bool FramesAgree(const WaveFacts& wave, std::uint32_t blockSize, std::uint64_t count) {
+    if (wave.dataClaimed) return count <= *wave.dataClaimed / blockSize;
+    if (count == *wave.dataSize / blockSize) return true;
+    return wave.dataPlaceholder && count == *wave.dataPlaceholder / blockSize;
+}
+
+// Also in frames of nBlockAlign where it disagrees with the channels and sample size:
+// fmt-block-align-mismatch is then the cause.
+bool CountAgrees(const WaveFacts& wave, std::uint64_t count) {
+    const WaveFormat& format = *wave.format;
+    if (FramesAgree(wave, format.BlockSize(), count)) return true;
+    return format.blockAlign != 0 && format.blockAlign != format.BlockSize() &&
+           FramesAgree(wave, format.blockAlign, count);
+}
+
+// ds64's count against ds64's own dataSize: where the walk took data's 32-bit size
+// instead, data-size-conflict is the cause.
+bool Ds64SizeAgrees(const FormState& form, std::uint32_t blockSize, std::uint64_t count) {
+    return form.ds64 != nullptr && form.ds64->dataSize / blockSize == count;
+}
+
+std::string HeldFrames(const WaveFacts& wave, std::uint32_t blockSize) {
+    std::string held = GroupedNumber(*wave.dataSize / blockSize);
+    if (wave.dataClaimed) held += " (its size says " + GroupedNumber(*wave.dataClaimed / blockSize) + ")";
+    return held;
+}
+
+// Integer PCM and IEEE float, whose frames data gives exactly: the counts of fact and
+// ds64 must agree with them.
+void CheckExactFrames(DecodeContext& ctx) {
+    const WaveFacts& wave = ctx.form.wave;
+    std::uint32_t blockSize = wave.format->BlockSize();
+    if (!wave.dataSize || blockSize == 0) return;
+    // A fact of 0xFFFFFFFF stands for ds64's count, checked at ds64.
+    if (wave.factFrames && !wave.factDefers && !CountAgrees(wave, *wave.factFrames)) {
+        ctx.ReportAt(wave.factOffset, Severity::Warning, "fact-frames-mismatch",
+                     "fact counts " + GroupedNumber(*wave.factFrames) + " frames, data holds " +
+                         HeldFrames(wave, blockSize));
+    }
+    // 0 counts nothing: a streaming writer's ds64 (ffmpeg to a pipe), or one that keeps no count.
+    std::optional<std::uint64_t> count = wave.ds64SampleCount;
+    if (count && *count != 0 && !CountAgrees(wave, *count) && !Ds64SizeAgrees(ctx.form, blockSize, *count)) {
+        ctx.ReportAt(Ds64Offset, Severity::Warning, "ds64-frames-mismatch",
+                     "ds64's sampleCount is " + GroupedNumber(*count) + " frames, data holds " +
+                         HeldFrames(wave, blockSize));
+    }
+}
+
 void CheckFrames(DecodeContext& ctx) {
     const WaveFacts& wave = ctx.form.wave;
     if (!wave.format) return;
     const WaveFormat& format = *wave.format;
-    if (format.Uncompressed()) {
-        if (wave.factFrames && wave.dataSize && format.blockAlign != 0) {
-            // A data chunk cut short is checked as written (its claimed size); a
-            // streaming writer's fact may hold its data placeholder in frames (sox).
-            std::uint64_t held = wave.Frames().value_or(0);
-            bool placeholder = wave.dataPlaceholder && *wave.factFrames == *wave.dataPlaceholder / format.blockAlign;
-            if (*wave.factFrames != held && !placeholder) {
-                ctx.ReportAt(wave.factOffset, Severity::Warning, "fact-frames-mismatch",
-                             "fact counts " + GroupedNumber(*wave.factFrames) + " frames, data holds " +
-                                 GroupedNumber(held));
-            }
-        }
+    if (format.FramesFromSize()) {
+        CheckExactFrames(ctx);
     } else if (wave.factFrames && wave.dataSize && format.samplesPerBlock != 0 && format.blockAlign != 0 &&
                !wave.dataPlaceholder) {
         // Microsoft and IMA ADPCM: the blocks bound the frames.
@@ -133,7 +177,7 @@ void NoteWaveOnceOnly(DecodeContext& ctx, const Chunk& chunk) {
 
 void FinishWave(DecodeContext& ctx, Chunk& form) {
     const WaveFacts& wave = ctx.form.wave;
-    if (!wave.format) ctx.Report(form, Severity::Error, "wave-no-fmt", "the WAVE form has no fmt chunk");
+    if (!wave.formatSeen) ctx.Report(form, Severity::Error, "wave-no-fmt", "the WAVE form has no fmt chunk");
     if (!wave.dataSize) ctx.Report(form, Severity::Error, "wave-no-data", "the WAVE form has no data chunk");
     CheckFrames(ctx);
     CheckPositions(ctx);

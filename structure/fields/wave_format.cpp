@@ -95,18 +95,23 @@ void CheckFormat(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& forma
     }
     if (!format.Uncompressed()) return;
     std::uint64_t expectedAlign = std::uint64_t{format.channels} * ((format.bitsPerSample + 7u) / 8u);
-    if (format.blockAlign != expectedAlign) {
+    std::uint64_t frameRate = std::uint64_t{format.sampleRate} * format.BlockSize();
+    std::uint64_t blockRate = std::uint64_t{format.sampleRate} * format.blockAlign;
+    bool alignMismatch = format.blockAlign != expectedAlign;
+    if (alignMismatch) {
         ctx.Report(chunk, Severity::Error, "fmt-block-align-mismatch",
                    "nBlockAlign is " + GroupedNumber(format.blockAlign) + ", but " +
-                       GroupedNumber(format.channels) + " channels of " +
-                       GroupedNumber(format.bitsPerSample) + " bits take " + GroupedNumber(expectedAlign));
+                       GroupedNumber(format.channels) + " channels of " + GroupedNumber(format.bitsPerSample) +
+                       " bits take " + GroupedNumber(expectedAlign) +
+                       (byteRate == blockRate ? "; nAvgBytesPerSec agrees with nBlockAlign" : ""));
     }
-    std::uint64_t expectedRate = std::uint64_t{format.sampleRate} * format.blockAlign;
-    if (byteRate != expectedRate) {
+    // Against the frames readers take; a byte rate that follows nBlockAlign has the same
+    // cause as its mismatch, reported above.
+    if (byteRate != frameRate && !(alignMismatch && byteRate == blockRate)) {
         ctx.Report(chunk, Severity::Warning, "fmt-byte-rate-mismatch",
                    "nAvgBytesPerSec is " + GroupedNumber(byteRate) + ", but " +
                        GroupedNumber(format.sampleRate) + " frames a second of " +
-                       GroupedNumber(format.blockAlign) + " bytes make " + GroupedNumber(expectedRate));
+                       GroupedNumber(format.BlockSize()) + " bytes make " + GroupedNumber(frameRate));
     }
 }
 
@@ -162,10 +167,21 @@ void DecodeExtensible(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields,
 
 bool WaveFormat::Uncompressed() const { return layouts::wave::IsUncompressed(formatTag); }
 
+bool WaveFormat::FramesFromSize() const {
+    return Uncompressed() || formatTag == layouts::wave::FormatAlaw || formatTag == layouts::wave::FormatMulaw;
+}
+
 bool WaveFormat::FramedInBlocks() const { return layouts::wave::IsFramedInBlocks(formatTag); }
+
+std::uint32_t WaveFormat::BlockSize() const {
+    if (!FramesFromSize()) return blockAlign;
+    std::uint32_t frame = std::uint32_t{channels} * ((bitsPerSample + 7u) / 8u);
+    return frame != 0 ? frame : blockAlign;
+}
 
 void DecodeWaveFormat(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
+    ctx.form.wave.formatSeen = true; // too short, but not missing
     if (ReportTooShort(ctx, chunk, WaveFormatSize, "fmt-too-short", "its fixed fields")) return;
     WaveFormat format;
     std::uint16_t tag = body.U16();
@@ -216,7 +232,8 @@ void DecodeFact(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     WaveFacts& wave = ctx.form.wave;
     if (!wave.factFrames) {
         // RF64 and BW64 writers leave 0xFFFFFFFF here and count the frames in ds64.
-        wave.factFrames = frames == FactInDs64 && wave.ds64SampleCount ? *wave.ds64SampleCount : frames;
+        wave.factDefers = frames == FactInDs64 && wave.ds64SampleCount;
+        wave.factFrames = wave.factDefers ? *wave.ds64SampleCount : frames;
         wave.factOffset = chunk.offset;
     }
 }
@@ -233,20 +250,24 @@ void DecodeData(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
             (cut ? wave.dataClaimed : wave.dataPlaceholder) = chunk.storedSize;
         }
     }
-    if (!wave.format || wave.format->blockAlign == 0) return;
+    if (!wave.format || wave.format->BlockSize() == 0) return;
     const WaveFormat& format = *wave.format;
-    // Compressed formats count their frames in fact, when it came before.
-    std::optional<std::uint64_t> frames = format.Uncompressed() ? chunk.size / format.blockAlign : wave.factFrames;
+    std::uint32_t blockSize = format.BlockSize();
+    // Other formats count their frames in fact, when it came before.
+    std::optional<std::uint64_t> frames = format.FramesFromSize() ? chunk.size / blockSize : wave.factFrames;
     if (frames) {
         fields.Unsigned("frames", *frames);
         if (format.sampleRate != 0) {
             fields.Add(Real("duration", static_cast<double>(*frames) / format.sampleRate));
         }
     }
-    if (format.FramedInBlocks() && !cut && chunk.size % format.blockAlign != 0) {
+    // Whole in nBlockAlign's blocks where they disagree with the frames:
+    // fmt-block-align-mismatch is the cause.
+    bool partial = chunk.size % blockSize != 0 && (format.blockAlign == blockSize || chunk.size % format.blockAlign != 0);
+    if (format.FramedInBlocks() && !cut && partial) {
         ctx.Report(chunk, Severity::Warning, "data-partial-block",
                    "data holds " + GroupedNumber(chunk.size) + " bytes, not a whole number of " +
-                       GroupedNumber(format.blockAlign) + "-byte blocks");
+                       GroupedNumber(blockSize) + "-byte blocks");
     }
 }
 

@@ -16,13 +16,14 @@ namespace {
 // after the audio. fmt at 12, LIST 'INFO' at 36, data at 64, junk at 272; 284 bytes.
 struct WaveParts {
     std::string title = "Take 1";
+    Bytes infoSpare; // bytes that make no chunk at the end of LIST 'INFO', at 64
     Bytes audio = Zeros(200);
     std::vector<Bytes> beforeData;
     std::vector<Bytes> afterData = {Chunk("junk", Zeros(4))};
 
     Bytes Build() const {
         std::vector<Bytes> chunks = {Chunk("fmt ", PcmFormat(1, 8000, 16)),
-                                     List("INFO", {Chunk("INAM", Text(title) + Zeros(1))})};
+                                     List("INFO", {Chunk("INAM", Text(title) + Zeros(1)), infoSpare})};
         chunks.insert(chunks.end(), beforeData.begin(), beforeData.end());
         chunks.push_back(Chunk("data", audio));
         chunks.insert(chunks.end(), afterData.begin(), afterData.end());
@@ -100,6 +101,85 @@ TEST(Diff, LinesAndExitStatusOfEachKindOfChange) {
          Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(200)), CueChunk(early)}),
          Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(200)), CueChunk(late)}), 1,
          manyDifferences},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ProgramResult run = RunReport({"--diff", dir.Write("before.wav", c.before), dir.Write("after.wav", c.after)});
+        EXPECT_EQ(run.exitStatus, c.status);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// Bytes no chunk holds and size fields the walk did not take as they stand are part of
+// the structure too: files that differ there are not the same.
+TEST(Diff, SizeFieldsAndBytesThatMakeNoChunk) {
+    const Bytes base = WaveParts{}.Build();
+    Bytes tag = Text("TAG") + Zeros(125);
+    Bytes otherTag = tag;
+    otherTag[5] = 'x';
+    Bytes sizeTooLarge = base;
+    sizeTooLarge[5] = 2; // 276 -> 532
+    const Bytes longerJunk = With<WaveParts>([](auto& p) { p.afterData = {Chunk("junk", Zeros(8))}; }).Build();
+    auto withDataSize = [](std::int64_t dataSize) {
+        return Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), RawChunk("data", dataSize, Zeros(200))});
+    };
+    struct Case {
+        const char* what;
+        Bytes before;
+        Bytes after;
+        int status;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"the same bytes after the form", base + tag, base + tag, 0, ""},
+        {"the same bytes at a list's end",
+         With<WaveParts>([](auto& p) { p.infoSpare = Zeros(4); }).Build(),
+         With<WaveParts>([](auto& p) { p.infoSpare = Zeros(4); }).Build(), 0, ""},
+        {"bytes after the form in the second file only", base, base + Zeros(7), 1,
+         "RIFF 'WAVE'/data: audio bytes identical\n"
+         "RIFF 'WAVE': bytes after the form: none -> 7 bytes at offset 284\n"},
+        {"an ID3 tag in the first file only", base + tag, base, 1,
+         "RIFF 'WAVE'/data: audio bytes identical\n"
+         "RIFF 'WAVE': bytes after the form: 128 bytes at offset 284 -> none\n"},
+        {"more bytes after the form", base + Zeros(4), base + Zeros(6), 1,
+         "RIFF 'WAVE'/data: audio bytes identical\n"
+         "RIFF 'WAVE': bytes after the form: 4 bytes at offset 284 -> 6 bytes at offset 284\n"},
+        {"a byte of an ID3 tag", base + tag, base + otherTag, 1,
+         "RIFF 'WAVE'/data: audio bytes identical\n"
+         "RIFF 'WAVE': bytes after the form differ, first at offset 289\n"},
+        {"a byte after forms of different sizes", base + tag, longerJunk + otherTag, 1,
+         "RIFF 'WAVE'/data: audio bytes identical\n"
+         "RIFF 'WAVE'/junk: resized from 4 to 8 bytes\n"
+         "RIFF 'WAVE': bytes after the form differ, first at offset 289 (293 in the second file)\n"},
+        {"the form's size past the end of the file", base, sizeTooLarge, 1,
+         "RIFF 'WAVE': stored size 276 -> 532\n"
+         "RIFF 'WAVE'/data: audio bytes identical\n"},
+        {"a streaming writer's placeholder", withDataSize(200), withDataSize(0xFFFFFFFF), 1,
+         "RIFF 'WAVE'/data: stored size 200 -> 4,294,967,295\n"
+         "RIFF 'WAVE'/data: audio not compared: a size the walk had to guess or cut\n"},
+        {"a byte at a list's end",
+         With<WaveParts>([](auto& p) { p.infoSpare = Zeros(4); }).Build(),
+         With<WaveParts>([](auto& p) { p.infoSpare = Bytes{0, 0, 0, 1}; }).Build(), 1,
+         "RIFF 'WAVE'/LIST 'INFO': bytes at its end that make no chunk differ, first at offset 67\n"
+         "RIFF 'WAVE'/data: audio bytes identical\n"},
+        {"more bytes at a list's end",
+         With<WaveParts>([](auto& p) { p.infoSpare = Zeros(4); }).Build(),
+         With<WaveParts>([](auto& p) { p.infoSpare = Zeros(6); }).Build(), 1,
+         "RIFF 'WAVE'/LIST 'INFO': resized from 24 to 26 bytes\n"
+         "RIFF 'WAVE'/LIST 'INFO': bytes at its end that make no chunk: 4 bytes at offset 64 -> 6 bytes at offset 64\n"
+         "RIFF 'WAVE'/data: audio bytes identical\n"},
+        {"another non-zero pad byte",
+         With<WaveParts>([](auto& p) { p.afterData = {RawChunk("junk", 3, Bytes{0, 0, 0, 1})}; }).Build(),
+         With<WaveParts>([](auto& p) { p.afterData = {RawChunk("junk", 3, Bytes{0, 0, 0, 2})}; }).Build(), 1,
+         "RIFF 'WAVE'/data: audio bytes identical\n"
+         "RIFF 'WAVE'/junk: pad byte 1 -> 2\n"},
+        {"a byte before a chunk",
+         With<WaveParts>([](auto& p) { p.afterData = {Zeros(4) + Chunk("junk", Zeros(4))}; }).Build(),
+         With<WaveParts>([](auto& p) { p.afterData = {Bytes{0, 0, 0, 1} + Chunk("junk", Zeros(4))}; }).Build(), 1,
+         "RIFF 'WAVE'/data: audio bytes identical\n"
+         "RIFF 'WAVE'/junk: bytes before it that make no chunk differ, first at offset 275\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -390,6 +470,17 @@ TEST(Diff, JsonCarriesEachKindWithItsMembers) {
          "before=RIFF;after=RF64;", "compared=true;identical=true;"},
         {"a truncated copy", base, cut, {}, "truncated resized field-changed field-changed removed",
          "file=after;length=100;otherLength=284;commonIdentical=true;audioCompared=true;", ""},
+        {"bytes after the form", base, base + Zeros(7), {}, "loose-bytes",
+         "place=after-form;beforeOffset=284;beforeSize=0;afterOffset=284;afterSize=7;", ""},
+        {"a byte at a list's end", With<WaveParts>([](auto& p) { p.infoSpare = Zeros(4); }).Build(),
+         With<WaveParts>([](auto& p) { p.infoSpare = Bytes{0, 0, 0, 1}; }).Build(), {}, "loose-bytes",
+         "place=container-end;beforeOffset=64;beforeSize=4;afterOffset=64;afterSize=4;firstDifference=67;",
+         "compared=true;identical=true;"},
+        {"a non-zero pad byte", With<WaveParts>([](auto& p) { p.afterData = {RawChunk("junk", 3, Bytes{0, 0, 0, 1})}; }).Build(),
+         With<WaveParts>([](auto& p) { p.afterData = {RawChunk("junk", 3, Bytes{0, 0, 0, 2})}; }).Build(), {},
+         "padding-changed", "before=non-zero;after=non-zero;beforeByte=1;afterByte=2;", ""},
+        {"a stored size", base, Text("RIFF") + Le32(376) + Bytes(base.begin() + 8, base.end()), {},
+         "stored-size-changed", "before=276;after=376;", ""},
         {"a line of iXML", withXml("<BWFXML>\n<TAKE>1</TAKE>\n</BWFXML>"), withXml("<BWFXML>\n<TAKE>2</TAKE>\n</BWFXML>"),
          {"--no-audio"}, "line-changed field-changed", "field=xml;beforeLine=2;afterLine=2;before=<TAKE>1</TAKE>;after=<TAKE>2</TAKE>;",
          "compared=false;reason=no-audio;"},

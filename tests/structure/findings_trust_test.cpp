@@ -85,6 +85,8 @@ TEST(FindingsTrust, GoodWritersFilesEarnNoErrorOrFalseWarning) {
         {"ffmpeg's AC-3: nBlockAlign frames nothing", CompressedWave(0x2000, 3840, 6268), {}},
         {"ffmpeg's MP3", CompressedWave(0x0055, 1152, 4388), {}},
         {"ffmpeg's AAC", CompressedWave(0x00FF, 768, 4735), {}},
+        {"GStreamer's A-law and mu-law: no fact, the frames counted by data's size",
+         Riff("WAVE", {Chunk("fmt ", FormatBody(6, 2, 8000, 16000, 2, 8) + Le16(0)), Chunk("data", Zeros(100))}), {}},
         {"ffmpeg -rf64 always: fact 0xFFFFFFFF, the count in ds64",
          Rf64(Ds64Body(4 + 36 + 24 + 12 + 8 + 400, 400, 200), {Chunk("fact", Le32(0xFFFFFFFF))}, 0xFFFFFFFF, 400), {}},
         {"SoundFont whose terminal records have no name",
@@ -155,6 +157,14 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
           {"chunk-truncated", Severity::Error, 60}}},
         {"data's size past a whole form: the size is wrong, the file is not cut", withSizeAt(whole, 654 + 4, 300),
          {{"chunk-past-parent", Severity::Error, 654}}},
+        {"a list's size too large, past the data after it: the list is where",
+         withSizeAt(Riff("WAVE", {Pcm, List("INFO", {Chunk("ICMT", Text("comment"))}), Chunk("data", Zeros(200))}),
+                    36 + 4, 20 + 50),
+         {{"list-size-too-large", Severity::Error, 36}}},
+        {"a list's size one too large, into data's header: no pad byte where the size said",
+         withSizeAt(Riff("WAVE", {Pcm, List("INFO", {Chunk("ICMT", Text("comment"))}), Chunk("data", Zeros(200))}),
+                    36 + 4, 20 + 1),
+         {{"list-size-too-large", Severity::Error, 36}}},
         {"cut on a chunk boundary: the form is where", Bytes(whole.begin(), whole.end() - 208),
          {{"riff-size-too-large", Severity::Error, 0}, {"wave-no-data", Severity::Error, 0}}},
         {"a list's last text without its pad byte, at the end of the file",
@@ -200,6 +210,124 @@ TEST(FindingsTrust, SmallerFaultsAreFound) {
          {{"ds64-too-short", Severity::Error, 12}}},
     };
     for (const TrustCase& c : cases) ExpectExactly(c);
+}
+
+// Readers frame PCM and float by nChannels x bytes per sample: a wrong nBlockAlign is
+// the one finding, and fact, the byte rate and the cue points that agree with the
+// samples are not blamed. fmt at 12, fact after it, then a cue point and data.
+TEST(FindingsTrust, AWrongBlockAlignIsTheOneFinding) {
+    auto wave = [](const Bytes& format, std::size_t dataBytes, std::int64_t cueFrame) {
+        return Riff("WAVE", {Chunk("fmt ", format), Chunk("fact", Le32(100)), CueChunk({cueFrame}),
+                             Chunk("data", Zeros(dataBytes))});
+    };
+    const Expected alignWrong{"fmt-block-align-mismatch", Severity::Error, 12};
+    struct Case {
+        TrustCase trust;
+        const char* frames; // data's, as the tree shows them
+    };
+    const Case cases[] = {
+        {{"PCM, nBlockAlign doubled", wave(FormatBody(1, 1, 8000, 16000, 4, 16), 200, 90), {alignWrong}}, "100"},
+        {{"IEEE float, nBlockAlign doubled", wave(FormatBody(3, 1, 8000, 32000, 8, 32) + Le16(0), 400, 90),
+          {alignWrong}},
+         "100"},
+        {{"nChannels doubled: nAvgBytesPerSec and fact agree with nBlockAlign",
+          wave(FormatBody(1, 2, 8000, 16000, 2, 16), 200, 40), {alignWrong}},
+         "50"},
+        {{"nBlockAlign and nAvgBytesPerSec wrong apart", wave(FormatBody(1, 1, 8000, 24000, 4, 16), 200, 90),
+          {alignWrong, {"fmt-byte-rate-mismatch", Severity::Warning, 12}}},
+         "100"},
+        {{"data whole in nBlockAlign's blocks, not in frames", wave(FormatBody(1, 1, 8000, 16000, 3, 16), 201, 40),
+          {alignWrong}},
+         "100"},
+        {{"data whole in neither", wave(FormatBody(1, 1, 8000, 16000, 4, 16), 203, 40),
+          {alignWrong, {"fact-frames-mismatch", Severity::Warning, 36}, {"data-partial-block", Severity::Warning, 84}}},
+         "101"},
+        {{"fact agreeing with neither framing", wave(FormatBody(1, 1, 8000, 16000, 4, 16), 100, 40),
+          {alignWrong, {"fact-frames-mismatch", Severity::Warning, 36}}},
+         "50"},
+    };
+    for (const Case& c : cases) {
+        ExpectExactly(c.trust);
+        EXPECT_EQ(FieldOf(WalkFields(c.trust.file), "data", "frames"), c.frames) << c.trust.what;
+    }
+}
+
+// fact and ds64's sampleCount against the frames of the data the file holds. Where the
+// walk cuts data short (the file ends inside it, or its size runs past the form), the
+// cut is the cause of any count up to what data's size claims.
+TEST(FindingsTrust, FrameCountsAgainstTheDataHeld) {
+    // 16-bit mono: fmt at 12, fact at 36, data at 48 holding `held` bytes of `claimed`,
+    // then `after`, in a form whose size is whole.
+    auto wave = [](std::int64_t factFrames, std::int64_t claimed, std::size_t held, const Bytes& after = {}) {
+        return Riff("WAVE", {Pcm, Chunk("fact", Le32(factFrames)), RawChunk("data", claimed, Zeros(held)), after});
+    };
+    auto cutAfter = [](const Bytes& file, std::size_t length) { return Bytes(file.begin(), file.begin() + length); };
+    const Expected pastForm{"chunk-past-parent", Severity::Error, 48};
+    const Expected factWrong{"fact-frames-mismatch", Severity::Warning, 36};
+    const Expected countWrong{"ds64-frames-mismatch", Severity::Warning, 12};
+    const std::vector<Expected> cutInData = {{"riff-size-too-large", Severity::Note, 0},
+                                             {"chunk-truncated", Severity::Error, 48}};
+    // ffmpeg -write_peak on: ds64's dataSize takes in the levl chunk after the audio.
+    const Bytes levl = Chunk("levl", Zeros(24));
+    const Bytes peakWave = Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") +
+                           Chunk("ds64", Ds64Body(4 + 36 + 24 + 8 + 200 + 32, 200 + 32, 100)) +
+                           Chunk("fmt ", PcmFormat(1, 8000, 16)) + RawChunk("data", 0xFFFFFFFF, Zeros(200) + levl);
+    const TrustCase cases[] = {
+        {"fact counts what data holds", wave(100, 200, 200), {}},
+        {"fact counts one frame less", wave(99, 200, 200), {factWrong}},
+        {"data's size claims more than the form holds, fact counts what it holds", wave(100, 300, 200), {pastForm}},
+        {"the same with LIST 'INFO' after data, taken into it",
+         wave(100, 300, 200, List("INFO", {Chunk("INAM", Text("name") + Zeros(2))})), {pastForm}},
+        {"fact counts what data's size claims", wave(150, 300, 200), {pastForm}},
+        {"fact counts more than data's size claims", wave(151, 300, 200), {factWrong, pastForm}},
+        {"the file ends inside data, fact counts what it claims", cutAfter(wave(100, 200, 200), 48 + 8 + 120),
+         cutInData},
+        {"the file ends inside data, fact counts fewer than it holds", cutAfter(wave(10, 200, 200), 48 + 8 + 120),
+         cutInData},
+        {"the file ends inside data, fact counts more than it claims", cutAfter(wave(101, 200, 200), 48 + 8 + 120),
+         {{"riff-size-too-large", Severity::Note, 0}, factWrong, {"chunk-truncated", Severity::Error, 48}}},
+        {"RF64: sampleCount contradicts data", Rf64(Ds64Body(4 + 36 + 24 + 8 + 200, 200, 999), {}, 0xFFFFFFFF, 200),
+         {countWrong}},
+        {"RF64: fact of 0xFFFFFFFF defers to a wrong sampleCount, one finding at ds64",
+         Rf64(Ds64Body(4 + 36 + 24 + 12 + 8 + 200, 200, 999), {Chunk("fact", Le32(0xFFFFFFFF))}, 0xFFFFFFFF, 200),
+         {countWrong}},
+        {"RF64: ffmpeg -write_peak on", peakWave, {countWrong}},
+        {"RF64: sampleCount agrees with ds64's dataSize, the walk takes data's 32-bit size",
+         Rf64(Ds64Body(4 + 36 + 24 + 8 + 200, 400, 200), {}, 200, 200), {{"data-size-conflict", Severity::Warning, 72}}},
+        {"RF64: sampleCount 0 counts nothing", Rf64(Ds64Body(4 + 36 + 24 + 8 + 200, 200, 0), {}, 0xFFFFFFFF, 200), {}},
+        {"RF64: the count of a float file",
+         Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") + Chunk("ds64", Ds64Body(4 + 36 + 26 + 8 + 400, 400, 100)) +
+             Chunk("fmt ", FormatBody(3, 1, 8000, 32000, 4, 32) + Le16(0)) + RawChunk("data", 0xFFFFFFFF, Zeros(400)),
+         {}},
+    };
+    for (const TrustCase& c : cases) ExpectExactly(c);
+}
+
+// tableLength against the entries ds64 has room for (12 bytes each, after 28).
+TEST(FindingsTrust, Ds64TableLength) {
+    auto withTable = [](std::int64_t tableLength, const Bytes& entries) {
+        std::uint64_t formSize = 4 + 36 + entries.size() + 24 + 8 + 200;
+        return Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") +
+               Chunk("ds64", Le64(formSize) + Le64(200) + Le64(100) + Le32(tableLength) + entries) +
+               Chunk("fmt ", PcmFormat(1, 8000, 16)) + RawChunk("data", 0xFFFFFFFF, Zeros(200));
+    };
+    const Bytes entry = Text("junk") + Le64(4);
+    const Expected tableShort{"ds64-table-short", Severity::Error, 12};
+    const TrustCase cases[] = {
+        {"tableLength 1, no entry", withTable(1, {}), {tableShort}},
+        {"tableLength 2, one entry", withTable(2, entry), {tableShort}},
+        {"tableLength 1, one entry", withTable(1, entry), {}},
+        {"tableLength 0, one entry's room", withTable(0, entry), {}},
+    };
+    for (const TrustCase& c : cases) ExpectExactly(c);
+}
+
+// A fmt too short for its fields is there: one error, at fmt.
+TEST(FindingsTrust, AShortFormatIsNotAMissingOne) {
+    const Bytes waveFormat14 = Le16(6) + Le16(1) + Le32(8000) + Le32(8000) + Le16(1); // without wBitsPerSample
+    ExpectExactly({"A-law's 14-byte fmt",
+                   Riff("WAVE", {Chunk("fmt ", waveFormat14), Chunk("fact", Le32(200)), Chunk("data", Zeros(200))}),
+                   {{"fmt-too-short", Severity::Error, 12}}});
 }
 
 // PCM's fmt is 16 bytes, or 18 with cbSize 0; anything else, at fmt (12), data after it.

@@ -102,7 +102,7 @@ TEST(FormChecks, WaveFindings) {
          Severity::Error, "fmt "},
         {"data-partial-block", Riff("WAVE", {pcm, Chunk("data", Zeros(201))}), Severity::Warning, "data"},
         {"fact-frames-mismatch", Wave({Chunk("fact", Le32(99))}), Severity::Warning, "fact"},
-        {"fact-missing", Riff("WAVE", {Chunk("fmt ", FormatBody(6, 1, 8000, 8000, 1, 8)), Chunk("data", Zeros(100))}),
+        {"fact-missing", Riff("WAVE", {Chunk("fmt ", FormatBody(0x31, 1, 8000, 1625, 65, 0)), Chunk("data", Zeros(130))}),
          Severity::Warning, "fmt "},
         {"cue-beyond-end", Wave({}, {CueChunk({50, 101})}), Severity::Warning, "cue "},
         {"cue-count-mismatch", Wave({}, {Chunk("cue ", Le32(2) + Le32(1) + Le32(0) + Text("data") + Zeros(12))}),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "structure/form_bytes.h"
 #include "structure/recorder.h"
 #include "support/temp_dir.h"
 
@@ -235,6 +236,22 @@ TEST(StructureWalk, ResyncReadsInProportionToTheBytesItScans) {
     structure::WalkStructure(*source, walk);
     EXPECT_EQ(walk.chunks.size(), 4001u);
     EXPECT_LE(source->BytesFetched(), 2 * file.size());
+}
+
+TEST(StructureWalk, ResyncPassesOverACuePointsEmptyData) {
+    // fact at 38 claims 8 bytes where it holds 4: the walk lands inside cue (at 50), whose
+    // point names "data" with a dwChunkStart of 0 at 70. Taken as a chunk, that empty
+    // "data" would read as a placeholder and swallow the real data at 86.
+    Bytes file = Riff("WAVE", {Chunk("fmt ", FormatBody(3, 1, 8000, 32000, 4, 32) + Le16(0)),
+                               RawChunk("fact", 8, Le32(100)), CueChunk({90}), Chunk("data", Zeros(400))});
+    Recorder walk = WalkBytes(file);
+    auto data = std::find_if(walk.chunks.begin(), walk.chunks.end(), [](const SeenChunk& c) { return c.id == "data"; });
+    ASSERT_NE(data, walk.chunks.end());
+    EXPECT_EQ(data->offset, 86u);
+    EXPECT_EQ(data->size, 400u);
+    EXPECT_TRUE(std::none_of(walk.findings.begin(), walk.findings.end(),
+                             [](const structure::Finding& f) { return f.code == "size-placeholder"; }))
+        << Codes(walk.findings);
 }
 
 TEST(StructureWalk, TextsFromAFileAreItsBytesWhereverTheReadBufferEnds) {

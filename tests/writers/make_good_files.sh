@@ -230,6 +230,11 @@ make_gstreamer() {
   gst audio/x-raw,format=F32LE,channels=1 ! wavenc ! filesink location="$d/f32.wav" || return 1
   gst audio/x-raw,format=S16LE,channels=6 ! wavenc ! filesink location="$d/s16-6ch.wav" || return 1
   gst audio/x-raw,format=U8,channels=1 ! wavenc ! filesink location="$d/u8.wav" || return 1
+  # A-law and mu-law without a fact chunk: their frames follow from data's size.
+  if gst-inspect-1.0 alawenc >/dev/null 2>&1 && gst-inspect-1.0 mulawenc >/dev/null 2>&1; then
+    gst alawenc ! wavenc ! filesink location="$d/alaw.wav" || return 1
+    gst mulawenc ! wavenc ! filesink location="$d/mulaw.wav" || return 1
+  fi
   # Its INFO texts, from tags.
   if gst-inspect-1.0 taginject >/dev/null 2>&1; then
     gst taginject tags="title=Title,artist=Artist" ! wavenc ! filesink location="$d/tagged.wav" || return 1
