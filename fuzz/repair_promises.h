@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <span>
@@ -13,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "repair/apply_memory.h"
+#include "repair/chunk_bytes.h"
 #include "repair/plan.h"
 #include "repair/unmended.h"
 #include "structure/findings.h"
@@ -67,6 +70,42 @@ inline std::optional<std::uint64_t> ByteLeftOut(const repair::Plan& plan) {
     return std::nullopt;
 }
 
+// The first IN byte that a new value replaced and that was no field repair may
+// rewrite: the size of a chunk whose ID looks like one (not four ID characters taken
+// for a size), the form's ID, a JUNK made ds64, or the fields of ds64 and fact. An ID
+// or audio byte overwritten is lost, whatever OUT.rest holds.
+inline std::optional<std::uint64_t> ByteOverwritten(const repair::Plan& plan, structure::ByteSource& source) {
+    auto idAt = [&](std::uint64_t at) {
+        std::vector<std::uint8_t> bytes = source.Bytes(at, 4);
+        return bytes.size() == 4 ? IdAt(bytes.data()) : FourCC();
+    };
+    auto bodyOf = [&](std::uint64_t at, std::initializer_list<FourCC> ids) {
+        return at >= 8 && std::find(ids.begin(), ids.end(), idAt(at - 8)) != ids.end();
+    };
+    for (const repair::Piece& piece : plan.pieces) {
+        if (piece.copy || piece.sourceLength == 0) continue;
+        std::vector<std::uint8_t> old = source.Bytes(piece.source, piece.sourceLength);
+        bool header = piece.sourceLength == 8 && piece.literal.size() == 8;
+        FourCC id = idAt(piece.source);
+        // The form's and ds64's headers stand where they must: their sizes are sizes.
+        bool fixedPlace = piece.source == 0 || id == FourCC("ds64");
+        bool sizeLooksLikeId = header && !fixedPlace && repair::LooksLikeId(IdAt(old.data() + 4)) &&
+                               LittleU32(old.data() + 4) > plan.inLength;
+        bool junkToDs64 = header && repair::IsJunk(id) && IdAt(piece.literal.data()) == FourCC("ds64");
+        // The rest of a JUNK whose first 36 bytes became ds64 gets a header of its own.
+        bool junkRest = header && piece.source >= 36 && repair::IsJunk(idAt(piece.source - 36));
+        bool fields = !header && bodyOf(piece.source, {FourCC("ds64"), FourCC("JUNK"), FourCC("junk"), FourCC("fact")});
+        for (std::size_t i = 0; i < old.size() && i < piece.literal.size(); ++i) {
+            if (old[i] == piece.literal[i]) continue;
+            std::uint64_t at = piece.source + i;
+            bool allowed = fields || junkRest || (header && i < 4 && (piece.source == 0 || junkToDs64)) ||
+                           (header && i >= 4 && repair::LooksLikeId(id) && !sizeLooksLikeId);
+            if (!allowed) return at;
+        }
+    }
+    return std::nullopt;
+}
+
 // Why the repair of `in` broke a promise, or nothing.
 inline std::optional<std::string> BrokenRepairPromise(std::span<const std::uint8_t> in) {
     structure::ByteSource source = structure::ByteSource::FromMemory(in);
@@ -76,6 +115,9 @@ inline std::optional<std::string> BrokenRepairPromise(std::span<const std::uint8
     if (changed != plan.Needed()) return std::string("the changes listed and the bytes written disagree");
     if (std::optional<std::uint64_t> lost = ByteLeftOut(plan)) {
         return "IN's byte at " + std::to_string(*lost) + " is neither in OUT nor in OUT.rest";
+    }
+    if (std::optional<std::uint64_t> overwritten = ByteOverwritten(plan, source)) {
+        return "IN's byte at " + std::to_string(*overwritten) + " was overwritten, and it was no size field";
     }
     repair::RepairedBytes repaired = repair::ApplyInMemory(plan, source);
     if (repaired.out.size() != plan.outLength) return std::string("OUT's length is not the plan's");

@@ -14,12 +14,20 @@ namespace {
 
 constexpr std::size_t BlockAlignOffset = 12;
 constexpr std::size_t SubFormatOffset = 24;
+constexpr std::size_t ExtraSizeOffset = 16;
+constexpr std::size_t SamplesPerBlockOffset = 18;
 
 } // namespace
 
 bool FrameFormat::FramedInBlocks() const { return layouts::wave::IsFramedInBlocks(formatTag); }
 
 bool FrameFormat::Uncompressed() const { return layouts::wave::IsUncompressed(formatTag); }
+
+std::optional<std::uint64_t> FrameFormat::MostFrames(std::uint64_t blocks) const {
+    if (Uncompressed()) return blocks;
+    if (samplesPerBlock == 0) return std::nullopt;
+    return blocks * samplesPerBlock;
+}
 
 std::optional<FrameFormat> ReadFrameFormat(structure::ByteSource& source, const structure::Chunk& format) {
     if (format.size < layouts::wave::WaveFormatSize) return std::nullopt;
@@ -34,6 +42,11 @@ std::optional<FrameFormat> ReadFrameFormat(structure::ByteSource& source, const 
     if (result.formatTag == layouts::wave::FormatExtensible && held >= layouts::wave::WaveFormatExtensibleSize) {
         SubFormat subFormat = ClassifySubFormat(body.data() + SubFormatOffset);
         if (subFormat.family == SubFormatFamily::Standard) result.formatTag = subFormat.tag;
+    }
+    // Both ADPCMs give the frames of a block first in their extra bytes.
+    bool adpcm = result.formatTag == layouts::wave::FormatMsAdpcm || result.formatTag == layouts::wave::FormatImaAdpcm;
+    if (adpcm && held >= SamplesPerBlockOffset + 2 && LittleU16(body.data() + ExtraSizeOffset) >= 2) {
+        result.samplesPerBlock = LittleU16(body.data() + SamplesPerBlockOffset);
     }
     if (result.blockAlign == 0) return std::nullopt;
     return result;

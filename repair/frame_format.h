@@ -13,11 +13,14 @@ namespace marlith::repair {
 struct FrameFormat {
     std::uint16_t formatTag = 0; // the sub-format's for WAVE_FORMAT_EXTENSIBLE
     std::uint16_t blockAlign = 0;
+    std::uint16_t samplesPerBlock = 0; // Microsoft and IMA ADPCM: frames in each block (0: not given)
 
     // PCM, IEEE float, A-law, mu-law, the ADPCMs and GSM 6.10: data is whole blocks.
     bool FramedInBlocks() const;
     // Integer PCM and IEEE float: a block is a frame.
     bool Uncompressed() const;
+    // The most frames `blocks` whole blocks hold, where the format says.
+    std::optional<std::uint64_t> MostFrames(std::uint64_t blocks) const;
 };
 
 // The format of the fmt chunk `format`; nothing when it is too short or nBlockAlign is 0.

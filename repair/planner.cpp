@@ -13,6 +13,7 @@
 #include "repair/frame_format.h"
 #include "repair/like_template.h"
 #include "repair/plan.h"
+#include "repair/tree_reread.h"
 #include "structure/fields/ds64.h"
 #include "structure/text.h"
 
@@ -37,7 +38,7 @@ constexpr std::uint64_t Ds64Offset = ChunkHeaderSize + TypeSize;
 constexpr std::string_view SizeCodes[] = {
     "riff-size-placeholder", "riff-size-too-large", "riff-size-too-small", "riff-size-wrapped",
     "size-placeholder",      "size-wrapped",        "chunk-truncated",     "chunk-past-parent",
-    "ds64-size-mismatch",    "ds64-missing",
+    "ds64-size-mismatch",    "ds64-missing",        "data-size-conflict",
 };
 
 // What the WAVE form's chunks tell before any is written.
@@ -50,8 +51,10 @@ struct WaveFacts {
 
 class Planner {
 public:
-    Planner(structure::ByteSource& source, const WalkedFile& file, bool rf64, const LikeTemplate* like)
+    Planner(structure::ByteSource& source, const WalkedFile& file, const Reread& reread, bool rf64,
+            const LikeTemplate* like)
         : source_(source), file_(file), rf64_(rf64), like_(like) {
+        plan_.changes = reread.changes;
         for (const structure::Finding& finding : file.findings) codes_[finding.offset].push_back(finding.code);
     }
 
@@ -237,6 +240,11 @@ private:
             std::uint64_t size = std::max<std::uint64_t>(old.size, Ds64FixedSize);
             ds64Size_ = size;
             Literal(ChunkHeader(FourCC("ds64"), size), old.offset, ChunkHeaderSize);
+            std::uint64_t old32 = ReadU32(old.offset + 4);
+            if (old.size >= Ds64FixedSize && old32 != size) {
+                Changed(old.offset, SizeCode(old.offset, "size-updated"),
+                        "ds64 size from " + GroupedNumber(old32) + " to " + GroupedNumber(size));
+            }
             ds64Body_ = Literal(std::vector<std::uint8_t>(Ds64FixedSize), old.offset + ChunkHeaderSize,
                                 std::min<std::uint64_t>(old.size, Ds64FixedSize));
             if (old.size > Ds64FixedSize) Copy(old.offset + ChunkHeaderSize + Ds64FixedSize, old.size - Ds64FixedSize);
@@ -409,6 +417,23 @@ private:
                  "the chunk '" + ChunkIdText(node.chunk.id) + "', whose ID is not printable");
             return;
         }
+        if (MisreadHeader(node.chunk)) {
+            // Its "size" is other bytes: writing one there would overwrite them.
+            std::uint64_t length = EndInSource(node.chunk) - node.chunk.offset;
+            std::string what = "bytes read as the chunk '" + ChunkIdText(node.chunk.id) + "', whose size is no chunk's";
+            if (full_) {
+                Rest(node.chunk.offset, length, SizeCode(node.chunk.offset, "chunk-past-parent"), what);
+            } else {
+                Copy(node.chunk.offset, length);
+                Noted(node.chunk.offset, SizeCode(node.chunk.offset, "chunk-past-parent"), what + ", left as they are");
+            }
+            return;
+        }
+        if (full_ && !node.container && node.chunk.id == FourCC("LIST")) {
+            Rest(node.chunk.offset, EndInSource(node.chunk) - node.chunk.offset, "list-too-small",
+                 "the LIST of " + ByteCount(node.chunk.size) + ", which has no room for its list type");
+            return;
+        }
         if (node.container) {
             EmitContainer(node);
         } else if (full_) {
@@ -416,6 +441,16 @@ private:
         } else {
             EmitLeafAsItIs(node);
         }
+    }
+
+    // A header whose size the file does not hold, and whose ID does not look like one
+    // or whose size is four ID characters larger than the file: bytes the walk took
+    // for a header after a misread size.
+    bool MisreadHeader(const Chunk& chunk) {
+        if (chunk.size == chunk.storedSize) return false;
+        std::array<std::uint8_t, 4> size{};
+        source_.ReadAt(chunk.offset + 4, size);
+        return !LooksLikeId(chunk.id) || (LooksLikeId(IdAt(size.data())) && chunk.storedSize > source_.Length());
     }
 
     void EmitContainer(const ChunkNode& node) {
@@ -500,11 +535,20 @@ private:
         return size;
     }
 
+    // ADPCM: the most frames data's whole blocks hold; a count past them, left by a
+    // file cut short, comes down to it.
+    std::optional<std::uint64_t> MostCompressedFrames() const {
+        if (!wave_.format || wave_.format->Uncompressed() || !wave_.firstData) return std::nullopt;
+        return wave_.format->MostFrames(wave_.dataSize / wave_.format->blockAlign);
+    }
+
     // fact's count set to the frames of data, for formats whose data gives it.
     void EmitFactBody(const ChunkNode& node, std::uint64_t size) {
         std::uint64_t body = node.chunk.offset + ChunkHeaderSize;
         std::uint64_t old = ReadU32(body);
         std::optional<std::uint64_t> frames = Frames();
+        std::optional<std::uint64_t> most = MostCompressedFrames();
+        if (most && old > *most) frames = most;
         // In RF64 a count of 0xFFFFFFFF defers to ds64's sampleCount, which is set.
         bool deferred = rf64_ && old == NoSize32;
         if (!frames || deferred || old == std::min(*frames, NoSize32)) {
@@ -517,7 +561,8 @@ private:
         Literal(std::move(bytes), body, 4);
         Copy(body + 4, size - 4);
         Changed(node.chunk.offset, "fact-frames-mismatch",
-                "fact's dwSampleLength from " + GroupedNumber(old) + " to " + GroupedNumber(count) + ", the frames data holds");
+                "fact's dwSampleLength from " + GroupedNumber(old) + " to " + GroupedNumber(count) + ", the " +
+                    (most ? "most " : "") + "frames data holds");
     }
 
     void ReportSize(const Chunk& chunk, std::uint64_t old32, std::uint64_t size32, std::uint64_t size,
@@ -680,6 +725,7 @@ bool HasTopLevelData(const ChunkNode& form) {
 
 Plan PlanRepair(structure::ByteSource& source, const LikeTemplate* like) {
     WalkedFile file = WalkTree(source);
+    Reread reread = RereadForm(source, file);
     bool wave = file.form && file.form->chunk.type == FourCC("WAVE") && HasTopLevelData(*file.form);
     if (like && !wave) return PlanFromTemplate(source, *like);
     if (!file.form) return Plan{.cannot = NotRiff(file)};
@@ -689,11 +735,12 @@ Plan PlanRepair(structure::ByteSource& source, const LikeTemplate* like) {
     if (file.form->chunk.size < TypeSize) {
         return Plan{.cannot = "the form's size, " + ByteCount(file.form->chunk.size) + ", leaves no room for its type"};
     }
+    if (reread.cannot) return Plan{.cannot = reread.cannot};
     bool rf64 = file.form->chunk.id != FourCC("RIFF");
-    Planner planner(source, file, rf64, like);
+    Planner planner(source, file, reread, rf64, like);
     Plan plan = planner.Run();
     if (!rf64 && planner.NeedsRf64() && !plan.cannot) {
-        Planner wide(source, file, true, like);
+        Planner wide(source, file, reread, true, like);
         plan = wide.Run();
     }
     return plan;

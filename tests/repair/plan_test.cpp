@@ -47,6 +47,26 @@ Bytes WithFormSize(Bytes form, std::int64_t size) {
     return form;
 }
 
+// A LIST 'INFO' of two items (28 bytes), its size as given.
+const Bytes InfoBody = Text("INFO") + Chunk("INAM", Text("abcd")) + Chunk("ICMT", Text("xyz"));
+const Bytes Info = Chunk("LIST", InfoBody);
+Bytes InfoSized(std::int64_t size) { return RawChunk("LIST", size, InfoBody); }
+
+// Mono IMA ADPCM: 256-byte blocks of 505 frames.
+const Bytes ImaFmt = Chunk("fmt ", Le16(0x11) + Le16(1) + Le32(8000) + Le32(4055) + Le16(256) + Le16(4) + Le16(2) + Le16(505));
+
+// `file` with the size of its LIST of type `type` set to `size`.
+Bytes WithListSize(Bytes file, std::string_view type, std::int64_t size) {
+    Bytes header = Text("LIST");
+    for (auto at = file.begin(); (at = std::search(at, file.end(), header.begin(), header.end())) != file.end(); ++at) {
+        if (Bytes(at + 8, at + 12) != Text(type)) continue;
+        Bytes field = Le32(size);
+        std::copy(field.begin(), field.end(), at + 4);
+        break;
+    }
+    return file;
+}
+
 struct Case {
     const char* name;
     Bytes in;
@@ -61,6 +81,10 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 std::vector<Case> Cases() {
     Bytes audio399 = Audio(399);
     Bytes audio402 = Audio(402);
+    Bytes audio600 = Audio(600);
+    Bytes withList = Riff("WAVE", {Fmt, Data, Info});
+    Bytes bank = SoundFontParts().Build();
+    Bytes dls = DlsParts().Build();
     return {
         {"FormSizeZero", RawChunk("RIFF", 0, WaveBody({Fmt, Data})), Good, {}, {"riff-size-placeholder"}},
         {"InterruptedRecording",
@@ -102,6 +126,43 @@ std::vector<Case> Cases() {
          Bytes(audio402.begin() + 400, audio402.end()),
          {"riff-size-placeholder", "data-partial-block", "fact-frames-mismatch", "fmt-after-data", "pad-byte-missing"},
          true},
+        // A LIST whose size is wrong takes the size of its items; data after it stays.
+        {"ListSizeTwoTooLarge", Riff("WAVE", {Fmt, InfoSized(30), Data}), Riff("WAVE", {Fmt, Info, Data}), {},
+         {"size-updated"}},
+        {"ListSizeOneTooLarge", Riff("WAVE", {Fmt, InfoSized(29), Data}), Riff("WAVE", {Fmt, Info, Data}), {},
+         {"size-updated"}},
+        {"ListSizeZero", Riff("WAVE", {Fmt, InfoSized(0), Data}), Riff("WAVE", {Fmt, Info, Data}), {},
+         {"size-updated"}},
+        {"ListSizePlaceholder", Riff("WAVE", {Fmt, InfoSized(0xFFFFFFFF), Data}), Riff("WAVE", {Fmt, Info, Data}), {},
+         {"size-placeholder"}},
+        {"ListTooSmallForItsLastItem", Riff("WAVE", {Fmt, InfoSized(26), Data}), Riff("WAVE", {Fmt, Info, Data}), {},
+         {"size-updated"}},
+        // The walk takes the LIST's header for audio and its list type for a header
+        // whose size is INAM: that header goes to OUT.rest, never gets a size written.
+        {"DataSizeEightTooLargeBeforeList", Riff("WAVE", {Fmt, RawChunk("data", 408, Audio(400)), Info}),
+         Riff("WAVE", {Fmt, Chunk("data", Audio(400) + Text("LIST") + Le32(28))}), InfoBody,
+         {"size-updated", "chunk-past-parent"}},
+        // Cut inside the LIST's type: no room for one, so the LIST goes whole.
+        {"CutInsideTrailingListType",
+         Bytes(withList.begin(), withList.begin() + 44 + 400 + 10), Good,
+         Text("LIST") + Le32(28) + Text("IN"), {"riff-size-too-large", "list-too-small"}},
+        {"FmtAfterPlaceholderData",
+         RawChunk("RIFF", 0xFFFFFFFF, WaveBody({RawChunk("data", 0xFFFFFFFF, Audio(400)), Fmt})), Good, {},
+         {"riff-size-placeholder", "size-placeholder", "fmt-after-data"}},
+        // ds64's dataSize is what the file holds, data's 32-bit size a stray value.
+        {"Rf64DataSizeConflict", Rf64(Rf64FormSize, 400, 100, {Fmt, RawChunk("data", 123, Audio(400))}),
+         Rf64(Rf64FormSize, 400, 100, {Fmt, Rf64Data}), {}, {"data-size-conflict"}},
+        {"ImaAdpcmCutKeepsNoFrameCountPastItsBlocks",
+         Riff("WAVE", {ImaFmt, Chunk("fact", Le32(1515)), Chunk("data", audio600)}),
+         Riff("WAVE", {ImaFmt, Chunk("fact", Le32(1010)), Chunk("data", Audio(512))}),
+         Bytes(audio600.begin() + 512, audio600.end()),
+         {"size-updated", "fact-frames-mismatch", "data-partial-block", "data-partial-block"}},
+        // A bank's LIST sizes come from the chunks they hold, up to the next list of the form.
+        {"SoundFontPresetListSizeZero", WithListSize(bank, "pdta", 0), bank, {}, {"size-updated"}},
+        {"SoundFontSampleListTooSmall", WithListSize(bank, "sdta", 112), bank, {}, {"size-updated"}},
+        {"SoundFontSampleListTooLarge", WithListSize(bank, "sdta", 232), bank, {}, {"size-updated"}},
+        {"DlsWavePoolSizeZero", WithListSize(dls, "wvpl", 0), dls, {}, {"size-updated"}},
+        {"DlsWavePoolTooSmall", WithListSize(dls, "wvpl", 10), dls, {}, {"size-updated"}},
         {"SoundFontFormSize", WithFormSize(SoundFontParts().Build(), 0), SoundFontParts().Build(), {},
          {"riff-size-placeholder"}},
         {"DlsFormSize", WithFormSize(DlsParts().Build(), 0xFFFFFFFF), DlsParts().Build(), {}, {"riff-size-placeholder"}},
@@ -183,6 +244,64 @@ TEST(Repair, SoundFontLeavesAreReportedNotChanged) {
     // shdr's own header is as it was; the form's and pdta's sizes now end with the file.
     EXPECT_EQ(Bytes(repaired.out.begin() + 4, repaired.out.begin() + 8), Le32(static_cast<std::int64_t>(cut.size() - 8)));
     EXPECT_FALSE(fuzz::BrokenRepairPromise(cut));
+}
+
+// Where two readings of the file hold, or none, a repair would be a guess.
+TEST(Repair, RefusesDataSizesThatDisagreeWithoutAnAnswer) {
+    const Bytes both = Rf64(Rf64FormSize + 8, 408, 102, {Fmt, RawChunk("data", 400, Audio(400)), Chunk("xtra", {})});
+    const Bytes neither = Rf64(Rf64FormSize, 300, 75, {Fmt, RawChunk("data", 123, Audio(400))});
+    for (const Bytes& in : {both, neither}) {
+        structure::ByteSource source = structure::ByteSource::FromMemory(in);
+        repair::Plan plan = repair::PlanRepair(source);
+        ASSERT_TRUE(plan.cannot);
+        EXPECT_NE(plan.cannot->find("ds64's dataSize"), std::string::npos) << *plan.cannot;
+    }
+}
+
+// Headers read where a size went wrong, as a fuzzer finds them: whatever OUT holds, the
+// promises hold (no byte but a size overwritten, nothing to repair in OUT again).
+TEST(Repair, KeepsItsPromisesWhereHeadersWereMisread) {
+    const Bytes ds64 = Le64(Rf64FormSize) + Le64(400) + Le64(100) + Le32(0);
+    const Bytes rows[] = {
+        // An ID that is none, with a placeholder size.
+        RawChunk("RIFF", 0xFFFFFFFF, WaveBody({Fmt, RawChunk("d~ta", 0xFFFFFFFF, Audio(139))})),
+        // A file cut in a LIST item whose size is four ID characters.
+        RawChunk("RIFF", 5000, WaveBody({Fmt, RawChunk("LIST", 10, Text("INFO") + RawChunk("INAM", 0x43434343, Text("abc"))),
+                                         Data})),
+        // ds64's own size 0xFFFFFFFF: rewritten, and said so.
+        RawChunk("RF64", 0xFFFFFFFF, WaveBody({RawChunk("ds64", 0xFFFFFFFF, ds64), Fmt, Rf64Data})),
+        // ds64's dataSize short of a placeholder data followed by fmt.
+        Rf64(0, 100, 0, {Rf64Data, Fmt}),
+    };
+    for (const Bytes& in : rows) {
+        std::optional<std::string> broken = fuzz::BrokenRepairPromise(in);
+        EXPECT_FALSE(broken) << *broken;
+    }
+}
+
+// Every fixture above: each byte of IN is in OUT or OUT.rest, and the bytes a new
+// value replaced were size fields.
+TEST(Repair, AccountsForEveryByteOfEveryFixture) {
+    std::vector<Bytes> fixtures;
+    for (const Case& c : Cases()) fixtures.push_back(c.in);
+    for (const Bytes& in : {Good, Riff("WAVE", {Fmt, RawChunk("xtra", 3, Text("abc") + Bytes{0x55}), Data}),
+                            SoundFontParts().Build(), DlsParts().Build()}) {
+        fixtures.push_back(in);
+    }
+    for (const Bytes& in : fixtures) {
+        structure::ByteSource source = structure::ByteSource::FromMemory(in);
+        repair::Plan plan = repair::PlanRepair(source);
+        if (plan.cannot) continue;
+        std::optional<std::uint64_t> lost = fuzz::ByteLeftOut(plan);
+        EXPECT_FALSE(lost) << "byte " << *lost << " of a " << in.size() << "-byte fixture";
+        std::optional<std::uint64_t> overwritten = fuzz::ByteOverwritten(plan, source);
+        EXPECT_FALSE(overwritten) << "byte " << *overwritten << " of a " << in.size() << "-byte fixture";
+        // OUT.rest holds IN's bytes, range after range.
+        repair::RepairedBytes repaired = repair::ApplyInMemory(plan, source);
+        Bytes expected;
+        for (const repair::RestRange& range : plan.rest) expected = expected + source.Bytes(range.source, range.length);
+        EXPECT_EQ(repaired.rest, expected);
+    }
 }
 
 TEST(Repair, RefusesWhatIsNoRiffFile) {

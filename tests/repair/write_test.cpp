@@ -261,5 +261,51 @@ TEST(LargeFiles, WrappedRiffBecomesSparseRf64) {
     }
 }
 
+// Sparse files past 4 GiB whose data size alone does not say where the audio ends:
+// the audio runs on to the end (placeholder sizes), or to a LIST 4 GiB past where
+// the wrapped size says. OUT is RF64 with all of it, and nothing left out.
+TEST(LargeFiles, DataTakesAllItsAudioPastFourGiB) {
+    constexpr std::uint64_t FiveGiB = std::uint64_t{5} << 30;
+    const Bytes list = List("INFO", {Chunk("INAM", Text("abcd"))});
+    struct Row {
+        const char* name;
+        std::int64_t formSize32;
+        std::int64_t dataSize32;
+        std::uint64_t audio;
+        Bytes after;
+    };
+    const Row rows[] = {
+        {"placeholders.wav", 0xFFFFFFFF, 0xFFFFFFFF, FiveGiB, {}},
+        {"wrapped.wav", static_cast<std::int64_t>((4 + 24 + 8 + SparseWave::AudioSize + list.size()) & 0xFFFFFFFF),
+         static_cast<std::int64_t>(SparseWave::AudioSize & 0xFFFFFFFF), SparseWave::AudioSize, list},
+    };
+    TempDir dir;
+    for (const Row& row : rows) {
+        Bytes head = RawChunk("RIFF", row.formSize32, Text("WAVE") + Fmt) + RawChunk("data", row.dataSize32);
+        std::filesystem::path in = dir.Write(row.name, head);
+        int fd = open(in.c_str(), O_WRONLY);
+        Bytes tail = Text("AUDIOEND") + row.after;
+        std::uint64_t end = head.size() + row.audio;
+        EXPECT_EQ(pwrite(fd, tail.data(), tail.size(), static_cast<off_t>(end - 8)), static_cast<ssize_t>(tail.size()));
+        close(fd);
+        repair::Plan plan = PlanOf(in);
+        ASSERT_FALSE(plan.cannot) << row.name;
+        EXPECT_FALSE(fuzz::ByteLeftOut(plan)) << row.name;
+        EXPECT_EQ(plan.RestLength(), 0u) << row.name;
+        std::filesystem::path out = dir.path() / (std::string("out.") + row.name);
+        ASSERT_FALSE(repair::WriteRepair(plan, in, out, {}));
+        std::string whyNot;
+        std::optional<structure::ByteSource> repaired = structure::ByteSource::OpenFile(out, whyNot);
+        ASSERT_TRUE(repaired);
+        EXPECT_EQ(repaired->Bytes(0, 4), Text("RF64")) << row.name;
+        EXPECT_EQ(repaired->Bytes(28, 8), Le64(row.audio)) << row.name << ": ds64's dataSize";
+        for (const structure::Finding& finding : structure::CollectFindings(*repaired)) {
+            EXPECT_EQ(finding.severity, structure::Severity::Note) << row.name << ": " << finding.code << ": " << finding.message;
+        }
+        std::filesystem::remove(in);
+        std::filesystem::remove(out);
+    }
+}
+
 } // namespace
 } // namespace marlith::test
