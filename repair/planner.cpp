@@ -23,6 +23,7 @@ namespace {
 
 using layouts::riff::ChunkHeaderSize;
 using layouts::riff::Ds64FixedSize;
+using layouts::riff::NoSize32;
 using layouts::riff::TypeSize;
 using structure::ByteCount;
 using structure::Chunk;
@@ -30,7 +31,6 @@ using structure::ChunkIdText;
 using structure::GroupedNumber;
 using structure::Padding;
 
-constexpr std::uint64_t NoSize32 = 0xFFFFFFFF; // RF64's "see ds64"
 constexpr std::uint64_t Ds64Offset = ChunkHeaderSize + TypeSize;
 
 // The findings on a size that the new size repairs; the first found at a chunk names

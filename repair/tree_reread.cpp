@@ -17,12 +17,12 @@ namespace marlith::repair {
 namespace {
 
 using layouts::riff::ChunkHeaderSize;
+using layouts::riff::NoSize32;
 using layouts::riff::TypeSize;
 using structure::ByteCount;
 using structure::GroupedNumber;
 using structure::Padding;
 
-constexpr std::uint64_t NoSize32 = 0xFFFFFFFF;
 constexpr std::uint64_t Wrap = std::uint64_t{1} << 32;
 // How far from the end of a placeholder data a fmt written after the audio is looked for.
 constexpr std::uint64_t FormatSearchWindow = 64 * 1024;

@@ -21,11 +21,11 @@ namespace {
 using layouts::riff::ChunkHeaderSize;
 using layouts::riff::Ds64EntrySize;
 using layouts::riff::Ds64FixedSize;
+using layouts::riff::NoSize32;
 using structure::ByteCount;
 using structure::GroupedNumber;
 
 constexpr std::uint64_t FormHeaderSize = ChunkHeaderSize + layouts::riff::TypeSize;
-constexpr std::uint64_t NoSize32 = 0xFFFFFFFF; // RF64's "see ds64"
 constexpr std::size_t ChannelsOffset = 2;
 constexpr std::size_t BlockAlignOffset = 12;
 

@@ -23,8 +23,9 @@ namespace marlith::structure {
 
 namespace {
 
+using layouts::riff::NoSize32;
 using layouts::riff::TypeSize;
-constexpr std::uint64_t NoSize32 = 0xFFFFFFFF;
+
 // A resynchronising scan looks this far for the next chunk header, then gives up on the
 // rest of the container: damage in a huge file costs a bounded read.
 constexpr std::uint64_t ResyncWindow = 1 << 20;

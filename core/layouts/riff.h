@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace marlith::layouts::riff {
 
@@ -19,6 +20,8 @@ inline constexpr std::size_t Ds64FixedSize = 28;
 // The three sizes alone, as some writers leave ds64 (without tableLength).
 inline constexpr std::size_t Ds64SizesSize = 24;
 inline constexpr std::size_t Ds64EntrySize = 12;
+// The 32-bit size of an RF64 or BW64 chunk whose true size ds64 gives.
+inline constexpr std::uint64_t NoSize32 = 0xFFFFFFFF;
 
 // Character set (CSET) of LIST 'INFO': wCodePage, wCountryCode, wLanguage, wDialect.
 inline constexpr std::size_t CharacterSetSize = 8;
