@@ -262,9 +262,9 @@ void DecodeData(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
         }
     }
     // Whole in nBlockAlign's blocks where they disagree with the frames:
-    // fmt-block-align-mismatch is the cause.
-    bool partial = chunk.size % blockSize != 0 &&
-                   (format.blockAlign == 0 || format.blockAlign == blockSize || chunk.size % format.blockAlign != 0);
+    // fmt-block-align-mismatch is the cause; an nBlockAlign of 0 is fmt-zero-field's.
+    bool partial = format.blockAlign != 0 && chunk.size % blockSize != 0 &&
+                   (format.blockAlign == blockSize || chunk.size % format.blockAlign != 0);
     if (format.FramedInBlocks() && !cut && partial) {
         ctx.Report(chunk, Severity::Warning, "data-partial-block",
                    "data holds " + GroupedNumber(chunk.size) + " bytes, not a whole number of " +
