@@ -119,6 +119,9 @@ inline std::optional<std::string> BrokenRepairPromise(std::span<const std::uint8
     if (std::optional<std::uint64_t> overwritten = ByteOverwritten(plan, source)) {
         return "IN's byte at " + std::to_string(*overwritten) + " was overwritten, and it was no size field";
     }
+    // An OUT that would not play is never written (the command exits 1): the promises
+    // on OUT are those of a written one.
+    if (repair::WhyNotPlayable(plan, source)) return std::nullopt;
     repair::RepairedBytes repaired = repair::ApplyInMemory(plan, source);
     if (repaired.out.size() != plan.outLength) return std::string("OUT's length is not the plan's");
 
@@ -135,7 +138,7 @@ inline std::optional<std::string> BrokenRepairPromise(std::span<const std::uint8
     }
     // Only one way: the walk also takes a fmt or data inside a LIST of type WAVE for
     // the form's, where readers look for neither.
-    if (wave && Unplayable(collector.findings) && !repair::WhyNotPlayable(plan, source)) {
+    if (wave && Unplayable(collector.findings)) {
         return std::string("OUT does not play, which was not foreseen");
     }
     repair::Plan again = repair::PlanRepair(out);
