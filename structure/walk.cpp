@@ -469,7 +469,8 @@ private:
         return ds64_->SizeOf(id);
     }
 
-    // Sets the chunk's true size, with its finding, and says how it was found. The finding on a chunk cut by the end of the file goes into `cutFinding`, for the
+    // Sets the chunk's true size, with its finding, and says how it was found. The
+    // finding on a chunk cut by the end of the file goes into `cutFinding`, for the
     // caller to report where the truncation is.
     SizeKind ResolveChunkSize(Chunk& chunk, const Frame& parent, bool sizeFromDs64, std::optional<Finding>& cutFinding) {
         std::uint64_t bodyStart = chunk.offset + ChunkHeaderSize;
@@ -627,10 +628,10 @@ private:
     // Where the parent goes on after the chunk; sets its padding from the byte after an
     // odd body (`cut`: the body was already cut short, nothing more to say). The finding
     // on a container's pad byte goes into `deferred`, when given, to be reported once its
-    // children are walked. A missing pad byte is an error where a chunk
-    // follows at once, which a reader that skips the pad byte misreads; where the chunk
-    // ends its parent, that is so when the parent too lacks its pad byte before a chunk
-    // (`parentUnpadded`). At the end of the file a reader loses nothing.
+    // children are walked. A missing pad byte is an error where a chunk follows at once,
+    // which a reader that skips the pad byte misreads; where the chunk ends its parent,
+    // that is so when the parent too lacks its pad byte before a chunk (`parentUnpadded`).
+    // At the end of the file a reader loses nothing.
     std::uint64_t SetPadding(Chunk& chunk, std::uint64_t bodyEnd, std::uint64_t parentEnd, bool cut,
                              bool parentUnpadded, std::optional<Finding>* deferred = nullptr) {
         if (chunk.size % 2 == 0) return bodyEnd;
