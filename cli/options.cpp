@@ -1,10 +1,9 @@
 #include "cli/options.h"
 
-#include <getopt.h>
+#include "cli/option_table.h"
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <string_view>
 
 namespace marlith::cli {
@@ -189,84 +188,25 @@ std::string CheckCombination(const CliOptions& options) {
     return {};
 }
 
-// getopt_long's value for a row without a short name: past every character.
-constexpr int LongOnlyBase = 256;
-
-int OptionValue(std::size_t row) {
-    char shortName = OptionTable[row].shortName;
-    return shortName != '\0' ? shortName : LongOnlyBase + static_cast<int>(row);
-}
-
 } // namespace
 
 ParsedCommandLine ParseCommandLine(int argc, char** argv) {
-    std::vector<option> longOptions;
-    std::string shortOptions;
-    for (std::size_t row = 0; row < std::size(OptionTable); ++row) {
-        const OptionRow& o = OptionTable[row];
-        int hasValue = o.valueName ? required_argument : no_argument;
-        longOptions.push_back({o.name, hasValue, nullptr, OptionValue(row)});
-        if (o.shortName != '\0') {
-            shortOptions += o.shortName;
-            if (o.valueName) shortOptions += ':';
-        }
-    }
-    longOptions.push_back({});
-
-    // getopt_long reorders its array and names the program after argv[0] in its
-    // messages: give it a copy whose first entry is the program's name.
-    std::vector<char*> args(argv, argv + argc);
-    std::string program = ProgramName;
-    if (args.empty()) args.push_back(nullptr);
-    args[0] = program.data();
-    args.push_back(nullptr);
-
     ParsedCommandLine parsed;
-    optind = 0; // start afresh, also when called before
-    opterr = 1;
-    for (;;) {
-        int value = getopt_long(static_cast<int>(args.size() - 1), args.data(),
-                                shortOptions.c_str(), longOptions.data(), nullptr);
-        if (value == -1) break;
-        std::size_t row = 0;
-        while (row < std::size(OptionTable) && OptionValue(row) != value) ++row;
-        if (row == std::size(OptionTable)) { // '?': getopt_long has said what is wrong
-            parsed.action = CliAction::UsageError;
-            return parsed;
-        }
-        parsed.error = OptionTable[row].apply(parsed, optarg);
-        if (!parsed.error.empty()) {
-            parsed.action = CliAction::UsageError;
-            return parsed;
-        }
-        // As GNU tools do, --help and --version (and --explain) win over everything
-        // after them.
-        if (parsed.action != CliAction::Report) return parsed;
-    }
-    for (int i = optind; i < static_cast<int>(args.size() - 1); ++i) {
-        parsed.options.paths.emplace_back(args[static_cast<std::size_t>(i)]);
-    }
+    OptionsRead read = ReadOptions<OptionRow>(ProgramName, OptionTable, argc, argv, parsed.options.paths,
+                                              [&parsed](const OptionRow& row, const char* value) {
+                                                  parsed.error = row.apply(parsed, value);
+                                                  if (!parsed.error.empty()) parsed.action = CliAction::UsageError;
+                                                  // As GNU tools do, --help and --version (and
+                                                  // --explain) win over everything after them.
+                                                  return parsed.action == CliAction::Report;
+                                              });
+    if (read == OptionsRead::Refused) parsed.action = CliAction::UsageError;
+    if (read != OptionsRead::Done) return parsed;
     parsed.error = CheckCombination(parsed.options);
     if (!parsed.error.empty()) parsed.action = CliAction::UsageError;
     return parsed;
 }
 
-std::string OptionsHelp() {
-    constexpr std::size_t HelpColumn = 24;
-    std::string text;
-    for (const OptionRow& o : OptionTable) {
-        std::string left = o.shortName != '\0' ? std::string("  -") + o.shortName + ", " : "      ";
-        left += std::string("--") + o.name;
-        if (o.valueName) left += std::string("=") + o.valueName;
-        left.resize(std::max(HelpColumn, left.size() + 2), ' ');
-        text += left;
-        for (char c : std::string_view(o.help)) {
-            text += c;
-            if (c == '\n') text.append(HelpColumn, ' ');
-        }
-        text += '\n';
-    }
-    return text;
-}
+std::string OptionsHelp() { return OptionLines<OptionRow>(OptionTable); }
 
 } // namespace marlith::cli

@@ -1,9 +1,7 @@
 #include "repair_cli/options.h"
 
-#include <getopt.h>
+#include "cli/option_table.h"
 
-#include <algorithm>
-#include <iterator>
 #include <string_view>
 
 namespace marlith::repair_cli {
@@ -53,74 +51,22 @@ std::string CheckCombination(const RepairOptions& options) {
     return {};
 }
 
-// getopt_long's value for a row without a short name: past every character.
-constexpr int LongOnlyBase = 256;
-
-int OptionValue(std::size_t row) {
-    char shortName = OptionTable[row].shortName;
-    return shortName != '\0' ? shortName : LongOnlyBase + static_cast<int>(row);
-}
-
 } // namespace
 
 ParsedRepairLine ParseRepairLine(int argc, char** argv) {
-    std::vector<option> longOptions;
-    std::string shortOptions;
-    for (std::size_t row = 0; row < std::size(OptionTable); ++row) {
-        const OptionRow& o = OptionTable[row];
-        longOptions.push_back({o.name, o.valueName ? required_argument : no_argument, nullptr, OptionValue(row)});
-        if (o.shortName != '\0') shortOptions += o.shortName;
-    }
-    longOptions.push_back({});
-
-    // getopt_long reorders its array and names the program after argv[0] in its
-    // messages: give it a copy whose first entry is the program's name.
-    std::vector<char*> args(argv, argv + argc);
-    std::string program = ProgramName;
-    if (args.empty()) args.push_back(nullptr);
-    args[0] = program.data();
-    args.push_back(nullptr);
-
     ParsedRepairLine parsed;
-    optind = 0;
-    opterr = 1;
-    for (;;) {
-        int value = getopt_long(static_cast<int>(args.size() - 1), args.data(), shortOptions.c_str(),
-                                longOptions.data(), nullptr);
-        if (value == -1) break;
-        std::size_t row = 0;
-        while (row < std::size(OptionTable) && OptionValue(row) != value) ++row;
-        if (row == std::size(OptionTable)) {
-            parsed.action = RepairAction::UsageError;
-            return parsed;
-        }
-        OptionTable[row].apply(parsed, optarg);
-        if (parsed.action != RepairAction::Repair) return parsed;
-    }
-    for (int i = optind; i < static_cast<int>(args.size() - 1); ++i) {
-        parsed.options.paths.emplace_back(args[static_cast<std::size_t>(i)]);
-    }
+    cli::OptionsRead read = cli::ReadOptions<OptionRow>(ProgramName, OptionTable, argc, argv, parsed.options.paths,
+                                                        [&parsed](const OptionRow& row, const char* value) {
+                                                            row.apply(parsed, value);
+                                                            return parsed.action == RepairAction::Repair;
+                                                        });
+    if (read == cli::OptionsRead::Refused) parsed.action = RepairAction::UsageError;
+    if (read != cli::OptionsRead::Done) return parsed;
     parsed.error = CheckCombination(parsed.options);
     if (!parsed.error.empty()) parsed.action = RepairAction::UsageError;
     return parsed;
 }
 
-std::string RepairOptionsHelp() {
-    constexpr std::size_t HelpColumn = 24;
-    std::string text;
-    for (const OptionRow& o : OptionTable) {
-        std::string left = o.shortName != '\0' ? std::string("  -") + o.shortName + ", " : "      ";
-        left += std::string("--") + o.name;
-        if (o.valueName) left += std::string("=") + o.valueName;
-        left.resize(std::max(HelpColumn, left.size() + 2), ' ');
-        text += left;
-        for (char c : std::string_view(o.help)) {
-            text += c;
-            if (c == '\n') text.append(HelpColumn, ' ');
-        }
-        text += '\n';
-    }
-    return text;
-}
+std::string RepairOptionsHelp() { return cli::OptionLines<OptionRow>(OptionTable); }
 
 } // namespace marlith::repair_cli
