@@ -34,7 +34,13 @@ std::optional<std::uint64_t> WaveFacts::Frames() const {
         if (!dataSize || format->BlockSize() == 0) return std::nullopt;
         return dataClaimed.value_or(*dataSize) / format->BlockSize();
     }
-    return factFrames;
+    return CountedFrames();
+}
+
+std::optional<std::uint64_t> WaveFacts::CountedFrames() const {
+    if (!factFrames || !format || !dataSize || dataPlaceholder) return factFrames;
+    std::optional<WaveFormat::FrameBounds> bounds = format->BlockFrames(dataClaimed.value_or(*dataSize));
+    return bounds && *factFrames < bounds->least ? bounds->most : *factFrames;
 }
 
 } // namespace marlith::structure

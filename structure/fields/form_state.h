@@ -37,12 +37,22 @@ struct WaveFormat {
     // mu-law, the ADPCMs and GSM 6.10); for the others (MP3, AAC, AC-3, FLAC...)
     // nBlockAlign frames nothing in the data chunk.
     bool FramedInBlocks() const;
+
+    // Microsoft and IMA ADPCM, whose blocks each hold wSamplesPerBlock frames: the
+    // fewest frames `bytes` of data can hold (the last block one frame) and the most
+    // (every block full). nullopt for the other formats.
+    struct FrameBounds {
+        std::uint64_t least = 0;
+        std::uint64_t most = 0;
+    };
+    std::optional<FrameBounds> BlockFrames(std::uint64_t bytes) const;
 };
 
 struct WaveFacts {
     std::optional<WaveFormat> format;
     std::uint64_t formatOffset = 0;
     bool formatSeen = false; // a fmt chunk, even one too short to give a format
+    bool factSeen = false;   // a fact chunk, even one too short to give a count
     std::optional<std::uint64_t> dataSize;
     std::uint64_t dataOffset = 0;
     // data's stored size, where it is more than the file holds: what the header
@@ -90,6 +100,10 @@ struct WaveFacts {
     // short by the end of the file, the frames its header claims: the positions and
     // counts of the other chunks are checked against the file as written, not as cut.
     std::optional<std::uint64_t> Frames() const;
+    // The frames of a format that fact counts: fact's count, or where the blocks of
+    // data hold more frames than that even with the last one near empty (libsndfile's
+    // stereo IMA ADPCM counts half), the frames they hold, as readers decode them.
+    std::optional<std::uint64_t> CountedFrames() const;
 };
 
 // A pdta table of a SoundFont: its records and how far its indices into the next

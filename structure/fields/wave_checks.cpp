@@ -34,13 +34,6 @@ std::optional<Severity> RepeatSeverity(FourCC id) {
     }
 }
 
-// The most frames an ADPCM data chunk of `bytes` holds: every block, the last one
-// partial, full of frames.
-std::uint64_t MostAdpcmFrames(const WaveFormat& format, std::uint64_t bytes) {
-    std::uint64_t blocks = (bytes + format.blockAlign - 1) / format.blockAlign;
-    return blocks * format.samplesPerBlock;
-}
-
 // Whether `count` frames agree with integer PCM or IEEE float data: the frames the
 // file holds, or those of a streaming writer's placeholder (sox counts them in fact).
 // Where the walk cut data short (the file ends inside it, or its size runs past its
@@ -94,26 +87,35 @@ void CheckExactFrames(DecodeContext& ctx) {
     }
 }
 
+// The bounds ADPCM blocks set on fact's count, where there are fact and data of
+// sizes the file gives.
+std::optional<WaveFormat::FrameBounds> AdpcmBounds(const WaveFacts& wave) {
+    if (!wave.factFrames || !wave.dataSize || wave.dataPlaceholder) return std::nullopt;
+    return wave.format->BlockFrames(wave.dataClaimed.value_or(*wave.dataSize));
+}
+
 void CheckFrames(DecodeContext& ctx) {
     const WaveFacts& wave = ctx.form.wave;
     if (!wave.format) return;
     const WaveFormat& format = *wave.format;
     if (format.FramesFromSize()) {
         CheckExactFrames(ctx);
-    } else if (wave.factFrames && wave.dataSize && format.samplesPerBlock != 0 && format.blockAlign != 0 &&
-               !wave.dataPlaceholder) {
+    } else if (std::optional<WaveFormat::FrameBounds> bounds = AdpcmBounds(wave)) {
         // Microsoft and IMA ADPCM: the blocks bound the frames.
         std::uint64_t bytes = wave.dataClaimed.value_or(*wave.dataSize);
-        std::uint64_t most = MostAdpcmFrames(format, bytes);
-        if (*wave.factFrames > most || (*wave.factFrames == 0 && bytes > 0)) {
+        if (*wave.factFrames > bounds->most || *wave.factFrames < bounds->least) {
+            std::string held = "none";
+            if (bytes > 0) {
+                std::string range = bounds->least == bounds->most ? GroupedNumber(bounds->most)
+                                                                  : GroupedNumber(bounds->least) + " to " +
+                                                                        GroupedNumber(bounds->most);
+                held = range + " (" + GroupedNumber(bytes) + " bytes in " + GroupedNumber(format.blockAlign) +
+                       "-byte blocks of " + GroupedNumber(format.samplesPerBlock) + " frames)";
+            }
             ctx.ReportAt(wave.factOffset, Severity::Warning, "fact-frames-mismatch",
-                         "fact counts " + GroupedNumber(*wave.factFrames) + " frames, data holds " +
-                             (bytes > 0 ? "at most " + GroupedNumber(most) + " (" + GroupedNumber(bytes) + " bytes in " +
-                                              GroupedNumber(format.blockAlign) + "-byte blocks of " +
-                                              GroupedNumber(format.samplesPerBlock) + " frames)"
-                                        : std::string("none")));
+                         "fact counts " + GroupedNumber(*wave.factFrames) + " frames, data holds " + held);
         }
-    } else if (!wave.factFrames && wave.dataSize) {
+    } else if (!wave.factSeen && wave.dataSize) {
         ctx.ReportAt(wave.formatOffset, Severity::Warning, "fact-missing",
                      "format " + GroupedNumber(format.formatTag) +
                          " is compressed, but there is no fact chunk to count its frames");

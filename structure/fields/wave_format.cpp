@@ -173,6 +173,13 @@ bool WaveFormat::FramesFromSize() const {
 
 bool WaveFormat::FramedInBlocks() const { return layouts::wave::IsFramedInBlocks(formatTag); }
 
+std::optional<WaveFormat::FrameBounds> WaveFormat::BlockFrames(std::uint64_t bytes) const {
+    if (FramesFromSize() || samplesPerBlock == 0 || blockAlign == 0) return std::nullopt;
+    std::uint64_t blocks = (bytes + blockAlign - 1) / blockAlign;
+    if (blocks == 0) return FrameBounds{};
+    return FrameBounds{(blocks - 1) * samplesPerBlock + 1, blocks * samplesPerBlock};
+}
+
 std::uint32_t WaveFormat::BlockSize() const {
     if (!FramesFromSize()) return blockAlign;
     std::uint32_t frame = std::uint32_t{channels} * ((bitsPerSample + 7u) / 8u);
@@ -226,10 +233,11 @@ void DecodeWaveFormat(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields)
 
 void DecodeFact(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
+    WaveFacts& wave = ctx.form.wave;
+    wave.factSeen = true;
     if (ReportTooShort(ctx, chunk, FactSize, "fact-too-short", "dwSampleLength")) return;
     std::uint32_t frames = body.U32();
     fields.Unsigned("dwSampleLength", frames);
-    WaveFacts& wave = ctx.form.wave;
     if (!wave.factFrames) {
         // RF64 and BW64 writers leave 0xFFFFFFFF here and count the frames in ds64.
         wave.factDefers = frames == FactInDs64 && wave.ds64SampleCount;
@@ -254,7 +262,7 @@ void DecodeData(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     const WaveFormat& format = *wave.format;
     std::uint32_t blockSize = format.BlockSize();
     // Other formats count their frames in fact, when it came before.
-    std::optional<std::uint64_t> frames = format.FramesFromSize() ? chunk.size / blockSize : wave.factFrames;
+    std::optional<std::uint64_t> frames = format.FramesFromSize() ? chunk.size / blockSize : wave.CountedFrames();
     if (frames) {
         fields.Unsigned("frames", *frames);
         if (format.sampleRate != 0) {

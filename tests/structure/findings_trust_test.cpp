@@ -193,14 +193,6 @@ TEST(FindingsTrust, SmallerFaultsAreFound) {
          {{"fmt-zero-field", Severity::Error, 12}}},
         {"fact that the PCM data contradicts", Wave({Chunk("fact", Le32(36'288'000))}),
          {{"fact-frames-mismatch", Severity::Warning, 36}}},
-        {"IMA ADPCM fact past its blocks",
-         Riff("WAVE", {Chunk("fmt ", FormatBody(0x11, 1, 8000, 4055, 256, 4) + Le16(2) + Le16(505)),
-                       Chunk("fact", Le32(36'288'000)), Chunk("data", Zeros(512))}),
-         {{"fact-frames-mismatch", Severity::Warning, 40}}},
-        {"IMA ADPCM fact of 0",
-         Riff("WAVE", {Chunk("fmt ", FormatBody(0x11, 1, 8000, 4055, 256, 4) + Le16(2) + Le16(505)),
-                       Chunk("fact", Le32(0)), Chunk("data", Zeros(512))}),
-         {{"fact-frames-mismatch", Severity::Warning, 40}}},
         {"a cue point whose dwPosition is past the end",
          Wave({}, {Chunk("cue ", Le32(1) + Le32(1) + Le32(500) + Text("data") + Le32(0) + Le32(0) + Le32(10))}),
          {{"cue-beyond-end", Severity::Warning, 244}}},
@@ -248,6 +240,35 @@ TEST(FindingsTrust, AWrongBlockAlignIsTheOneFinding) {
         {{"fact agreeing with neither framing", wave(FormatBody(1, 1, 8000, 16000, 4, 16), 100, 40),
           {alignWrong, {"fact-frames-mismatch", Severity::Warning, 36}}},
          "50"},
+    };
+    for (const Case& c : cases) {
+        ExpectExactly(c.trust);
+        EXPECT_EQ(FieldOf(WalkFields(c.trust.file), "data", "frames"), c.frames) << c.trust.what;
+    }
+}
+
+// IMA ADPCM's fact against the blocks of data (here 2 of 505 frames: 506 to 1,010): a
+// count outside is wrong, and data's frames are then the blocks', as readers decode
+// them. fmt at 12, fact at 40, data after it.
+TEST(FindingsTrust, AdpcmFactWithinItsBlocks) {
+    auto ima = [](const Bytes& fact) {
+        return Riff("WAVE", {Chunk("fmt ", FormatBody(0x11, 1, 8000, 4055, 256, 4) + Le16(2) + Le16(505)),
+                             Chunk("fact", fact), Chunk("data", Zeros(512))});
+    };
+    const Expected factWrong{"fact-frames-mismatch", Severity::Warning, 40};
+    struct Case {
+        TrustCase trust;
+        const char* frames; // data's, as the tree shows them
+    };
+    const Case cases[] = {
+        {{"the last block partly used", ima(Le32(600)), {}}, "600"},
+        {{"the last block one frame", ima(Le32(506)), {}}, "506"},
+        {{"every block full", ima(Le32(1010)), {}}, "1010"},
+        {{"past the blocks", ima(Le32(1011)), {factWrong}}, "1011"},
+        {{"a block short (libsndfile's stereo counts half)", ima(Le32(505)), {factWrong}}, "1010"},
+        {{"0", ima(Le32(0)), {factWrong}}, "1010"},
+        {{"fact too short: not also missing", ima(Le16(1)), {{"fact-too-short", Severity::Error, 40}}},
+         "(no field frames)"},
     };
     for (const Case& c : cases) {
         ExpectExactly(c.trust);

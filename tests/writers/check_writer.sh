@@ -21,12 +21,23 @@ case $? in
   *) echo "FAIL: $writer could not write its files"; exit 1 ;;
 esac
 
+# Faults of the writers themselves, each named in docs/findings.md: a file, and the
+# finding it must have (and may have beside the others).
+declare -A known_faults=(
+  [libsndfile/ima-adpcm.wav]=': warning: fact-frames-mismatch: '
+)
+
 pass=0 fail=0
 while IFS= read -r -d '' file; do
   findings=$("$report" --check "$file" 2>/dev/null)
   allowed='^$'
   [[ $file == */streamed/* ]] && allowed=': warning: (riff-size-placeholder|size-placeholder): '
+  known=${known_faults[${file#"$work"/}]:-}
+  [[ -n $known ]] && allowed="$allowed|$known"
   bad=$(grep -E ': (error|warning): ' <<<"$findings" | grep -Ev -- "$allowed")
+  if [[ -n $known ]] && ! grep -q -- "$known" <<<"$findings"; then
+    bad+="${bad:+$'\n'}not found: the writer's known fault '$known'"
+  fi
   if [[ -n $bad ]]; then
     fail=$((fail + 1))
     echo "FAIL ${file#"$work"/}"
