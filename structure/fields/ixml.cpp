@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "structure/fields/body_reader.h"
 #include "structure/fields/decoders.h"
@@ -19,6 +23,28 @@ constexpr std::array<FieldName, 5> TopLevelTexts = {"PROJECT", "SCENE", "TAKE", 
 constexpr std::array<FieldName, 4> SpeedTexts = {"TIMECODE_RATE", "TIMECODE_FLAG", "TIMESTAMP_SAMPLE_RATE",
                                                  "FILE_SAMPLE_RATE"};
 
+// XML longer than this (a damaged size) is shown cut and not parsed: parsing takes the
+// whole text, and a few times its size in memory.
+constexpr std::uint64_t MaxXmlBytes = 16 * 1024 * 1024;
+
+// The chunk's XML, its first MaxTextBytes as the field "xml"; nullopt, with the field
+// alone, when it is too long to parse.
+std::optional<std::string> ReadXmlText(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
+    BodyReader body = BodyReader::Of(ctx.source, chunk);
+    if (body.Remaining() > MaxXmlBytes) {
+        fields.Text("xml", Utf8Text(body.FixedText(MaxTextBytes)));
+        return std::nullopt;
+    }
+    std::span<const std::uint8_t> bytes = body.FixedText(body.Remaining());
+    std::string text = Utf8Text(bytes);
+    if (bytes.size() > MaxTextBytes) {
+        fields.Text("xml", Utf8Text(bytes.first(MaxTextBytes)));
+    } else {
+        fields.Text("xml", std::string_view(text));
+    }
+    return text;
+}
+
 // Parses the XML text into `document`; false, with a finding, when it does not parse.
 bool Parse(DecodeContext& ctx, const Chunk& chunk, const std::string& text, pugi::xml_document& document) {
     pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
@@ -29,13 +55,6 @@ bool Parse(DecodeContext& ctx, const Chunk& chunk, const std::string& text, pugi
         return false;
     }
     return true;
-}
-
-std::string ReadXmlText(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
-    BodyReader body = BodyReader::Of(ctx.source, chunk);
-    std::string text = Utf8Text(body.FixedText(std::min(body.Remaining(), MaxTextBytes)));
-    fields.Text("xml", text);
-    return text;
 }
 
 void AddSpeed(FieldSink& fields, const pugi::xml_node& speed) {
@@ -60,9 +79,9 @@ void AddSpeed(FieldSink& fields, const pugi::xml_node& speed) {
 } // namespace
 
 void DecodeIxml(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
-    std::string text = ReadXmlText(ctx, chunk, fields);
+    std::optional<std::string> text = ReadXmlText(ctx, chunk, fields);
     pugi::xml_document document;
-    if (!Parse(ctx, chunk, text, document)) return;
+    if (!text || !Parse(ctx, chunk, *text, document)) return;
     pugi::xml_node root = document.child("BWFXML");
     if (!root) {
         ctx.Report(chunk, Severity::Warning, "ixml-no-root", "iXML has no BWFXML element at its root");
@@ -78,9 +97,9 @@ void DecodeIxml(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
 }
 
 void DecodeAxml(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
-    std::string text = ReadXmlText(ctx, chunk, fields);
+    std::optional<std::string> text = ReadXmlText(ctx, chunk, fields);
     pugi::xml_document document;
-    Parse(ctx, chunk, text, document);
+    if (text) Parse(ctx, chunk, *text, document);
 }
 
 } // namespace marlith::structure

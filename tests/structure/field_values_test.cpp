@@ -131,6 +131,26 @@ TEST(FieldValues, XmlAndTexts) {
     for (const FieldCase& c : cases) ExpectFields(c);
 }
 
+// XML past the 1 MiB a text shows is parsed whole: well-formed, it is not called
+// malformed, and its values come from all of it; past what is parsed, it is not checked.
+TEST(FieldValues, LongXmlIsParsedWhole) {
+    auto ixmlOf = [](std::size_t padding) {
+        return Wave({}, {Chunk("iXML", Text("<BWFXML><NOTE>" + std::string(padding, 'n') + "</NOTE><TAKE>7</TAKE></BWFXML>"))});
+    };
+    FieldWalk whole = WalkFields(ixmlOf(2 * 1024 * 1024));
+    EXPECT_TRUE(whole.findings.empty()) << Codes(whole.findings);
+    EXPECT_EQ(FieldOf(whole, "iXML", "TAKE"), "\"7\"");
+    EXPECT_EQ(FieldOf(whole, "iXML", "xml").size(), 1024 * 1024 + 2); // in quotes
+
+    FieldWalk unparsed = WalkFields(ixmlOf(17 * 1024 * 1024));
+    EXPECT_TRUE(unparsed.findings.empty()) << Codes(unparsed.findings);
+    EXPECT_EQ(FieldOf(unparsed, "iXML", "TAKE"), "(no field TAKE)");
+
+    FieldWalk malformed = WalkFields(Wave({}, {Chunk("iXML", Text("<BWFXML>" + std::string(2 * 1024 * 1024, 'n')))}));
+    ASSERT_EQ(malformed.findings.size(), 1u);
+    EXPECT_EQ(malformed.findings[0].code, "xml-malformed");
+}
+
 TEST(FieldValues, CuePointsLabelsAndSampler) {
     const Bytes cueAndLabels =
         Wave({}, {CueChunk({25}), Adtl({Chunk("labl", Le32(1) + Text("Verse") + Zeros(1)), LabelText(1, 50, "Region")})});
