@@ -130,7 +130,9 @@ public:
         bool cut = kind == SizeKind::Truncated || kind == SizeKind::Ds64TooLarge;
         std::uint64_t length = source_.Length();
         std::uint64_t bodyEnd = ChunkHeaderSize + form.size;
-        std::uint64_t formEnd = SetPadding(form, bodyEnd, length, cut, false, &frame.padFinding);
+        // A size taken from the file has no pad byte to miss: an odd one is the last
+        // chunk's (which says so) or the cut's.
+        std::uint64_t formEnd = SetPadding(form, bodyEnd, length, cut || !sizeFromHeader, false, &frame.padFinding);
 
         decoder_ = std::make_unique<FormDecoder>(
             source_, *form.type, [this](Finding finding) { limit_.Report(std::move(finding)); },
@@ -198,12 +200,17 @@ private:
             }
             return;
         }
+        // A ds64 of room enough whose sizes the file ends before is cut: chunk-truncated
+        // at it says so.
+        if (size && *size >= layouts::riff::Ds64SizesSize) return;
         if (size) {
             Report(Ds64Offset, Severity::Error, "ds64-too-short",
                    "ds64 holds " + GroupedNumber(*size) + " bytes, too few for its three 8-byte sizes: the " +
                        ChunkIdText(formId) + " sizes are taken from the file");
             return;
         }
+        // The file ends inside ds64's header: chunk-truncated there says so.
+        if (source_.Length() > Ds64Offset && source_.Length() < Ds64Offset + ChunkHeaderSize) return;
         Report(0, Severity::Error, "ds64-missing",
                ChunkIdText(formId) + " without a ds64 chunk after its form type: its sizes are taken from the file");
     }
@@ -367,9 +374,10 @@ private:
         std::uint64_t left = parent.end - at;
         if (left < ChunkHeaderSize) {
             parent.next = parent.end;
-            // A container cut by the end of the file ends inside this header: the
-            // truncation is here, not bytes the container left over.
-            if (parent.cutFinding) {
+            // A container cut by the end of the file, or whose size was taken from the
+            // file (a placeholder), ends inside this header: the truncation is here, not
+            // bytes the container left over.
+            if (parent.cutFinding || (parent.sizeFromFile && parent.end == source_.Length())) {
                 std::array<std::uint8_t, 4> id{};
                 bool idWhole = source_.ReadAt(at, std::span(id).first(std::min<std::size_t>(left, 4))) == 4;
                 std::string header = idWhole ? "the header of '" + ChunkIdText(IdAt(id.data())) + "'" : "a chunk header";
@@ -661,7 +669,12 @@ private:
             chunk.padding = Padding::Present;
             return bodyEnd + 1;
         }
-        if (PlausibleHeader(bodyEnd, parentEnd) && !PlausibleHeader(bodyEnd + 1, parentEnd)) {
+        // Where both read as headers (a list's odd size, from a child without its pad
+        // byte, before "data": "ataD" may read as one too), the one whose chunks fill
+        // the parent is the next chunk.
+        if (PlausibleHeader(bodyEnd, parentEnd) &&
+            (!PlausibleHeader(bodyEnd + 1, parentEnd) ||
+             (ChainFills(bodyEnd, parentEnd) && !ChainFills(bodyEnd + 1, parentEnd)))) {
             chunk.padding = Padding::Missing;
             missing(ChunkName(chunk) + " has an odd size (" + GroupedNumber(chunk.size) +
                     ") and the next chunk starts right after it, without the pad byte",

@@ -175,6 +175,17 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
          Text("RIFF") + Le32(4 + 24 + 23 + 208) + Text("WAVE") + Pcm + RawChunk("LIST", 15, Text("INFO") + oddName) +
              Chunk("data", Zeros(200)),
          {{"pad-byte-missing", Severity::Error, 48}}},
+        {"the same before data of 324 bytes, whose header read a byte on looks like one too ('ataD' of 1)",
+         Text("RIFF") + Le32(4 + 24 + 23 + 332) + Text("WAVE") + Pcm + RawChunk("LIST", 15, Text("INFO") + oddName) +
+             Chunk("data", Zeros(324)),
+         {{"pad-byte-missing", Severity::Error, 48}}},
+        {"RF64 cut inside ds64's header", Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") + Text("ds64"),
+         {{"wave-no-fmt", Severity::Error, 0}, {"wave-no-data", Severity::Error, 0}, {"chunk-truncated", Severity::Error, 12}}},
+        {"RF64 cut inside ds64's sizes: the cut alone", Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") + RawChunk("ds64", 28, Zeros(10)),
+         {{"wave-no-fmt", Severity::Error, 0}, {"wave-no-data", Severity::Error, 0}, {"chunk-truncated", Severity::Error, 12}}},
+        {"a streamed form cut inside a chunk header: no spare bytes, no pad byte of the form's",
+         Text("RIFF") + Le32(0xFFFFFFFF) + Text("WAVE") + Pcm + Text("dat"),
+         {{"riff-size-placeholder", Severity::Warning, 0}, {"wave-no-data", Severity::Error, 0}, {"chunk-truncated", Severity::Error, 36}}},
     };
     for (const TrustCase& c : cases) ExpectExactly(c);
 }
