@@ -25,6 +25,8 @@ esac
 # finding it must have (and may have beside the others).
 declare -A known_faults=(
   [libsndfile/ima-adpcm.wav]=': warning: fact-frames-mismatch: '
+  [gstreamer/u8-odd.wav]=': error: pad-byte-missing: '
+  [ffmpeg/streamed/pipe-odd.wav]=': warning: pad-byte-missing: '
 )
 
 pass=0 fail=0

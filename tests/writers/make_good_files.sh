@@ -97,6 +97,8 @@ make_ffmpeg() {
   mkdir -p "$d/streamed"
   ff "${src[@]}" -f wav - | cat > "$d/streamed/pipe.wav" || return 1
   ff "${src[@]}" -c:a pcm_f32le -f wav - | cat > "$d/streamed/pipe-f32.wav" || return 1
+  # Its fault: an odd-sized data (8-bit mono, an odd number of frames) without its pad byte.
+  ff -f lavfi -i "sine=duration=0.1001" -ar 8000 -ac 1 -c:a pcm_u8 -f wav - | cat > "$d/streamed/pipe-odd.wav" || return 1
 }
 
 make_sox() {
@@ -230,6 +232,9 @@ make_gstreamer() {
   gst audio/x-raw,format=F32LE,channels=1 ! wavenc ! filesink location="$d/f32.wav" || return 1
   gst audio/x-raw,format=S16LE,channels=6 ! wavenc ! filesink location="$d/s16-6ch.wav" || return 1
   gst audio/x-raw,format=U8,channels=1 ! wavenc ! filesink location="$d/u8.wav" || return 1
+  # Its fault: an odd-sized data without its pad byte, before its LIST 'INFO'.
+  gst-launch-1.0 -q audiotestsrc num-buffers=1 samplesperbuffer=801 ! audio/x-raw,format=U8,channels=1,rate=8000 \
+    ! wavenc ! filesink location="$d/u8-odd.wav" >/dev/null || return 1
   # A-law and mu-law without a fact chunk: their frames follow from data's size.
   if gst-inspect-1.0 alawenc >/dev/null 2>&1 && gst-inspect-1.0 mulawenc >/dev/null 2>&1; then
     gst alawenc ! wavenc ! filesink location="$d/alaw.wav" || return 1
