@@ -224,7 +224,9 @@ private:
                                              .available = available,
                                              .fromDs64 = sizeFromDs64,
                                              .ds64Missing = rf64_ && !ds64_});
-        if (resolved.kind == SizeKind::Stored && resolved.size + resolved.size % 2 < available &&
+        // Also an odd size one short of the file, which would read the last byte as the
+        // form's pad byte: a chunk whose body runs into that byte says the size is short.
+        if (resolved.kind == SizeKind::Stored && resolved.size < available &&
             ChunksRunToFileEnd(ChunkHeaderSize + resolved.size)) {
             resolved = {available, SizeKind::TooSmall};
         }
@@ -244,6 +246,7 @@ private:
         std::uint64_t length = source_.Length();
         std::uint64_t at = ChunkHeaderSize + TypeSize;
         std::uint64_t size = 0;
+        std::uint64_t bodyEnd = at; // of the last chunk, without its pad byte
         for (int i = 0; i < FormChainChunks && at < length; ++i) {
             if (length - at < ChunkHeaderSize) return false;
             std::array<std::uint8_t, ChunkHeaderSize> head{};
@@ -253,9 +256,10 @@ private:
             if (at >= formEnd && (id == FourCC("RIFF") || id == FourCC("RF64") || id == FourCC("BW64"))) return false;
             size = Ds64Size(id, LittleU32(head.data() + 4)).value_or(LittleU32(head.data() + 4));
             if (size > length) return false; // a ds64 size no file of this length holds
-            at += ChunkHeaderSize + size + size % 2;
+            bodyEnd = at + ChunkHeaderSize + size;
+            at = bodyEnd + size % 2;
         }
-        return at == length || (size % 2 == 1 && at == length + 1);
+        return bodyEnd > formEnd && (at == length || (size % 2 == 1 && at == length + 1));
     }
 
     // True when the form's size is derived from a streaming writer's placeholder in its

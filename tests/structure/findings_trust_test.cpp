@@ -136,6 +136,8 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
          {{"riff-size-too-small", Severity::Error, 0}}},
         {"ds64's riffSize too small",
          Rf64(Ds64Body(40, 200, 100), {}, 0xFFFFFFFF, 200), {{"riff-size-too-small", Severity::Error, 0}}},
+        {"the form's size odd and one short: the last audio byte is no pad byte",
+         withFormSize(whole, 4 + 24 + 618 + 208 - 1), {{"riff-size-too-small", Severity::Error, 0}}},
         {"cut inside data, at an odd length: the cut is at data",
          Bytes(floatWave.begin(), floatWave.end() - 243),
          {{"riff-size-too-large", Severity::Note, 0}, {"chunk-truncated", Severity::Error, 86}}},
