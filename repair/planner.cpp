@@ -41,6 +41,9 @@ constexpr std::string_view SizeCodes[] = {
     "ds64-size-mismatch",    "ds64-missing",        "data-size-conflict",
 };
 
+// The bytes of a container's type: a kgrp holds its chunks with none before them.
+std::uint64_t TypeBytes(const Chunk& container) { return container.type ? TypeSize : 0; }
+
 // What the WAVE form's chunks tell before any is written.
 struct WaveFacts {
     std::optional<FrameFormat> format;     // of the first fmt
@@ -292,7 +295,7 @@ private:
     // sizes alone are repaired).
     void EmitChildren(const ChunkNode& parent, std::size_t first, bool topLevel) {
         const Chunk& chunk = parent.chunk;
-        std::uint64_t cursor = first == 0 ? chunk.offset + ChunkHeaderSize + TypeSize
+        std::uint64_t cursor = first == 0 ? chunk.offset + ChunkHeaderSize + TypeBytes(chunk)
                                           : EndInSource(parent.children[first - 1].chunk);
         std::uint64_t end = chunk.offset + ChunkHeaderSize + chunk.size;
         std::vector<const ChunkNode*> order;
@@ -457,7 +460,7 @@ private:
         const Chunk& chunk = node.chunk;
         std::size_t header = Literal(ChunkHeader(chunk.id, 0), chunk.offset, ChunkHeaderSize);
         std::uint64_t bodyStart = outPos_;
-        Copy(chunk.offset + ChunkHeaderSize, TypeSize);
+        Copy(chunk.offset + ChunkHeaderSize, TypeBytes(chunk));
         EmitChildren(node, 0, false);
         std::uint64_t size = outPos_ - bodyStart;
         if (size >= NoSize32) {

@@ -100,13 +100,18 @@ struct Side {
         return MixKey(key, std::hash<std::string_view>()(body));
     }
 
+    // Where a container's first child starts: after its type (a kgrp has none).
+    std::uint64_t FirstChildOffset(std::uint32_t i) const {
+        return tree.Offset(i) + ChunkHeaderSize + (tree.Type(i) ? TypeSize : 0);
+    }
+
     // Where the k-th child would start were nothing before it but chunks.
     std::uint64_t ExpectedOffset(std::uint32_t k) const {
         if (k > 0) {
             std::uint32_t previous = children.At(k - 1);
             return tree.Offset(previous) + ChunkHeaderSize + tree.Span(previous);
         }
-        return container ? tree.Offset(*container) + ChunkHeaderSize + TypeSize : 0;
+        return container ? FirstChildOffset(*container) : 0;
     }
 
     // Where the k-th child's header starts, and where it would were nothing before it but
@@ -129,7 +134,8 @@ struct Side {
 
     // The container's bytes that no child accounts for: spare bytes, bytes skipped.
     std::int64_t Unaccounted() const {
-        std::int64_t left = static_cast<std::int64_t>(tree.BodySize(*container)) - static_cast<std::int64_t>(TypeSize);
+        std::int64_t left = static_cast<std::int64_t>(tree.BodySize(*container)) -
+                            static_cast<std::int64_t>(FirstChildOffset(*container) - tree.Offset(*container) - ChunkHeaderSize);
         for (std::uint32_t k = 0; k < children.Count(); ++k) {
             left -= static_cast<std::int64_t>(ChunkHeaderSize + tree.Span(children.At(k)));
         }

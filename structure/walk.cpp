@@ -345,8 +345,8 @@ private:
         padFinding_.reset();
         SizeKind kind = ResolveChunkSize(chunk, parent, sizeFromDs64, cutFinding_);
         bool cut = kind == SizeKind::Ds64TooLarge || kind == SizeKind::Truncated || kind == SizeKind::PastParent;
-        bool list = ReadListType(chunk);
-        if (list && kind == SizeKind::Stored && parent.chunk.depth == 0) CutListAtFormChunk(chunk, parent);
+        bool list = OpensContainer(chunk);
+        if (list && chunk.type && kind == SizeKind::Stored && parent.chunk.depth == 0) CutListAtFormChunk(chunk, parent);
         std::uint64_t bodyEnd = chunk.offset + ChunkHeaderSize + chunk.size;
         parent.next =
             SetPadding(chunk, bodyEnd, parent.end, cut, parent.unpaddedBeforeChunk, list ? &padFinding_ : nullptr);
@@ -553,9 +553,11 @@ private:
         }
     }
 
-    // LIST is the one container inside a form. True, with its list type read, for a LIST
-    // with room for that type; one without is walked as a leaf.
-    bool ReadListType(Chunk& chunk) {
+    // The containers inside a form: LIST, and a sampler program's kgrp, whose chunks
+    // follow its header with no type before them. True, with a LIST's type read, for a
+    // kgrp and a LIST with room for that type; a LIST without is walked as a leaf.
+    bool OpensContainer(Chunk& chunk) {
+        if (chunk.id == FourCC("kgrp")) return true;
         if (chunk.id != FourCC("LIST")) return false;
         if (chunk.size < TypeSize) {
             Report(chunk.offset, Severity::Error, "list-too-small",
@@ -572,7 +574,7 @@ private:
         limit_.Open();
         decoder_->Enter(chunk, parentType);
         visitor_.Enter(chunk);
-        std::uint64_t firstChild = chunk.offset + ChunkHeaderSize + TypeSize;
+        std::uint64_t firstChild = chunk.offset + ChunkHeaderSize + (chunk.type ? TypeSize : 0);
         Frame frame;
         frame.chunk = std::move(chunk);
         frame.end = bodyEnd;

@@ -234,6 +234,23 @@ TEST(Diff, SiblingsLineUpByTheirLongestCommonSubsequence) {
     }
 }
 
+// A sampler program's kgrp holds its chunks with no type before them: they are lined
+// up inside it, and none of its bytes is taken for loose ones.
+TEST(Diff, AKgrpsChunksAreComparedInsideIt) {
+    auto program = [](const Bytes& envelope) {
+        return Riff("APRG", {Chunk("prg ", Zeros(8)), Chunk("kgrp", Chunk("kloc", Zeros(16)) + Chunk("env ", envelope))});
+    };
+    Bytes changed = Zeros(18);
+    changed[0] = 1;
+    TempDir dir;
+    ProgramResult same = RunReport({"--diff", dir.Write("a.akp", program(Zeros(18))), dir.Write("b.akp", program(Zeros(18)))});
+    EXPECT_EQ(same.exitStatus, 0);
+    EXPECT_EQ(same.out, "");
+    ProgramResult other = RunReport({"--diff", dir.Write("c.akp", program(Zeros(18))), dir.Write("d.akp", program(changed))});
+    EXPECT_EQ(other.exitStatus, 1);
+    EXPECT_EQ(other.out, "RIFF 'APRG'/kgrp/env : bytes differ, first at byte 0 of the body\n");
+}
+
 // RF64 of the same chunks: ds64 plus the data's 32-bit size of 0xFFFFFFFF.
 Bytes Rf64Of(const std::vector<Bytes>& beforeData, const Bytes& audio, const std::vector<Bytes>& afterData) {
     Bytes data = RawChunk("data", 0xFFFFFFFF, audio);
