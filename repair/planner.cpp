@@ -186,18 +186,25 @@ private:
     }
 
     // A leaf's size in OUT: what the file holds, and for data at the top level of a
-    // WAVE form whose format frames it in blocks, only whole blocks of that.
+    // WAVE form whose format frames it in blocks, only whole blocks of that (framed
+    // as the walk frames them).
     std::uint64_t LeafSize(const ChunkNode& node, bool topLevel) const {
         std::uint64_t size = HeldSize(node);
         if (topLevel && node.chunk.id == FourCC("data") && wave_.format && wave_.format->FramedInBlocks()) {
-            size -= size % wave_.format->blockAlign;
+            size = wave_.format->WholeBlocks(size);
         }
         return size;
     }
 
-    std::optional<std::uint64_t> Frames() const {
+    // Integer PCM and float: the frames of data, which fact and ds64 count in place
+    // of `old`. An `old` that counts data's nBlockAlign blocks, where they are no
+    // frames, stays, as the walk takes it: fmt-block-align-mismatch is the cause, and
+    // no repair here mends fmt.
+    std::optional<std::uint64_t> Frames(std::uint64_t old) const {
         if (!wave_.format || !wave_.format->Uncompressed() || !wave_.firstData) return std::nullopt;
-        return wave_.dataSize / wave_.format->blockAlign;
+        const FrameFormat& format = *wave_.format;
+        if (format.blockAlign != format.BlockSize() && old == wave_.dataSize / format.blockAlign) return old;
+        return wave_.dataSize / format.BlockSize();
     }
 
     // --- the form -----------------------------------------------------------------
@@ -486,7 +493,7 @@ private:
         if (cut) {
             Rest(body + size, held - size, "data-partial-block",
                  "the last " + ByteCount(held - size) + " of " + ChunkName(chunk) + ", less than a " +
-                     GroupedNumber(wave_.format->blockAlign) + "-byte frame");
+                     GroupedNumber(wave_.format->BlockSize()) + "-byte frame");
         }
         if (&node == extendedData_) {
             Changed(chunk.offset, "size-placeholder",
@@ -546,7 +553,7 @@ private:
     void EmitFactBody(const ChunkNode& node, std::uint64_t size) {
         std::uint64_t body = node.chunk.offset + ChunkHeaderSize;
         std::uint64_t old = ReadU32(body);
-        std::optional<std::uint64_t> frames = Frames();
+        std::optional<std::uint64_t> frames = Frames(old);
         std::optional<std::uint64_t> most = MostCompressedFrames();
         if (most && old > *most) frames = most;
         // In RF64 a count of 0xFFFFFFFF defers to ds64's sampleCount, which is set.
@@ -634,7 +641,8 @@ private:
     void FillDs64() {
         std::vector<std::uint8_t>& bytes = plan_.pieces[ds64Body_].literal;
         std::size_t at = ds64Inserted_ ? ChunkHeaderSize : 0;
-        std::uint64_t sampleCount = Frames().value_or(inDs64_ ? inDs64_->sampleCount : 0);
+        std::uint64_t oldCount = inDs64_ ? inDs64_->sampleCount : 0;
+        std::uint64_t sampleCount = Frames(oldCount).value_or(oldCount);
         // The table stays as it was, as far as the new ds64 holds it.
         std::uint64_t room = (ds64Size_ - Ds64FixedSize) / layouts::riff::Ds64EntrySize;
         std::uint64_t tableLength = inDs64_ && inDs64_->hasTableLength ? std::min<std::uint64_t>(inDs64_->tableLength, room) : 0;

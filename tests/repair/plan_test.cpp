@@ -55,6 +55,15 @@ Bytes InfoSized(std::int64_t size) { return RawChunk("LIST", size, InfoBody); }
 // Mono IMA ADPCM: 256-byte blocks of 505 frames.
 const Bytes ImaFmt = Chunk("fmt ", Le16(0x11) + Le16(1) + Le32(8000) + Le32(4055) + Le16(256) + Le16(4) + Le16(2) + Le16(505));
 
+// Mono integer PCM at 8,000 Hz whose nBlockAlign is not its frame of bytes per sample.
+Bytes MonoFmt(int bitsPerSample, int blockAlign) {
+    int frame = (bitsPerSample + 7) / 8;
+    return Chunk("fmt ", Le16(1) + Le16(1) + Le32(8000) + Le32(8000 * frame) + Le16(blockAlign) + Le16(bitsPerSample));
+}
+// 16-bit with nBlockAlign 3, 24-bit with nBlockAlign 4.
+const Bytes Mono16Align3 = MonoFmt(16, 3);
+const Bytes Mono24Align4 = MonoFmt(24, 4);
+
 // `file` with the size of its LIST of type `type` set to `size`.
 Bytes WithListSize(Bytes file, std::string_view type, std::int64_t size) {
     Bytes header = Text("LIST");
@@ -82,6 +91,7 @@ std::vector<Case> Cases() {
     Bytes audio399 = Audio(399);
     Bytes audio402 = Audio(402);
     Bytes audio600 = Audio(600);
+    Bytes audio89 = Audio(89);
     Bytes withList = Riff("WAVE", {Fmt, Data, Info});
     Bytes bank = SoundFontParts().Build();
     Bytes dls = DlsParts().Build();
@@ -157,6 +167,25 @@ std::vector<Case> Cases() {
          Riff("WAVE", {ImaFmt, Chunk("fact", Le32(1010)), Chunk("data", Audio(512))}),
          Bytes(audio600.begin() + 512, audio600.end()),
          {"size-updated", "fact-frames-mismatch", "data-partial-block", "data-partial-block"}},
+        // PCM is framed by nChannels x bytes per sample, as readers and the walk frame it,
+        // whatever nBlockAlign says: no whole frame is cut, and the counts stay.
+        {"Rf64BlockAlignNotTheFrame",
+         Rf64(0, 80, 40, {Mono16Align3, RawChunk("data", 0xFFFFFFFF, Audio(80))}),
+         Rf64(152, 80, 40, {Mono16Align3, RawChunk("data", 0xFFFFFFFF, Audio(80))}), {}, {"riff-size-placeholder"}},
+        {"BlockAlignNotTheFrame", RawChunk("RIFF", 0, WaveBody({Mono24Align4, Chunk("data", Audio(87))})),
+         Riff("WAVE", {Mono24Align4, Chunk("data", Audio(87))}), {}, {"riff-size-placeholder"}},
+        {"BlockAlignNotTheFrameCutInAFrame", Riff("WAVE", {Mono24Align4, Chunk("data", Audio(89))}),
+         Riff("WAVE", {Mono24Align4, Chunk("data", Audio(87))}), Bytes(audio89.begin() + 87, audio89.end()),
+         {"size-updated", "data-partial-block", "data-partial-block"}},
+        {"BlockAlignNotTheFrameFactCountsFrames",
+         RawChunk("RIFF", 0, WaveBody({Mono16Align3, Chunk("fact", Le32(7)), Chunk("data", Audio(80))})),
+         Riff("WAVE", {Mono16Align3, Chunk("fact", Le32(40)), Chunk("data", Audio(80))}), {},
+         {"riff-size-placeholder", "fact-frames-mismatch"}},
+        // Data whole in nBlockAlign's blocks, and a count of them: the walk takes neither
+        // for damage (the wrong field of fmt is the cause), nor does the repair.
+        {"BlockAlignNotTheFrameDataWholeInItsBlocks",
+         RawChunk("RIFF", 0, WaveBody({Mono24Align4, Chunk("fact", Le32(22)), Chunk("data", Audio(88))})),
+         Riff("WAVE", {Mono24Align4, Chunk("fact", Le32(22)), Chunk("data", Audio(88))}), {}, {"riff-size-placeholder"}},
         // A bank's LIST sizes come from the chunks they hold, up to the next list of the form.
         {"SoundFontPresetListSizeZero", WithListSize(bank, "pdta", 0), bank, {}, {"size-updated"}},
         {"SoundFontSampleListTooSmall", WithListSize(bank, "sdta", 112), bank, {}, {"size-updated"}},
