@@ -63,7 +63,8 @@ public:
         plan_.inLength = source_.Length();
         full_ = form.chunk.type == FourCC("WAVE");
         inputRf64_ = form.chunk.id != FourCC("RIFF");
-        if (inputRf64_) inDs64_ = structure::ParseDs64(source_, Ds64Offset);
+        ds64At_ = FormDs64(form);
+        if (inputRf64_) inDs64_ = structure::ParseDs64(source_, ds64At_);
         if (full_) {
             FindDataBeforeTrailing(form);
             ReadWaveFacts(form);
@@ -236,13 +237,39 @@ private:
              "bytes after the end of the form");
     }
 
+    // The form's first child, where it follows the form type once the bytes before
+    // it, which make no chunk, are out (in WAVE they go to OUT.rest).
+    const ChunkNode* FirstAtStart(const ChunkNode& form) const {
+        if (form.children.empty()) return nullptr;
+        const ChunkNode& first = form.children.front();
+        if (first.container || (first.chunk.offset != Ds64Offset && !full_)) return nullptr;
+        return &first;
+    }
+
+    // Where the form's ds64 is: right after the form type, or after bytes there that
+    // make no chunk.
+    std::uint64_t FormDs64(const ChunkNode& form) const {
+        const ChunkNode* first = FirstAtStart(form);
+        return first && first->chunk.id == FourCC("ds64") ? first->chunk.offset : Ds64Offset;
+    }
+
     // RF64's ds64 right after the form type: in place of the one there, or of a JUNK
-    // chunk of at least 28 bytes, or inserted. Returns how many of the form's children
-    // it stands for.
+    // chunk of at least 28 bytes, or inserted. Bytes before that chunk that make no
+    // chunk go to OUT.rest first, so a ds64 after them is the form's, never a second
+    // one. Returns how many of the form's children it stands for.
     std::size_t EmitDs64(const ChunkNode& form) {
-        const ChunkNode* first = form.children.empty() ? nullptr : &form.children.front();
-        bool atStart = first && !first->container && first->chunk.offset == Ds64Offset;
-        if (atStart && first->chunk.id == FourCC("ds64")) {
+        const ChunkNode* first = FirstAtStart(form);
+        bool ds64 = first && first->chunk.id == FourCC("ds64");
+        bool junk = first && JunkHostsDs64(*first);
+        if ((ds64 || junk) && first->chunk.offset > Ds64Offset) {
+            Gap(Ds64Offset, first->chunk.offset, false);
+            if (ds64) {
+                Changed(first->chunk.offset, "ds64-missing",
+                        "the ds64 at offset " + GroupedNumber(first->chunk.offset) +
+                            " taken for the form's: with the bytes before it out, it follows the form type");
+            }
+        }
+        if (ds64) {
             const Chunk& old = first->chunk;
             std::uint64_t size = std::max<std::uint64_t>(old.size, Ds64FixedSize);
             ds64Size_ = size;
@@ -263,8 +290,6 @@ private:
             EmitPad(old, size);
             return 1;
         }
-        bool junk = atStart && IsJunk(first->chunk.id) &&
-                    (first->chunk.size == Ds64FixedSize || first->chunk.size >= Ds64FixedSize + ChunkHeaderSize);
         if (junk) {
             const Chunk& old = first->chunk;
             Literal(ChunkHeader(FourCC("ds64"), Ds64FixedSize), old.offset, ChunkHeaderSize);
@@ -290,6 +315,12 @@ private:
         Changed(Ds64Offset, inputRf64_ ? "ds64-missing" : "riff-size-wrapped",
                 "ds64 (" + ByteCount(Ds64FixedSize) + ") inserted after the form type");
         return 0;
+    }
+
+    // A JUNK of exactly 28 bytes, or of room for ds64 and a JUNK header after it.
+    bool JunkHostsDs64(const ChunkNode& node) const {
+        const Chunk& chunk = node.chunk;
+        return IsJunk(chunk.id) && (chunk.size == Ds64FixedSize || chunk.size >= Ds64FixedSize + ChunkHeaderSize);
     }
 
     // --- containers ---------------------------------------------------------------
@@ -653,7 +684,7 @@ private:
         if (!inDs64_) return;
         auto report = [&](std::string_view field, std::uint64_t old, std::uint64_t now, std::string code) {
             if (old == now) return;
-            Changed(Ds64Offset, std::move(code),
+            Changed(ds64At_, std::move(code),
                     "ds64 " + std::string(field) + " from " + GroupedNumber(old) + " to " + GroupedNumber(now));
         };
         report("riffSize", inDs64_->riffSize, formSize_, SizeCode(0, "size-updated"));
@@ -714,6 +745,7 @@ private:
     std::size_t formHeader_ = 0;
     std::size_t ds64Body_ = 0;
     std::uint64_t ds64Size_ = Ds64FixedSize;
+    std::uint64_t ds64At_ = Ds64Offset; // IN's ds64, or where it would be
 };
 
 std::string NotRiff(const WalkedFile& file) {

@@ -32,9 +32,11 @@ const Bytes Good = Riff("WAVE", {Fmt, Data});
 Bytes WaveBody(const std::vector<Bytes>& chunks) { return Text("WAVE") + Concat(chunks); }
 
 // An RF64 form of `chunks` after a ds64 of the given sizes (and tableLength 0).
+Bytes Ds64(std::uint64_t riffSize, std::uint64_t dataSize, std::uint64_t sampleCount) {
+    return Chunk("ds64", Le64(riffSize) + Le64(dataSize) + Le64(sampleCount) + Le32(0));
+}
 Bytes Rf64(std::uint64_t riffSize, std::uint64_t dataSize, std::uint64_t sampleCount, const std::vector<Bytes>& chunks) {
-    Bytes ds64 = Chunk("ds64", Le64(riffSize) + Le64(dataSize) + Le64(sampleCount) + Le32(0));
-    return RawChunk("RF64", 0xFFFFFFFF, WaveBody({ds64}) + Concat(chunks));
+    return RawChunk("RF64", 0xFFFFFFFF, WaveBody({Ds64(riffSize, dataSize, sampleCount)}) + Concat(chunks));
 }
 const Bytes Rf64Data = RawChunk("data", 0xFFFFFFFF, Audio(400));
 // 4 + 36 + 24 + 408
@@ -167,6 +169,18 @@ std::vector<Case> Cases() {
          Riff("WAVE", {ImaFmt, Chunk("fact", Le32(1010)), Chunk("data", Audio(512))}),
          Bytes(audio600.begin() + 512, audio600.end()),
          {"size-updated", "fact-frames-mismatch", "data-partial-block", "data-partial-block"}},
+        // A ds64 after bytes that make no chunk is the form's once they are out: it is
+        // used in place, with its sizes set, and no second one is written; so is a JUNK.
+        {"Rf64Ds64AfterStrayBytes",
+         RawChunk("RF64", 0xFFFFFFFF, WaveBody({Zeros(8), Ds64(Rf64FormSize, 400, 100), Fmt, Rf64Data})),
+         Rf64(Rf64FormSize, 400, 100, {Fmt, Rf64Data}), Zeros(8), {"resynchronised", "ds64-missing"}},
+        {"Rf64Ds64AfterStrayBytesSizesWrong",
+         RawChunk("RF64", 0xFFFFFFFF, WaveBody({Zeros(8), Ds64(0, 0, 0), Fmt, Rf64Data})),
+         Rf64(Rf64FormSize, 400, 100, {Fmt, Rf64Data}), Zeros(8),
+         {"resynchronised", "ds64-missing", "ds64-missing", "size-placeholder", "fact-frames-mismatch"}},
+        {"Rf64JunkAfterStrayBytes",
+         RawChunk("RF64", 0xFFFFFFFF, WaveBody({Zeros(8), Chunk("JUNK", Zeros(28)), Fmt, Rf64Data})),
+         Rf64(Rf64FormSize, 400, 100, {Fmt, Rf64Data}), Zeros(8), {"resynchronised", "ds64-missing"}},
         // PCM is framed by nChannels x bytes per sample, as readers and the walk frame it,
         // whatever nBlockAlign says: no whole frame is cut, and the counts stay.
         {"Rf64BlockAlignNotTheFrame",
