@@ -238,17 +238,19 @@ private:
     }
 
     // The form's first child, where it follows the form type once the bytes before
-    // it, which make no chunk, are out (in WAVE they go to OUT.rest).
-    const ChunkNode* FirstAtStart(const ChunkNode& form) const {
+    // it, which make no chunk, are out (in WAVE they go to OUT.rest); after them, not
+    // a header the walk misread.
+    const ChunkNode* FirstAtStart(const ChunkNode& form) {
         if (form.children.empty()) return nullptr;
         const ChunkNode& first = form.children.front();
-        if (first.container || (first.chunk.offset != Ds64Offset && !full_)) return nullptr;
+        if (first.container) return nullptr;
+        if (first.chunk.offset != Ds64Offset && (!full_ || MisreadHeader(first.chunk))) return nullptr;
         return &first;
     }
 
     // Where the form's ds64 is: right after the form type, or after bytes there that
     // make no chunk.
-    std::uint64_t FormDs64(const ChunkNode& form) const {
+    std::uint64_t FormDs64(const ChunkNode& form) {
         const ChunkNode* first = FirstAtStart(form);
         return first && first->chunk.id == FourCC("ds64") ? first->chunk.offset : Ds64Offset;
     }
@@ -317,10 +319,13 @@ private:
         return 0;
     }
 
-    // A JUNK of exactly 28 bytes, or of room for ds64 and a JUNK header after it.
-    bool JunkHostsDs64(const ChunkNode& node) const {
+    // A JUNK of exactly 28 bytes, or of room for ds64 and a JUNK header after it;
+    // not one whose header the walk misread: its "size" is other bytes, which ds64's
+    // size would overwrite.
+    bool JunkHostsDs64(const ChunkNode& node) {
         const Chunk& chunk = node.chunk;
-        return IsJunk(chunk.id) && (chunk.size == Ds64FixedSize || chunk.size >= Ds64FixedSize + ChunkHeaderSize);
+        return IsJunk(chunk.id) && (chunk.size == Ds64FixedSize || chunk.size >= Ds64FixedSize + ChunkHeaderSize) &&
+               !MisreadHeader(chunk);
     }
 
     // --- containers ---------------------------------------------------------------

@@ -315,10 +315,16 @@ TEST(Repair, KeepsItsPromisesWhereHeadersWereMisread) {
         RawChunk("RF64", 0xFFFFFFFF, WaveBody({RawChunk("ds64", 0xFFFFFFFF, ds64), Fmt, Rf64Data})),
         // ds64's dataSize short of a placeholder data followed by fmt.
         Rf64(0, 100, 0, {Rf64Data, Fmt}),
+        // A JUNK right after the form type whose "size" is the ID ds64: a misread
+        // header, no place for ds64 to be written over; nor is a ds64 after stray bytes
+        // whose size is four ID characters.
+        RawChunk("BW64", 0xFFFFFFFF, WaveBody({Text("JUNK") + Text("ds64") + ds64, Fmt, Rf64Data})),
+        RawChunk("RF64", 0xFFFFFFFF, WaveBody({Text("JUNK") + Text("ds64") + Zeros(36), Fmt, Rf64Data})),
+        RawChunk("RF64", 0xFFFFFFFF, WaveBody({Zeros(8), Text("ds64") + Text("abcd") + ds64, Fmt, Rf64Data})),
     };
-    for (const Bytes& in : rows) {
-        std::optional<std::string> broken = fuzz::BrokenRepairPromise(in);
-        EXPECT_FALSE(broken) << *broken;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);
+        EXPECT_FALSE(broken) << "row " << i << ": " << *broken;
     }
 }
 
