@@ -7,12 +7,15 @@
 #include "core/layouts/wave.h"
 #include "core/little_endian.h"
 #include "core/text/guid.h"
+#include "structure/fields/form_state.h"
 
 namespace marlith::repair {
 
 namespace {
 
+constexpr std::size_t ChannelsOffset = 2;
 constexpr std::size_t BlockAlignOffset = 12;
+constexpr std::size_t BitsPerSampleOffset = 14;
 constexpr std::size_t SubFormatOffset = 24;
 constexpr std::size_t ExtraSizeOffset = 16;
 constexpr std::size_t SamplesPerBlockOffset = 18;
@@ -22,6 +25,22 @@ constexpr std::size_t SamplesPerBlockOffset = 18;
 bool FrameFormat::FramedInBlocks() const { return layouts::wave::IsFramedInBlocks(formatTag); }
 
 bool FrameFormat::Uncompressed() const { return layouts::wave::IsUncompressed(formatTag); }
+
+std::uint32_t FrameFormat::BlockSize() const {
+    structure::WaveFormat walked;
+    walked.formatTag = formatTag;
+    walked.channels = channels;
+    walked.blockAlign = blockAlign;
+    walked.bitsPerSample = bitsPerSample;
+    return walked.BlockSize();
+}
+
+std::uint64_t FrameFormat::WholeBlocks(std::uint64_t size) const {
+    std::uint32_t block = BlockSize();
+    if (block == 0 || size % block == 0) return size;
+    if (blockAlign != 0 && blockAlign != block && size % blockAlign == 0) return size;
+    return size - size % block;
+}
 
 std::optional<std::uint64_t> FrameFormat::MostFrames(std::uint64_t blocks) const {
     if (Uncompressed()) return blocks;
@@ -36,7 +55,9 @@ std::optional<FrameFormat> ReadFrameFormat(structure::ByteSource& source, const 
     std::uint64_t held = std::min<std::uint64_t>(got, format.size);
     FrameFormat result;
     result.formatTag = LittleU16(body.data());
+    result.channels = LittleU16(body.data() + ChannelsOffset);
     result.blockAlign = LittleU16(body.data() + BlockAlignOffset);
+    result.bitsPerSample = LittleU16(body.data() + BitsPerSampleOffset);
     // As the walk reads it: a standard sub-format GUID stands for its tag; any other
     // leaves the format unframed.
     if (result.formatTag == layouts::wave::FormatExtensible && held >= layouts::wave::WaveFormatExtensibleSize) {

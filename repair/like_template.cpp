@@ -71,7 +71,7 @@ Plan PlanFromTemplate(structure::ByteSource& in, const LikeTemplate& like) {
         return plan;
     }
     std::uint64_t held = length - start;
-    std::uint64_t audio = like.format.FramedInBlocks() ? held - held % like.format.blockAlign : held;
+    std::uint64_t audio = like.format.FramedInBlocks() ? like.format.WholeBlocks(held) : held;
     std::uint64_t formSize = 4 + like.header.size() + ChunkHeaderSize + audio + audio % 2;
     if (formSize > 0xFFFFFFFE) {
         plan.cannot = "its audio needs 64-bit sizes, which a header from GOOD does not give";

@@ -66,7 +66,8 @@ public:
         plan_.inLength = source_.Length();
         full_ = form.chunk.type == FourCC("WAVE");
         inputRf64_ = form.chunk.id != FourCC("RIFF");
-        if (inputRf64_) inDs64_ = structure::ParseDs64(source_, Ds64Offset);
+        ds64At_ = FormDs64(form);
+        if (inputRf64_) inDs64_ = structure::ParseDs64(source_, ds64At_);
         if (full_) {
             FindDataBeforeTrailing(form);
             ReadWaveFacts(form);
@@ -189,18 +190,25 @@ private:
     }
 
     // A leaf's size in OUT: what the file holds, and for data at the top level of a
-    // WAVE form whose format frames it in blocks, only whole blocks of that.
+    // WAVE form whose format frames it in blocks, only whole blocks of that (framed
+    // as the walk frames them).
     std::uint64_t LeafSize(const ChunkNode& node, bool topLevel) const {
         std::uint64_t size = HeldSize(node);
         if (topLevel && node.chunk.id == FourCC("data") && wave_.format && wave_.format->FramedInBlocks()) {
-            size -= size % wave_.format->blockAlign;
+            size = wave_.format->WholeBlocks(size);
         }
         return size;
     }
 
-    std::optional<std::uint64_t> Frames() const {
+    // Integer PCM and float: the frames of data, which fact and ds64 count in place
+    // of `old`. An `old` that counts data's nBlockAlign blocks, where they are no
+    // frames, stays, as the walk takes it: fmt-block-align-mismatch is the cause, and
+    // no repair here mends fmt.
+    std::optional<std::uint64_t> Frames(std::uint64_t old) const {
         if (!wave_.format || !wave_.format->Uncompressed() || !wave_.firstData) return std::nullopt;
-        return wave_.dataSize / wave_.format->blockAlign;
+        const FrameFormat& format = *wave_.format;
+        if (format.blockAlign != format.BlockSize() && old == wave_.dataSize / format.blockAlign) return old;
+        return wave_.dataSize / format.BlockSize();
     }
 
     // --- the form -----------------------------------------------------------------
@@ -232,13 +240,41 @@ private:
              "bytes after the end of the form");
     }
 
+    // The form's first child, where it follows the form type once the bytes before
+    // it, which make no chunk, are out (in WAVE they go to OUT.rest); after them, not
+    // a header the walk misread.
+    const ChunkNode* FirstAtStart(const ChunkNode& form) {
+        if (form.children.empty()) return nullptr;
+        const ChunkNode& first = form.children.front();
+        if (first.container) return nullptr;
+        if (first.chunk.offset != Ds64Offset && (!full_ || MisreadHeader(first.chunk))) return nullptr;
+        return &first;
+    }
+
+    // Where the form's ds64 is: right after the form type, or after bytes there that
+    // make no chunk.
+    std::uint64_t FormDs64(const ChunkNode& form) {
+        const ChunkNode* first = FirstAtStart(form);
+        return first && first->chunk.id == FourCC("ds64") ? first->chunk.offset : Ds64Offset;
+    }
+
     // RF64's ds64 right after the form type: in place of the one there, or of a JUNK
-    // chunk of at least 28 bytes, or inserted. Returns how many of the form's children
-    // it stands for.
+    // chunk of at least 28 bytes, or inserted. Bytes before that chunk that make no
+    // chunk go to OUT.rest first, so a ds64 after them is the form's, never a second
+    // one. Returns how many of the form's children it stands for.
     std::size_t EmitDs64(const ChunkNode& form) {
-        const ChunkNode* first = form.children.empty() ? nullptr : &form.children.front();
-        bool atStart = first && !first->container && first->chunk.offset == Ds64Offset;
-        if (atStart && first->chunk.id == FourCC("ds64")) {
+        const ChunkNode* first = FirstAtStart(form);
+        bool ds64 = first && first->chunk.id == FourCC("ds64");
+        bool junk = first && JunkHostsDs64(*first);
+        if ((ds64 || junk) && first->chunk.offset > Ds64Offset) {
+            Gap(Ds64Offset, first->chunk.offset, false);
+            if (ds64) {
+                Changed(first->chunk.offset, "ds64-missing",
+                        "the ds64 at offset " + GroupedNumber(first->chunk.offset) +
+                            " taken for the form's: with the bytes before it out, it follows the form type");
+            }
+        }
+        if (ds64) {
             const Chunk& old = first->chunk;
             std::uint64_t size = std::max<std::uint64_t>(old.size, Ds64FixedSize);
             ds64Size_ = size;
@@ -259,8 +295,6 @@ private:
             EmitPad(old, size);
             return 1;
         }
-        bool junk = atStart && IsJunk(first->chunk.id) &&
-                    (first->chunk.size == Ds64FixedSize || first->chunk.size >= Ds64FixedSize + ChunkHeaderSize);
         if (junk) {
             const Chunk& old = first->chunk;
             Literal(ChunkHeader(FourCC("ds64"), Ds64FixedSize), old.offset, ChunkHeaderSize);
@@ -286,6 +320,15 @@ private:
         Changed(Ds64Offset, inputRf64_ ? "ds64-missing" : "riff-size-wrapped",
                 "ds64 (" + ByteCount(Ds64FixedSize) + ") inserted after the form type");
         return 0;
+    }
+
+    // A JUNK of exactly 28 bytes, or of room for ds64 and a JUNK header after it;
+    // not one whose header the walk misread: its "size" is other bytes, which ds64's
+    // size would overwrite.
+    bool JunkHostsDs64(const ChunkNode& node) {
+        const Chunk& chunk = node.chunk;
+        return IsJunk(chunk.id) && (chunk.size == Ds64FixedSize || chunk.size >= Ds64FixedSize + ChunkHeaderSize) &&
+               !MisreadHeader(chunk);
     }
 
     // --- containers ---------------------------------------------------------------
@@ -489,7 +532,7 @@ private:
         if (cut) {
             Rest(body + size, held - size, "data-partial-block",
                  "the last " + ByteCount(held - size) + " of " + ChunkName(chunk) + ", less than a " +
-                     GroupedNumber(wave_.format->blockAlign) + "-byte frame");
+                     GroupedNumber(wave_.format->BlockSize()) + "-byte frame");
         }
         if (&node == extendedData_) {
             Changed(chunk.offset, "size-placeholder",
@@ -549,7 +592,7 @@ private:
     void EmitFactBody(const ChunkNode& node, std::uint64_t size) {
         std::uint64_t body = node.chunk.offset + ChunkHeaderSize;
         std::uint64_t old = ReadU32(body);
-        std::optional<std::uint64_t> frames = Frames();
+        std::optional<std::uint64_t> frames = Frames(old);
         std::optional<std::uint64_t> most = MostCompressedFrames();
         if (most && old > *most) frames = most;
         // In RF64 a count of 0xFFFFFFFF defers to ds64's sampleCount, which is set.
@@ -637,7 +680,8 @@ private:
     void FillDs64() {
         std::vector<std::uint8_t>& bytes = plan_.pieces[ds64Body_].literal;
         std::size_t at = ds64Inserted_ ? ChunkHeaderSize : 0;
-        std::uint64_t sampleCount = Frames().value_or(inDs64_ ? inDs64_->sampleCount : 0);
+        std::uint64_t oldCount = inDs64_ ? inDs64_->sampleCount : 0;
+        std::uint64_t sampleCount = Frames(oldCount).value_or(oldCount);
         // The table stays as it was, as far as the new ds64 holds it.
         std::uint64_t room = (ds64Size_ - Ds64FixedSize) / layouts::riff::Ds64EntrySize;
         std::uint64_t tableLength = inDs64_ && inDs64_->hasTableLength ? std::min<std::uint64_t>(inDs64_->tableLength, room) : 0;
@@ -648,7 +692,7 @@ private:
         if (!inDs64_) return;
         auto report = [&](std::string_view field, std::uint64_t old, std::uint64_t now, std::string code) {
             if (old == now) return;
-            Changed(Ds64Offset, std::move(code),
+            Changed(ds64At_, std::move(code),
                     "ds64 " + std::string(field) + " from " + GroupedNumber(old) + " to " + GroupedNumber(now));
         };
         report("riffSize", inDs64_->riffSize, formSize_, SizeCode(0, "size-updated"));
@@ -709,6 +753,7 @@ private:
     std::size_t formHeader_ = 0;
     std::size_t ds64Body_ = 0;
     std::uint64_t ds64Size_ = Ds64FixedSize;
+    std::uint64_t ds64At_ = Ds64Offset; // IN's ds64, or where it would be
 };
 
 std::string NotRiff(const WalkedFile& file) {

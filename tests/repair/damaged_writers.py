@@ -137,6 +137,16 @@ def fact_wrong(good):
     return bytes(d), b""
 
 
+def stray_after_form_type(good):
+    """Bytes that make no chunk between the form type and the first chunk (in RF64,
+    before ds64): the form's 32-bit size counts them, ds64's riffSize does not."""
+    stray = bytes(8)
+    d = bytearray(good[:12] + stray + good[12:])
+    if d[:4] == b"RIFF":
+        set_u32(d, 4, struct.unpack_from("<I", d, 4)[0] + len(stray))
+    return bytes(d), stray
+
+
 def header_zeroed(good):
     d = bytearray(good)
     start = d.find(b"data", 12) + 8
@@ -161,11 +171,12 @@ DAMAGE = {
     "pad-missing": pad_missing,
     "fmt-after-data": fmt_after_data,
     "fact-wrong": fact_wrong,
+    "stray-after-form-type": stray_after_form_type,
     "everything": everything,
     "header-zeroed": header_zeroed,  # repaired --like the good file
 }
 # RF64 files take the damage that does not rewrite 32-bit sizes or move chunks.
-RF64_DAMAGE = ["zeros", "cut-mid-frame", "trailing"]
+RF64_DAMAGE = ["zeros", "cut-mid-frame", "trailing", "stray-after-form-type"]
 
 
 def write_good_files():

@@ -32,9 +32,11 @@ const Bytes Good = Riff("WAVE", {Fmt, Data});
 Bytes WaveBody(const std::vector<Bytes>& chunks) { return Text("WAVE") + Concat(chunks); }
 
 // An RF64 form of `chunks` after a ds64 of the given sizes (and tableLength 0).
+Bytes Ds64(std::uint64_t riffSize, std::uint64_t dataSize, std::uint64_t sampleCount) {
+    return Chunk("ds64", Le64(riffSize) + Le64(dataSize) + Le64(sampleCount) + Le32(0));
+}
 Bytes Rf64(std::uint64_t riffSize, std::uint64_t dataSize, std::uint64_t sampleCount, const std::vector<Bytes>& chunks) {
-    Bytes ds64 = Chunk("ds64", Le64(riffSize) + Le64(dataSize) + Le64(sampleCount) + Le32(0));
-    return RawChunk("RF64", 0xFFFFFFFF, WaveBody({ds64}) + Concat(chunks));
+    return RawChunk("RF64", 0xFFFFFFFF, WaveBody({Ds64(riffSize, dataSize, sampleCount)}) + Concat(chunks));
 }
 const Bytes Rf64Data = RawChunk("data", 0xFFFFFFFF, Audio(400));
 // 4 + 36 + 24 + 408
@@ -54,6 +56,15 @@ Bytes InfoSized(std::int64_t size) { return RawChunk("LIST", size, InfoBody); }
 
 // Mono IMA ADPCM: 256-byte blocks of 505 frames.
 const Bytes ImaFmt = Chunk("fmt ", Le16(0x11) + Le16(1) + Le32(8000) + Le32(4055) + Le16(256) + Le16(4) + Le16(2) + Le16(505));
+
+// Mono integer PCM at 8,000 Hz whose nBlockAlign is not its frame of bytes per sample.
+Bytes MonoFmt(int bitsPerSample, int blockAlign) {
+    int frame = (bitsPerSample + 7) / 8;
+    return Chunk("fmt ", Le16(1) + Le16(1) + Le32(8000) + Le32(8000 * frame) + Le16(blockAlign) + Le16(bitsPerSample));
+}
+// 16-bit with nBlockAlign 3, 24-bit with nBlockAlign 4.
+const Bytes Mono16Align3 = MonoFmt(16, 3);
+const Bytes Mono24Align4 = MonoFmt(24, 4);
 
 // `file` with the size of its LIST of type `type` set to `size`.
 Bytes WithListSize(Bytes file, std::string_view type, std::int64_t size) {
@@ -82,6 +93,7 @@ std::vector<Case> Cases() {
     Bytes audio399 = Audio(399);
     Bytes audio402 = Audio(402);
     Bytes audio600 = Audio(600);
+    Bytes audio89 = Audio(89);
     Bytes withList = Riff("WAVE", {Fmt, Data, Info});
     Bytes bank = SoundFontParts().Build();
     Bytes dls = DlsParts().Build();
@@ -157,6 +169,37 @@ std::vector<Case> Cases() {
          Riff("WAVE", {ImaFmt, Chunk("fact", Le32(1010)), Chunk("data", Audio(512))}),
          Bytes(audio600.begin() + 512, audio600.end()),
          {"size-updated", "fact-frames-mismatch", "data-partial-block", "data-partial-block"}},
+        // A ds64 after bytes that make no chunk is the form's once they are out: it is
+        // used in place, with its sizes set, and no second one is written; so is a JUNK.
+        {"Rf64Ds64AfterStrayBytes",
+         RawChunk("RF64", 0xFFFFFFFF, WaveBody({Zeros(8), Ds64(Rf64FormSize, 400, 100), Fmt, Rf64Data})),
+         Rf64(Rf64FormSize, 400, 100, {Fmt, Rf64Data}), Zeros(8), {"resynchronised", "ds64-missing"}},
+        {"Rf64Ds64AfterStrayBytesSizesWrong",
+         RawChunk("RF64", 0xFFFFFFFF, WaveBody({Zeros(8), Ds64(0, 0, 0), Fmt, Rf64Data})),
+         Rf64(Rf64FormSize, 400, 100, {Fmt, Rf64Data}), Zeros(8),
+         {"resynchronised", "ds64-missing", "ds64-missing", "size-placeholder", "fact-frames-mismatch"}},
+        {"Rf64JunkAfterStrayBytes",
+         RawChunk("RF64", 0xFFFFFFFF, WaveBody({Zeros(8), Chunk("JUNK", Zeros(28)), Fmt, Rf64Data})),
+         Rf64(Rf64FormSize, 400, 100, {Fmt, Rf64Data}), Zeros(8), {"resynchronised", "ds64-missing"}},
+        // PCM is framed by nChannels x bytes per sample, as readers and the walk frame it,
+        // whatever nBlockAlign says: no whole frame is cut, and the counts stay.
+        {"Rf64BlockAlignNotTheFrame",
+         Rf64(0, 80, 40, {Mono16Align3, RawChunk("data", 0xFFFFFFFF, Audio(80))}),
+         Rf64(152, 80, 40, {Mono16Align3, RawChunk("data", 0xFFFFFFFF, Audio(80))}), {}, {"riff-size-placeholder"}},
+        {"BlockAlignNotTheFrame", RawChunk("RIFF", 0, WaveBody({Mono24Align4, Chunk("data", Audio(87))})),
+         Riff("WAVE", {Mono24Align4, Chunk("data", Audio(87))}), {}, {"riff-size-placeholder"}},
+        {"BlockAlignNotTheFrameCutInAFrame", Riff("WAVE", {Mono24Align4, Chunk("data", Audio(89))}),
+         Riff("WAVE", {Mono24Align4, Chunk("data", Audio(87))}), Bytes(audio89.begin() + 87, audio89.end()),
+         {"size-updated", "data-partial-block", "data-partial-block"}},
+        {"BlockAlignNotTheFrameFactCountsFrames",
+         RawChunk("RIFF", 0, WaveBody({Mono16Align3, Chunk("fact", Le32(7)), Chunk("data", Audio(80))})),
+         Riff("WAVE", {Mono16Align3, Chunk("fact", Le32(40)), Chunk("data", Audio(80))}), {},
+         {"riff-size-placeholder", "fact-frames-mismatch"}},
+        // Data whole in nBlockAlign's blocks, and a count of them: the walk takes neither
+        // for damage (the wrong field of fmt is the cause), nor does the repair.
+        {"BlockAlignNotTheFrameDataWholeInItsBlocks",
+         RawChunk("RIFF", 0, WaveBody({Mono24Align4, Chunk("fact", Le32(22)), Chunk("data", Audio(88))})),
+         Riff("WAVE", {Mono24Align4, Chunk("fact", Le32(22)), Chunk("data", Audio(88))}), {}, {"riff-size-placeholder"}},
         // A bank's LIST sizes come from the chunks they hold, up to the next list of the form.
         {"SoundFontPresetListSizeZero", WithListSize(bank, "pdta", 0), bank, {}, {"size-updated"}},
         {"SoundFontSampleListTooSmall", WithListSize(bank, "sdta", 112), bank, {}, {"size-updated"}},
@@ -272,10 +315,16 @@ TEST(Repair, KeepsItsPromisesWhereHeadersWereMisread) {
         RawChunk("RF64", 0xFFFFFFFF, WaveBody({RawChunk("ds64", 0xFFFFFFFF, ds64), Fmt, Rf64Data})),
         // ds64's dataSize short of a placeholder data followed by fmt.
         Rf64(0, 100, 0, {Rf64Data, Fmt}),
+        // A JUNK right after the form type whose "size" is the ID ds64: a misread
+        // header, no place for ds64 to be written over; nor is a ds64 after stray bytes
+        // whose size is four ID characters.
+        RawChunk("BW64", 0xFFFFFFFF, WaveBody({Text("JUNK") + Text("ds64") + ds64, Fmt, Rf64Data})),
+        RawChunk("RF64", 0xFFFFFFFF, WaveBody({Text("JUNK") + Text("ds64") + Zeros(36), Fmt, Rf64Data})),
+        RawChunk("RF64", 0xFFFFFFFF, WaveBody({Zeros(8), Text("ds64") + Text("abcd") + ds64, Fmt, Rf64Data})),
     };
-    for (const Bytes& in : rows) {
-        std::optional<std::string> broken = fuzz::BrokenRepairPromise(in);
-        EXPECT_FALSE(broken) << *broken;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);
+        EXPECT_FALSE(broken) << "row " << i << ": " << *broken;
     }
 }
 
