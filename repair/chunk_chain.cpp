@@ -36,6 +36,9 @@ std::optional<ChunkNode> ReadChunkAt(structure::ByteSource& source, std::uint64_
     chunk.offset = at;
     chunk.depth = bounds.depth;
     chunk.storedSize = LittleU32(head.data() + 4);
+    if (bounds.ds64 && chunk.storedSize == layouts::riff::NoSize32) {
+        chunk.storedSize = bounds.ds64->SizeOf(chunk.id).value_or(chunk.storedSize);
+    }
     chunk.size = chunk.storedSize;
     if (!LooksLikeId(chunk.id)) return std::nullopt;
     std::uint64_t room = bounds.end - at - ChunkHeaderSize;
@@ -56,7 +59,8 @@ std::optional<ChunkNode> ReadChunkAt(structure::ByteSource& source, std::uint64_
     source.ReadAt(at + ChunkHeaderSize, type);
     chunk.type = IdAt(type.data());
     std::optional<std::vector<ChunkNode>> children = ReadChunkChain(
-        source, at + ChunkHeaderSize + TypeSize, {.end = bodyEnd, .depth = bounds.depth + 1, .lastMayBeCut = cut});
+        source, at + ChunkHeaderSize + TypeSize,
+        {.end = bodyEnd, .depth = bounds.depth + 1, .lastMayBeCut = cut, .ds64 = bounds.ds64});
     if (!children) return std::nullopt;
     node.container = true;
     node.children = std::move(*children);

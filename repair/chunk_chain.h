@@ -9,6 +9,7 @@
 
 #include "repair/chunk_tree.h"
 #include "structure/byte_source.h"
+#include "structure/fields/ds64.h"
 
 namespace marlith::repair {
 
@@ -16,6 +17,7 @@ struct ChainBounds {
     std::uint64_t end = 0;    // where the parent ends in IN
     int depth = 1;            // of the chunks read
     bool lastMayBeCut = false; // the file was cut inside the parent: its last chunk may be too
+    const structure::Ds64* ds64 = nullptr; // RF64 and BW64: the sizes of 32-bit sizes of 0xFFFFFFFF
 };
 
 // The chunk at `at`: a header whose ID looks like one, a size that fits before

@@ -72,7 +72,9 @@ public:
     Rereader(structure::ByteSource& source, WalkedFile& file)
         : source_(source), file_(file), form_(*file.form),
           formEnd_(form_.chunk.offset + ChunkHeaderSize + form_.chunk.size),
-          lastMayBeCut_(form_.chunk.storedSize > form_.chunk.size && formEnd_ == source.Length()) {}
+          lastMayBeCut_(form_.chunk.storedSize > form_.chunk.size && formEnd_ == source.Length()) {
+        if (form_.chunk.id != FourCC("RIFF")) ds64_ = structure::ParseDs64(source_, ChunkHeaderSize + TypeSize);
+    }
 
     Reread Run() {
         bool wave = form_.chunk.type == FourCC("WAVE");
@@ -129,7 +131,9 @@ private:
         return reads;
     }
 
-    ChainBounds Bounds() const { return {.end = formEnd_, .depth = 1, .lastMayBeCut = lastMayBeCut_}; }
+    ChainBounds Bounds() const {
+        return {.end = formEnd_, .depth = 1, .lastMayBeCut = lastMayBeCut_, .ds64 = ds64_ ? &*ds64_ : nullptr};
+    }
 
     // The walk's reading after child `index` holds when the chunks after it read on
     // to the form's end.
@@ -324,6 +328,7 @@ private:
     ChunkNode& form_;
     std::uint64_t formEnd_;
     bool lastMayBeCut_;
+    std::optional<structure::Ds64> ds64_; // RF64 and BW64
     Reread result_;
     std::unordered_map<std::uint64_t, bool> readsOn_; // offset: the chunks from there read on to the form's end
 };

@@ -445,7 +445,8 @@ private:
             std::array<std::uint8_t, ChunkHeaderSize> head{};
             source_.ReadAt(at, head);
             FourCC id = IdAt(head.data());
-            std::uint64_t size = LittleU32(head.data() + 4);
+            std::uint64_t size32 = LittleU32(head.data() + 4);
+            std::uint64_t size = Ds64Size(id, size32).value_or(size32);
             if (storedEnd - at < ChunkHeaderSize || size > storedEnd - at - ChunkHeaderSize) {
                 if ((id != FourCC("data") && id != FourCC("fmt ")) || !ChainFills(at, form.end)) return;
                 Report(list.offset, Severity::Error, "list-size-too-large",
@@ -461,12 +462,14 @@ private:
     }
 
     // True when the chunks from `at`, each found from the one before by its size as
-    // stored, end exactly at `end` (or one pad byte past it) within a few headers.
+    // stored (or ds64's), end exactly at `end` (or one pad byte past it) within a few
+    // headers.
     bool ChainFills(std::uint64_t at, std::uint64_t end) {
         for (int i = 0; i < LookAheadChunks && at < end && end - at >= ChunkHeaderSize; ++i) {
             std::array<std::uint8_t, ChunkHeaderSize> head{};
             source_.ReadAt(at, head);
-            std::uint64_t size = LittleU32(head.data() + 4);
+            std::uint64_t size32 = LittleU32(head.data() + 4);
+            std::uint64_t size = Ds64Size(IdAt(head.data()), size32).value_or(size32);
             if (!LooksLikeId(head.data()) || size > end - at - ChunkHeaderSize) return false;
             at += ChunkHeaderSize + size;
             if (at == end) return true;

@@ -140,9 +140,12 @@ std::vector<Case> Cases() {
          true},
         // A LIST whose size is wrong takes the size of its items; data after it stays.
         {"ListSizeTwoTooLarge", Riff("WAVE", {Fmt, InfoSized(30), Data}), Riff("WAVE", {Fmt, Info, Data}), {},
-         {"size-updated"}},
+         {"list-size-too-large"}},
         {"ListSizeOneTooLarge", Riff("WAVE", {Fmt, InfoSized(29), Data}), Riff("WAVE", {Fmt, Info, Data}), {},
-         {"size-updated"}},
+         {"list-size-too-large"}},
+        // In RF64 too, where data's size is ds64's.
+        {"Rf64ListSizeTooLarge", Rf64(Rf64FormSize + 36, 400, 100, {Fmt, InfoSized(40), Rf64Data}),
+         Rf64(Rf64FormSize + 36, 400, 100, {Fmt, Info, Rf64Data}), {}, {"list-size-too-large"}},
         {"ListSizeZero", Riff("WAVE", {Fmt, InfoSized(0), Data}), Riff("WAVE", {Fmt, Info, Data}), {},
          {"size-updated"}},
         {"ListSizePlaceholder", Riff("WAVE", {Fmt, InfoSized(0xFFFFFFFF), Data}), Riff("WAVE", {Fmt, Info, Data}), {},
