@@ -423,9 +423,19 @@ private:
         }
         if (chunk.id == FourCC("data") && parent.chunk.depth == 0 && ds64_ && size32 != NoSize32 &&
             size32 != ds64_->dataSize) {
+            // Readers (ffmpeg, libsndfile) take ds64's; the 32-bit one only where the
+            // chunks after data read on to the form's end from it alone.
+            bool by32 = ReadsOnAfterBody(at, size32, parent.end);
+            bool take32 = by32 && !ReadsOnAfterBody(at, ds64_->dataSize, parent.end);
+            if (!take32) {
+                chunk.storedSize = ds64_->dataSize;
+                sizeFromDs64 = true;
+            }
             Report(at, Severity::Warning, "data-size-conflict",
                    "data's 32-bit size is " + GroupedNumber(size32) + ", neither 0xFFFFFFFF nor ds64's dataSize " +
-                       GroupedNumber(ds64_->dataSize) + "; readers differ on which to take (the walk takes the 32-bit one)");
+                       GroupedNumber(ds64_->dataSize) +
+                       (take32 ? "; the 32-bit one is taken, as the chunks after data follow it"
+                               : "; ds64's is taken, as readers (ffmpeg, libsndfile) take it"));
         }
         return true;
     }
@@ -459,6 +469,14 @@ private:
             }
             at += ChunkHeaderSize + size + size % 2;
         }
+    }
+
+    // True when a chunk at `at` of a body of `size` ends the parent that ends at `end`, or
+    // the chunks after it read on to that end.
+    bool ReadsOnAfterBody(std::uint64_t at, std::uint64_t size, std::uint64_t end) {
+        if (size > end - at - ChunkHeaderSize) return false;
+        std::uint64_t bodyEnd = at + ChunkHeaderSize + size;
+        return bodyEnd + size % 2 >= end || ChainFills(bodyEnd + size % 2, end);
     }
 
     // True when the chunks from `at`, each found from the one before by its size as

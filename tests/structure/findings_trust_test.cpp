@@ -264,6 +264,29 @@ TEST(FindingsTrust, AWrongBlockAlignIsTheOneFinding) {
     }
 }
 
+// RF64 data whose 32-bit size is neither 0xFFFFFFFF nor ds64's: ds64's is taken, as
+// ffmpeg and libsndfile take it, unless only the 32-bit one has the chunks after data
+// read on to the form's end. data at 72 (16-bit mono).
+TEST(FindingsTrust, ConflictingDataSizesInRf64) {
+    const Expected conflict{"data-size-conflict", Severity::Warning, 72};
+    struct Case {
+        TrustCase trust;
+        const char* frames;
+    };
+    const Case cases[] = {
+        {{"ds64's fills the form", Rf64(Ds64Body(4 + 36 + 24 + 8 + 200, 200, 100), {}, 180, 200), {conflict}}, "100"},
+        {{"the 32-bit one alone fills it", Rf64(Ds64Body(4 + 36 + 24 + 8 + 200, 400, 100), {}, 200, 200), {conflict}},
+         "100"},
+        {{"neither does: ds64's, cut by the form", Rf64(Ds64Body(4 + 36 + 24 + 8 + 200, 300, 100), {}, 250, 200),
+          {conflict, {"ds64-size-mismatch", Severity::Error, 72}}},
+         "100"},
+    };
+    for (const Case& c : cases) {
+        ExpectExactly(c.trust);
+        EXPECT_EQ(FieldOf(WalkFields(c.trust.file), "data", "frames"), c.frames) << c.trust.what;
+    }
+}
+
 // IMA ADPCM's fact against the blocks of data (here 2 of 505 frames: 506 to 1,010): a
 // count outside is wrong, and data's frames are then the blocks', as readers decode
 // them. fmt at 12, fact at 40, data after it.
