@@ -40,17 +40,30 @@ inline constexpr std::string_view FormRepairedCodes[] = {
 inline constexpr std::string_view UnplayableCodes[] = {"wave-no-fmt", "wave-no-data"};
 inline constexpr std::string_view FirstFormatCodes[] = {"fmt-too-short", "fmt-zero-field", "fmt-after-data"};
 
-inline bool Unplayable(const std::vector<structure::Finding>& findings) {
-    auto at = [&](std::uint64_t offset, std::string_view code) {
-        return std::any_of(findings.begin(), findings.end(),
-                           [&](const structure::Finding& f) { return f.offset == offset && f.code == code; });
-    };
-    return std::any_of(findings.begin(), findings.end(), [&](const structure::Finding& finding) {
+// OUT's findings, and where its first fmt is (at the form's top level, else the first
+// anywhere): the fmt readers take.
+class OutWalk : public structure::FindingCollector {
+public:
+    void Leaf(const structure::Chunk& chunk) override {
+        if (chunk.id != FourCC("fmt ")) return;
+        if (!firstAnywhere) firstAnywhere = chunk.offset;
+        if (!firstAtTop && chunk.depth == 1) firstAtTop = chunk.offset;
+    }
+    std::optional<std::uint64_t> FirstFormat() const { return firstAtTop ? firstAtTop : firstAnywhere; }
+
+private:
+    std::optional<std::uint64_t> firstAtTop;
+    std::optional<std::uint64_t> firstAnywhere;
+};
+
+inline bool Unplayable(const OutWalk& walk) {
+    std::optional<std::uint64_t> format = walk.FirstFormat();
+    return std::any_of(walk.findings.begin(), walk.findings.end(), [&](const structure::Finding& finding) {
         auto matches = [&](std::string_view code) { return code == finding.code; };
         if (finding.severity != structure::Severity::Error) return false;
         if (std::any_of(std::begin(UnplayableCodes), std::end(UnplayableCodes), matches)) return true;
         return std::any_of(std::begin(FirstFormatCodes), std::end(FirstFormatCodes), matches) &&
-               !at(finding.offset, "chunk-repeated");
+               finding.offset == format;
     });
 }
 
@@ -126,7 +139,7 @@ inline std::optional<std::string> BrokenRepairPromise(std::span<const std::uint8
     if (repaired.out.size() != plan.outLength) return std::string("OUT's length is not the plan's");
 
     structure::ByteSource out = structure::ByteSource::FromMemory(repaired.out);
-    structure::FindingCollector collector;
+    OutWalk collector;
     structure::WalkStructure(out, collector);
     bool wave = repaired.out.size() >= 12 && std::string_view(reinterpret_cast<const char*>(&repaired.out[8]), 4) == "WAVE";
     for (const structure::Finding& finding : collector.findings) {
@@ -138,7 +151,7 @@ inline std::optional<std::string> BrokenRepairPromise(std::span<const std::uint8
     }
     // Only one way: the walk also takes a fmt or data inside a LIST of type WAVE for
     // the form's, where readers look for neither.
-    if (wave && Unplayable(collector.findings)) {
+    if (wave && Unplayable(collector)) {
         return std::string("OUT does not play, which was not foreseen");
     }
     repair::Plan again = repair::PlanRepair(out);
