@@ -346,7 +346,7 @@ private:
         SizeKind kind = ResolveChunkSize(chunk, parent, sizeFromDs64, cutFinding_);
         bool cut = kind == SizeKind::Ds64TooLarge || kind == SizeKind::Truncated || kind == SizeKind::PastParent;
         bool list = OpensContainer(chunk);
-        if (list && chunk.type && kind == SizeKind::Stored && parent.chunk.depth == 0) CutListAtFormChunk(chunk, parent);
+        if (list && chunk.type && kind == SizeKind::Stored && parent.chunk.depth == 0) CheckListSize(chunk, parent);
         std::uint64_t bodyEnd = chunk.offset + ChunkHeaderSize + chunk.size;
         parent.next =
             SetPadding(chunk, bodyEnd, parent.end, cut, parent.unpaddedBeforeChunk, list ? &padFinding_ : nullptr);
@@ -440,13 +440,15 @@ private:
         return true;
     }
 
-    // A list of the form whose size is too large (a chunk taken out of it, the size left
-    // as it was) swallows the form's chunks after it. Where no chunk starts after the
-    // list's end as stored, its children are followed by their sizes: a form's data or
-    // fmt among them that runs past that end, and with the chunks after it fills the form
-    // exactly, is the form's. The list is then cut where it starts, and the fault is the
-    // list's. A few reads for each list of the form; more only where its end is wrong.
-    void CutListAtFormChunk(Chunk& list, const Frame& form) {
+    // A list of the form whose size is wrong (a chunk taken out of it or put in, the size
+    // left as it was) swallows the form's chunks after it, or ends inside its own last
+    // chunk. Where no chunk starts after the list's end as stored, its children are
+    // followed by their sizes. One that runs past that end is either a chunk the form
+    // holds at its top level alone, which with the chunks after it fills the form exactly
+    // (the list was too large: it ends where that chunk starts), or the list's last
+    // chunk, after which the form's chunks read on to its end (too small: it ends after
+    // it). A few reads for each list of the form; more only where its end is wrong.
+    void CheckListSize(Chunk& list, const Frame& form) {
         std::uint64_t bodyStart = list.offset + ChunkHeaderSize;
         std::uint64_t storedEnd = bodyStart + list.size + list.size % 2;
         if (storedEnd >= form.end || PlausibleHeader(storedEnd, form.end)) return;
@@ -458,17 +460,46 @@ private:
             std::uint64_t size32 = LittleU32(head.data() + 4);
             std::uint64_t size = Ds64Size(id, size32).value_or(size32);
             if (storedEnd - at < ChunkHeaderSize || size > storedEnd - at - ChunkHeaderSize) {
-                if ((id != FourCC("data") && id != FourCC("fmt ")) || !ChainFills(at, form.end)) return;
-                Report(list.offset, Severity::Error, "list-size-too-large",
-                       ChunkName(list) + " claims " + ByteCount(list.storedSize) + ", but the form's '" +
-                           ChunkIdText(id) + "' at offset " + GroupedNumber(at) +
-                           " starts inside it and runs past its end, filling " + ChunkName(form.chunk) +
-                           " with the chunks after it: the list ends there");
-                list.size = at - bodyStart;
+                if (FormsOwnChunk(*form.chunk.type, id, at) && ChainFills(at, form.end)) {
+                    Report(list.offset, Severity::Error, "list-size-too-large",
+                           ChunkName(list) + " claims " + ByteCount(list.storedSize) + ", but the form's " +
+                               NameAt(id, at) + " at offset " + GroupedNumber(at) +
+                               " starts inside it and runs past its end, filling " + ChunkName(form.chunk) +
+                               " with the chunks after it: the list ends there");
+                    list.size = at - bodyStart;
+                } else if (std::uint64_t end = at + ChunkHeaderSize + size; size <= form.end - at - ChunkHeaderSize &&
+                                                                             (end + size % 2 >= form.end ||
+                                                                              ChainFills(end + size % 2, form.end))) {
+                    // The other way round: the list's last chunk, whole, ends it.
+                    Report(list.offset, Severity::Error, "list-size-too-small",
+                           ChunkName(list) + " claims " + ByteCount(list.storedSize) + ", but its " + NameAt(id, at) +
+                               " at offset " + GroupedNumber(at) + " runs past that end, and the form's chunks follow " +
+                               "it: the list ends after it");
+                    list.size = std::min(end + size % 2, form.end) - bodyStart;
+                }
                 return;
             }
             at += ChunkHeaderSize + size + size % 2;
         }
+    }
+
+    // How messages name the chunk `id` at `at`: "LIST 'pdta'", "'data'".
+    std::string NameAt(FourCC id, std::uint64_t at) {
+        if (id != FourCC("LIST")) return "'" + ChunkIdText(id) + "'";
+        std::array<std::uint8_t, TypeSize> type{};
+        source_.ReadAt(at + ChunkHeaderSize, type);
+        return "LIST '" + ChunkIdText(IdAt(type.data())) + "'";
+    }
+
+    // Chunks a form holds at its top level alone, which no list of it holds: a WAVE
+    // form's data and fmt, a SoundFont's three lists.
+    bool FormsOwnChunk(FourCC formType, FourCC id, std::uint64_t at) {
+        if (formType == FourCC("WAVE")) return id == FourCC("data") || id == FourCC("fmt ");
+        if (formType != FourCC("sfbk") || id != FourCC("LIST")) return false;
+        std::array<std::uint8_t, TypeSize> type{};
+        source_.ReadAt(at + ChunkHeaderSize, type);
+        FourCC listType = IdAt(type.data());
+        return listType == FourCC("INFO") || listType == FourCC("sdta") || listType == FourCC("pdta");
     }
 
     // True when a chunk at `at` of a body of `size` ends the parent that ends at `end`, or

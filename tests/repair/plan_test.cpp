@@ -151,7 +151,7 @@ std::vector<Case> Cases() {
         {"ListSizePlaceholder", Riff("WAVE", {Fmt, InfoSized(0xFFFFFFFF), Data}), Riff("WAVE", {Fmt, Info, Data}), {},
          {"size-placeholder"}},
         {"ListTooSmallForItsLastItem", Riff("WAVE", {Fmt, InfoSized(26), Data}), Riff("WAVE", {Fmt, Info, Data}), {},
-         {"size-updated"}},
+         {"list-size-too-small"}},
         // The walk takes the LIST's header for audio and its list type for a header
         // whose size is INAM: that header goes to OUT.rest, never gets a size written.
         {"DataSizeEightTooLargeBeforeList", Riff("WAVE", {Fmt, RawChunk("data", 408, Audio(400)), Info}),
@@ -205,10 +205,10 @@ std::vector<Case> Cases() {
          Riff("WAVE", {Mono24Align4, Chunk("fact", Le32(22)), Chunk("data", Audio(88))}), {}, {"riff-size-placeholder"}},
         // A bank's LIST sizes come from the chunks they hold, up to the next list of the form.
         {"SoundFontPresetListSizeZero", WithListSize(bank, "pdta", 0), bank, {}, {"size-updated"}},
-        {"SoundFontSampleListTooSmall", WithListSize(bank, "sdta", 112), bank, {}, {"size-updated"}},
+        {"SoundFontSampleListTooSmall", WithListSize(bank, "sdta", 112), bank, {}, {"list-size-too-small"}},
         {"SoundFontSampleListTooLarge", WithListSize(bank, "sdta", 232), bank, {}, {"size-updated"}},
         {"DlsWavePoolSizeZero", WithListSize(dls, "wvpl", 0), dls, {}, {"size-updated"}},
-        {"DlsWavePoolTooSmall", WithListSize(dls, "wvpl", 10), dls, {}, {"size-updated"}},
+        {"DlsWavePoolTooSmall", WithListSize(dls, "wvpl", 10), dls, {}, {"list-size-too-small"}},
         {"SoundFontFormSize", WithFormSize(SoundFontParts().Build(), 0), SoundFontParts().Build(), {},
          {"riff-size-placeholder"}},
         {"DlsFormSize", WithFormSize(DlsParts().Build(), 0xFFFFFFFF), DlsParts().Build(), {}, {"riff-size-placeholder"}},

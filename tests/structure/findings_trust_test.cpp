@@ -127,6 +127,10 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
     const Bytes floatWave = Riff("WAVE", {Chunk("fmt ", FormatBody(3, 1, 8000, 32000, 4, 32) + Le16(0)),
                                           Chunk("fact", Le32(100)), CueChunk({90}), Chunk("data", Zeros(400))});
     const Bytes oddName = RawChunk("INAM", 3, Text("abc"));
+    // LIST 'sdta' at 36 (112 bytes), LIST 'pdta' at 156.
+    const Bytes soundFont = Riff("sfbk", {List("INFO", {Chunk("ifil", Le16(2) + Le16(1))}),
+                                          List("sdta", {Chunk("smpl", Zeros(100))}),
+                                          List("pdta", {Chunk("phdr", Text("EOP") + Zeros(35))})});
     // data at 36, LIST 'INFO' at 48, ICMT at 60.
     const Bytes withComment = Riff("WAVE", {Pcm, Chunk("data", Zeros(4)), List("INFO", {Chunk("ICMT", Text("comment"))})});
     const TrustCase cases[] = {
@@ -163,6 +167,14 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
          withSizeAt(Riff("WAVE", {Pcm, List("INFO", {Chunk("ICMT", Text("comment"))}), Chunk("data", Zeros(200))}),
                     36 + 4, 20 + 50),
          {{"list-size-too-large", Severity::Error, 36}}},
+        {"a list's size too small, inside its last text: the list takes it whole",
+         withSizeAt(Riff("WAVE", {Pcm, List("INFO", {Chunk("ICMT", Text("comment"))}), Chunk("data", Zeros(200))}),
+                    36 + 4, 20 - 4),
+         {{"list-size-too-small", Severity::Error, 36}}},
+        {"a SoundFont's sdta too large, into pdta", withSizeAt(soundFont, 36 + 4, 112 + 20),
+         {{"list-size-too-large", Severity::Error, 36}}},
+        {"a SoundFont's sdta too small, inside smpl", withSizeAt(soundFont, 36 + 4, 112 - 20),
+         {{"list-size-too-small", Severity::Error, 36}}},
         {"the same in RF64, where data's size is ds64's",
          Rf64(Ds64Body(4 + 36 + 24 + 28 + 208, 200, 100),
               {RawChunk("LIST", 20 + 50, Text("INFO") + Chunk("ICMT", Text("comments")))}, 0xFFFFFFFF, 200),
