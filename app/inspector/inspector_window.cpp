@@ -309,6 +309,11 @@ void InspectorWindow::WalkDone(std::shared_ptr<ChunkIndex> index, const QString&
     });
     findingsModel_ = new FindingsModel(index_, this);
     findings_->setModel(findingsModel_);
+    // The keys move the current finding: it is shown as a click shows it.
+    connect(findings_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) FindingClicked(current.row());
+            });
     findings_->resizeColumnToContents(FindingsModel::SeverityColumn);
     findings_->resizeColumnToContents(FindingsModel::CodeColumn);
     findings_->resizeColumnToContents(FindingsModel::OffsetColumn);

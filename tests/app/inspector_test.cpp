@@ -372,6 +372,39 @@ private slots:
                  QString("error; inside: warning"));
     }
 
+    void FindingsFollowTheKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("down") << int(Qt::Key_Down);
+        QTest::newRow("up") << int(Qt::Key_Up);
+    }
+
+    void FindingsFollowTheKeys() {
+        QFETCH(int, key);
+        Inspecting inspecting;
+        // Findings at three different chunks: the form, odd's pad byte, bytes after the form.
+        Bytes file = Riff("WAVE", {Chunk("fmt ", PcmFormat()), RawChunk("odd ", 3, Text("abc") + Bytes{7}),
+                                   List("INFO", {Chunk("INAM", Text("x"))})}) +
+                     RawChunk("data", 1000, Zeros(10));
+        InspectorWindow& window = inspecting.Open("damaged.wav", file);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const inspector::ChunkIndex& index = *window.Index();
+        QTableView& view = *window.FindingsView();
+        const int count = view.model()->rowCount();
+        QVERIFY(count >= 3);
+        const bool down = key == Qt::Key_Down;
+        int row = down ? 0 : count - 1;
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(row, 1)).center());
+        for (int step = 1; step < count; ++step) {
+            QTest::keyClick(&view, static_cast<Qt::Key>(key));
+            row += down ? 1 : -1;
+            QCOMPARE(view.currentIndex().row(), row);
+            const structure::Finding& finding = index.findings[static_cast<std::size_t>(row)];
+            QCOMPARE(window.SelectedChunk(), index.ChunkHolding(finding.offset).value_or(*window.SelectedChunk()));
+            QCOMPARE(window.Hex()->Highlight()->start, finding.offset);
+        }
+    }
+
     void MapFollowsAndSetsTheSelection() {
         Inspecting inspecting;
         InspectorWindow& window = inspecting.Open("rich.wav", RichWave() );
