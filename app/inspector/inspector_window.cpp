@@ -22,13 +22,16 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSettings>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/inspector/chunk_tree_model.h"
 #include "app/inspector/field_codec.h"
@@ -102,7 +105,20 @@ bool FieldsHold(const structure::Fields& fields, const QString& text) {
                        [&](const structure::Field& field) { return ValueHolds(field.value, text); });
 }
 
+// The size of a window opened for the first time, at most this share of the screen.
+constexpr int FirstWidth = 1200;
+constexpr int FirstHeight = 800;
+constexpr double FirstShareOfScreen = 0.9;
+
 } // namespace
+
+QRect FitOnScreen(QRect window, const QRect& available) {
+    auto fit = [](int length, int room) { return length > room ? static_cast<int>(room * FirstShareOfScreen) : length; };
+    window.setSize({fit(window.width(), available.width()), fit(window.height(), available.height())});
+    window.moveLeft(std::clamp(window.left(), available.left(), available.left() + available.width() - window.width()));
+    window.moveTop(std::clamp(window.top(), available.top(), available.top() + available.height() - window.height()));
+    return window;
+}
 
 QString SummaryText(const ChunkIndex& index) {
     const FileSummary& summary = index.summary;
@@ -547,7 +563,23 @@ void InspectorWindow::AskSaveChunk() {
 void InspectorWindow::RestoreLayout() {
     QSettings settings("Marlith", "Marlith");
     settings.beginGroup("Inspector");
-    if (!restoreGeometry(settings.value("geometry").toByteArray())) resize(1200, 800);
+    if (!restoreGeometry(settings.value("geometry").toByteArray())) {
+        // In the middle of the screen, with room around it for the frame.
+        const QRect available = screen()->availableGeometry();
+        QRect first({}, QSize(FirstWidth, FirstHeight).boundedTo(available.size() * FirstShareOfScreen));
+        first.moveCenter(available.center());
+        setGeometry(first);
+    } else if (!isMaximized() && !isFullScreen()) {
+        // Saved on another screen, or on a larger one: brought back whole, with its
+        // frame, onto this one.
+        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const QList<QVariant> saved = settings.value("frame").toList();
+        const QMargins frame = saved.size() == 4 ? QMargins(saved[0].toInt(), saved[1].toInt(), saved[2].toInt(), saved[3].toInt())
+                                                 : QMargins(0, titleBar, 0, 0);
+        QRect restored = geometry();
+        restored.setSize(restored.size().expandedTo(minimumSizeHint()));
+        setGeometry(FitOnScreen(restored, screen()->availableGeometry().marginsRemoved(frame)));
+    }
     outer_->restoreState(settings.value("outer").toByteArray());
     across_->restoreState(settings.value("across").toByteArray());
     right_->restoreState(settings.value("right").toByteArray());
@@ -557,6 +589,11 @@ void InspectorWindow::SaveLayout() const {
     QSettings settings("Marlith", "Marlith");
     settings.beginGroup("Inspector");
     settings.setValue("geometry", saveGeometry());
+    // What the window manager's frame takes around the window, for the next restore.
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    settings.setValue("frame", QList<QVariant>{inner.left() - outer.left(), inner.top() - outer.top(),
+                                               outer.right() - inner.right(), outer.bottom() - inner.bottom()});
     settings.setValue("outer", outer_->saveState());
     settings.setValue("across", across_->saveState());
     settings.setValue("right", right_->saveState());

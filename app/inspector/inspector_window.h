@@ -119,6 +119,9 @@ private:
     QLineEdit* findBox_ = nullptr;
 };
 
+// `window` moved, and made smaller where it is larger, so that it lies within `available`.
+QRect FitOnScreen(QRect window, const QRect& available);
+
 // "RIFF 'WAVE', PCM, 2 channels, 44,100 Hz, 16 bits, 3.25 s, 574,012 bytes".
 QString SummaryText(const ChunkIndex& index);
 

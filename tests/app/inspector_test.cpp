@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
+#include <QSettings>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
@@ -488,7 +490,7 @@ private slots:
         first.show();
         auto* across = first.findChild<QSplitter*>("AcrossSplitter");
         QVERIFY(across);
-        first.resize(1000, 700);
+        first.resize(700, 500); // within the offscreen screen's 800 x 600
         QVERIFY(QTest::qWaitForWindowExposed(&first));
         across->setSizes({300, 700});
         const QList<int> sizes = across->sizes();
@@ -496,7 +498,42 @@ private slots:
         InspectorWindow& second = *inspecting.inspectors.Open(Native(inspecting.files.Write("b.wav", RichWave())));
         QVERIFY(QTest::qWaitForWindowExposed(&second));
         QCOMPARE(second.findChild<QSplitter*>("AcrossSplitter")->sizes(), sizes);
-        QCOMPARE(second.size(), QSize(1000, 700));
+        QCOMPARE(second.size(), QSize(700, 500));
+    }
+
+    void FirstWindowFitsTheScreen() {
+        Inspecting inspecting;
+        QSettings("Marlith", "Marlith").remove("Inspector");
+        InspectorWindow& window = *inspecting.inspectors.Open(Native(inspecting.files.Write("a.wav", RichWave())));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect available = window.screen()->availableGeometry();
+        QVERIFY2(window.width() <= available.width() * 0.9 + 1 && window.height() <= available.height() * 0.9 + 1,
+                 qPrintable(QString("%1 x %2 on %3 x %4")
+                                .arg(window.width()).arg(window.height()).arg(available.width()).arg(available.height())));
+    }
+
+    void RestoredWindowIsBroughtOntoTheScreen_data() {
+        QTest::addColumn<QRect>("saved"); // relative to the available area's top left
+        QTest::newRow("larger than the screen") << QRect(0, 40, 3000, 2000);
+        QTest::newRow("off to the right and below") << QRect(5000, 4000, 500, 450);
+        QTest::newRow("off to the left and above") << QRect(-3000, -2000, 500, 450);
+        QTest::newRow("partly off") << QRect(600, 500, 500, 450);
+    }
+
+    void RestoredWindowIsBroughtOntoTheScreen() {
+        QFETCH(QRect, saved);
+        Inspecting inspecting;
+        InspectorWindow& first = *inspecting.inspectors.Open(Native(inspecting.files.Write("a.wav", RichWave())));
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        const QRect available = first.screen()->availableGeometry();
+        first.setGeometry(saved.translated(available.topLeft()));
+        first.close();
+        InspectorWindow& second = *inspecting.inspectors.Open(Native(inspecting.files.Write("b.wav", RichWave())));
+        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        QVERIFY2(available.contains(second.frameGeometry()),
+                 qPrintable(QString("%1,%2 %3 x %4").arg(second.x()).arg(second.y()).arg(second.width()).arg(second.height())));
+        // A window that fits keeps its size.
+        if (saved.width() <= available.width() && saved.height() <= available.height()) QCOMPARE(second.size(), saved.size());
     }
 
     void DroppedFileGetsAnInspectorOfItsOwn() {
