@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTreeView>
@@ -208,20 +209,50 @@ private slots:
                  finding);
     }
 
-    void ManyChildrenReachTheViewInBatches() {
+    void ManyChildrenAreAllInTheTree() {
         Inspecting inspecting;
         InspectorWindow& window = inspecting.Open("many.wav", TinyChunks(10000));
         auto& model = static_cast<inspector::ChunkTreeModel&>(*window.Tree()->model());
         QModelIndex form = model.index(0, 0);
-        QCOMPARE(model.rowCount(form), static_cast<int>(inspector::ChunkTreeModel::Batch));
-        QVERIFY(model.canFetchMore(form));
-        // A chunk far down is handed to the view with the batches before it.
+        QCOMPARE(model.rowCount(form), 10000);
         QModelIndex last = model.IndexOf(10000);
         QCOMPARE(last.row(), 9999);
-        QCOMPARE(model.rowCount(form), 10000);
+        QCOMPARE(last.parent(), form);
         QCOMPARE(Cell(model, last, inspector::ChunkTreeModel::DecimalColumn),
                  QString::fromStdString(structure::GroupedNumber(12 + 9999 * 12)));
-        QVERIFY(!model.canFetchMore(form));
+    }
+
+    void EndAndTheScrollBarReachTheLastChild_data() {
+        QTest::addColumn<int>("key"); // 0: the scroll bar dragged to its end
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("End") << int(Qt::Key_End) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier);
+        QTest::newRow("scroll bar") << 0 << int(Qt::NoModifier);
+    }
+
+    void EndAndTheScrollBarReachTheLastChild() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Inspecting inspecting;
+        // More children than a view would be handed at a time.
+        InspectorWindow& window = inspecting.Open("many.wav", TinyChunks(10000));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTreeView& tree = *window.Tree();
+        window.SelectChunk(1);
+        tree.setFocus();
+        if (key) {
+            QTest::keyClick(&tree, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+            QCOMPARE(window.SelectedChunk(), std::optional(10000u));
+        } else {
+            QScrollBar& bar = *tree.verticalScrollBar();
+            QTest::mousePress(&bar, Qt::LeftButton, {}, {bar.width() / 2, bar.height() / 2});
+            bar.setSliderPosition(bar.maximum());
+            QTest::mouseRelease(&bar, Qt::LeftButton, {}, {bar.width() / 2, bar.height() / 2});
+            QApplication::processEvents();
+            QModelIndex bottom = tree.indexAt({1, tree.viewport()->height() - 2});
+            QCOMPARE(inspector::ChunkTreeModel::ChunkOf(bottom), 10000u);
+        }
     }
 
     void FieldsShowEveryValueWhole() {
