@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSaveFile>
 #include <QSettings>
 #include <QScreen>
@@ -225,6 +226,11 @@ void InspectorWindow::CreatePanes() {
         progress_->setValue(static_cast<int>(walk_->Offset() * ProgressSteps / length));
     });
 
+    columnsTimer_ = new QTimer(this);
+    columnsTimer_->setSingleShot(true);
+    columnsTimer_->setInterval(0);
+    connect(columnsTimer_, &QTimer::timeout, this, [this] { WidenTreeColumns(); });
+
     findBar_ = new QToolBar("Find", this);
     findBar_->setObjectName("FindBar");
     findBox_ = new QLineEdit(findBar_);
@@ -317,9 +323,16 @@ void InspectorWindow::WalkDone(std::shared_ptr<ChunkIndex> index, const QString&
     treeModel_ = new ChunkTreeModel(index_, this);
     tree_->setModel(treeModel_);
     tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
-    // Wide enough for the form's own row, which holds the largest numbers.
+    // Column widths come from the rows in sight only, however many rows there are.
+    tree_->header()->setResizeContentsPrecision(0);
     tree_->expand(treeModel_->index(0, 0));
     for (int column = 0; column < ChunkTreeModel::ColumnCount; ++column) tree_->resizeColumnToContents(column);
+    // As other rows come into sight (a branch expanded, the tree scrolled or made
+    // taller), the columns widen for their IDs, at any depth, and their numbers.
+    auto fitLater = [this] { columnsTimer_->start(); };
+    connect(tree_, &QTreeView::expanded, columnsTimer_, fitLater);
+    connect(tree_->verticalScrollBar(), &QScrollBar::valueChanged, columnsTimer_, fitLater);
+    connect(tree_->verticalScrollBar(), &QScrollBar::rangeChanged, columnsTimer_, fitLater);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (current.isValid()) ShowChunk(ChunkTreeModel::ChunkOf(current));
     });
@@ -341,6 +354,17 @@ void InspectorWindow::WalkDone(std::shared_ptr<ChunkIndex> index, const QString&
         return;
     }
     SelectChunk(0);
+}
+
+void InspectorWindow::WidenTreeColumns() {
+    if (!treeModel_) return;
+    // The tree's own hint (public on its base) counts each row's indentation.
+    const QAbstractItemView& view = *tree_;
+    // The last column takes the rest of the width.
+    for (int column = 0; column + 1 < ChunkTreeModel::ColumnCount; ++column) {
+        int wanted = std::max(view.sizeHintForColumn(column), tree_->header()->sectionSizeHint(column));
+        if (wanted > tree_->columnWidth(column)) tree_->setColumnWidth(column, wanted);
+    }
 }
 
 void InspectorWindow::SelectChunk(std::uint32_t chunk) {

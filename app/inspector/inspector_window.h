@@ -81,6 +81,8 @@ private:
     void StartWalk();
     void WalkDone(std::shared_ptr<ChunkIndex> index, const QString& whyNot);
     void ShowChunk(std::uint32_t chunk);
+    // Widens the tree's columns to what the rows in sight need; never narrows them.
+    void WidenTreeColumns();
     void ShowFields(std::uint32_t chunk, structure::Fields fields);
     void ByteClicked(std::uint64_t offset);
     void FindingClicked(int row);
@@ -100,6 +102,7 @@ private:
     BackgroundWalk* walk_ = nullptr;
     BackgroundWalk* decode_ = nullptr;
     QTimer* progressTimer_ = nullptr;
+    QTimer* columnsTimer_ = nullptr; // widens the tree's columns once the rows in sight change
 
     QSplitter* outer_ = nullptr; // panes above, findings below
     QSplitter* across_ = nullptr; // tree beside fields and bytes

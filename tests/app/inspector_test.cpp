@@ -255,6 +255,49 @@ private slots:
         }
     }
 
+    void TreeCellsAreNotCut_data() {
+        QTest::addColumn<bool>("deep"); // or far down a long list
+        QTest::newRow("chunks four lists deep") << true;
+        QTest::newRow("offsets far down") << false;
+    }
+
+    void TreeCellsAreNotCut() {
+        QFETCH(bool, deep);
+        Inspecting inspecting;
+        const Bytes region = List("rgn ", {Chunk("rgnh", Zeros(12)), Chunk("wlnk", Zeros(12))});
+        const Bytes instrument = List("ins ", {Chunk("insh", Zeros(12)), List("lrgn", {region, region})});
+        InspectorWindow& window =
+            deep ? inspecting.Open("deep.dls", Riff("DLS ", {Chunk("colh", Le32(2)), List("lins", {instrument, instrument})}))
+                 : inspecting.Open("many.wav", TinyChunks(20000));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTreeView& tree = *window.Tree();
+        if (deep) {
+            tree.expandAll();
+        } else {
+            window.SelectChunk(1);
+            tree.setFocus();
+            QTest::keyClick(&tree, Qt::Key_End);
+        }
+        QApplication::processEvents();
+        QStyleOptionViewItem option;
+        option.initFrom(&tree);
+        int rows = 0;
+        for (QModelIndex row = tree.indexAt({1, 1}); row.isValid(); row = tree.indexBelow(row), ++rows) {
+            if (tree.visualRect(row).top() >= tree.viewport()->height()) break;
+            for (int column = 0; column < inspector::ChunkTreeModel::FindingsColumn; ++column) {
+                QModelIndex cell = row.siblingAtColumn(column);
+                option.font = cell.data(Qt::FontRole).value<QFont>();
+                option.fontMetrics = QFontMetrics(option.font);
+                const int needed = tree.itemDelegate()->sizeHint(option, cell).width();
+                QVERIFY2(tree.visualRect(cell).width() >= needed,
+                         qPrintable(QString("\"%1\" needs %2 pixels, has %3")
+                                        .arg(cell.data().toString()).arg(needed).arg(tree.visualRect(cell).width())));
+            }
+        }
+        QVERIFY(rows > 10);
+    }
+
     void FieldsShowEveryValueWhole() {
         Inspecting inspecting;
         InspectorWindow& window = inspecting.Open("rich.wav", RichWave());
