@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -501,6 +502,12 @@ void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Only now does the directory list know how many entries it shows.
     KeepCurrentInView(*dir1_.View());
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    // With no window left open, the application quits.
+    if (event->isAccepted()) inspectors_->CloseAll();
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) { AcceptDrop(*event); }

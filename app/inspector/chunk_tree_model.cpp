@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFontDatabase>
 #include <algorithm>
+#include <climits>
 
 #include "structure/text.h"
 
@@ -36,11 +37,6 @@ QColor MarkColour(std::uint8_t marks) {
 ChunkTreeModel::ChunkTreeModel(std::shared_ptr<const ChunkIndex> index, QObject* parent)
     : QAbstractItemModel(parent), index_(std::move(index)), fixed_(QFontDatabase::systemFont(QFontDatabase::FixedFont)) {}
 
-std::uint32_t ChunkTreeModel::Fetched(std::uint32_t container) const {
-    auto found = fetched_.find(container);
-    return found == fetched_.end() ? 0 : found->second;
-}
-
 QModelIndex ChunkTreeModel::index(int row, int column, const QModelIndex& parent) const {
     if (row < 0 || column < 0 || column >= ColumnCount) return {};
     if (!parent.isValid()) {
@@ -48,7 +44,7 @@ QModelIndex ChunkTreeModel::index(int row, int column, const QModelIndex& parent
         return createIndex(row, column, quintptr{0});
     }
     std::uint32_t container = ChunkOf(parent);
-    if (static_cast<std::uint32_t>(row) >= Fetched(container)) return {};
+    if (static_cast<std::uint32_t>(row) >= index_->chunks[container].childCount) return {};
     return createIndex(row, column, quintptr{index_->Child(container, static_cast<std::uint32_t>(row))});
 }
 
@@ -62,7 +58,7 @@ QModelIndex ChunkTreeModel::parent(const QModelIndex& child) const {
 int ChunkTreeModel::rowCount(const QModelIndex& parent) const {
     if (!parent.isValid()) return index_->chunks.empty() ? 0 : 1;
     if (parent.column() != 0) return 0;
-    return static_cast<int>(Fetched(ChunkOf(parent)));
+    return static_cast<int>(std::min<std::uint32_t>(index_->chunks[ChunkOf(parent)].childCount, INT_MAX));
 }
 
 int ChunkTreeModel::columnCount(const QModelIndex&) const { return ColumnCount; }
@@ -72,40 +68,15 @@ bool ChunkTreeModel::hasChildren(const QModelIndex& parent) const {
     return parent.column() == 0 && index_->chunks[ChunkOf(parent)].childCount > 0;
 }
 
-bool ChunkTreeModel::canFetchMore(const QModelIndex& parent) const {
-    if (!parent.isValid() || parent.column() != 0) return false;
-    std::uint32_t container = ChunkOf(parent);
-    return Fetched(container) < index_->chunks[container].childCount;
+Qt::ItemFlags ChunkTreeModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractItemModel::flags(index);
+    // Spares the view looking up whether a chunk without children is expanded.
+    if (index.isValid() && index_->chunks[ChunkOf(index)].childCount == 0) flags |= Qt::ItemNeverHasChildren;
+    return flags;
 }
 
-void ChunkTreeModel::fetchMore(const QModelIndex& parent) {
-    if (!canFetchMore(parent)) return;
-    std::uint32_t container = ChunkOf(parent);
-    FetchUpTo(container, Fetched(container) + Batch);
-}
-
-void ChunkTreeModel::FetchUpTo(std::uint32_t container, std::uint32_t rows) {
-    std::uint32_t have = Fetched(container);
-    rows = std::min(rows, index_->chunks[container].childCount);
-    if (rows <= have) return;
-    const IndexedChunk& chunk = index_->chunks[container];
-    QModelIndex parent = createIndex(static_cast<int>(chunk.row), 0, quintptr{container});
-    beginInsertRows(parent, static_cast<int>(have), static_cast<int>(rows - 1));
-    fetched_[container] = rows;
-    endInsertRows();
-}
-
-QModelIndex ChunkTreeModel::IndexOf(std::uint32_t chunk) {
+QModelIndex ChunkTreeModel::IndexOf(std::uint32_t chunk) const {
     if (chunk >= index_->chunks.size()) return {};
-    // Outermost first, so that each parent is in the view when its children are added.
-    std::vector<std::uint32_t> line;
-    for (std::uint32_t at = chunk; at != NoChunk; at = index_->chunks[at].parent) line.push_back(at);
-    for (auto at = line.rbegin(); at + 1 != line.rend(); ++at) {
-        const IndexedChunk& child = index_->chunks[*(at + 1)];
-        // Whole batches, so that later fetches go on where these end.
-        std::uint32_t rows = (child.row / Batch + 1) * Batch;
-        FetchUpTo(*at, rows);
-    }
     return createIndex(static_cast<int>(index_->chunks[chunk].row), 0, quintptr{chunk});
 }
 

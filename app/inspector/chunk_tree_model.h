@@ -1,12 +1,12 @@
-// The chunk tree as a Qt item model over the chunk index: no item object per chunk;
-// a container's children are handed to the view in batches as it scrolls to them.
+// The chunk tree as a Qt item model over the chunk index: no item object per chunk.
+// Each container tells the view all its children at once, so that its scroll bar and
+// the End key reach the last of them; a row's text is made when it comes into sight.
 #pragma once
 
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QFont>
 #include <memory>
-#include <unordered_map>
 
 #include "app/inspector/chunk_index.h"
 
@@ -15,33 +15,25 @@ namespace marlith::inspector {
 class ChunkTreeModel : public QAbstractItemModel {
 public:
     enum Column { IdColumn, TypeColumn, OffsetColumn, DecimalColumn, SizeColumn, FindingsColumn, ColumnCount };
-    // Children handed to the view at a time.
-    static constexpr std::uint32_t Batch = 4096;
-
     explicit ChunkTreeModel(std::shared_ptr<const ChunkIndex> index, QObject* parent = nullptr);
 
     const ChunkIndex& Index() const { return *index_; }
     // The chunk an index stands for.
     static std::uint32_t ChunkOf(const QModelIndex& index) { return static_cast<std::uint32_t>(index.internalId()); }
-    // The model index of a chunk, its siblings up to it handed to the view first.
-    QModelIndex IndexOf(std::uint32_t chunk);
+    // The model index of a chunk.
+    QModelIndex IndexOf(std::uint32_t chunk) const;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     bool hasChildren(const QModelIndex& parent = {}) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    std::uint32_t Fetched(std::uint32_t container) const;
-    void FetchUpTo(std::uint32_t container, std::uint32_t rows);
-
     std::shared_ptr<const ChunkIndex> index_;
-    std::unordered_map<std::uint32_t, std::uint32_t> fetched_; // rows the view has of each container
     QFont fixed_;
 };
 

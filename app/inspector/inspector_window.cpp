@@ -20,15 +20,19 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSaveFile>
 #include <QSettings>
+#include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/inspector/chunk_tree_model.h"
 #include "app/inspector/field_codec.h"
@@ -102,7 +106,20 @@ bool FieldsHold(const structure::Fields& fields, const QString& text) {
                        [&](const structure::Field& field) { return ValueHolds(field.value, text); });
 }
 
+// The size of a window opened for the first time, at most this share of the screen.
+constexpr int FirstWidth = 1200;
+constexpr int FirstHeight = 800;
+constexpr double FirstShareOfScreen = 0.9;
+
 } // namespace
+
+QRect FitOnScreen(QRect window, const QRect& available) {
+    auto fit = [](int length, int room) { return length > room ? static_cast<int>(room * FirstShareOfScreen) : length; };
+    window.setSize({fit(window.width(), available.width()), fit(window.height(), available.height())});
+    window.moveLeft(std::clamp(window.left(), available.left(), available.left() + available.width() - window.width()));
+    window.moveTop(std::clamp(window.top(), available.top(), available.top() + available.height() - window.height()));
+    return window;
+}
 
 QString SummaryText(const ChunkIndex& index) {
     const FileSummary& summary = index.summary;
@@ -209,6 +226,11 @@ void InspectorWindow::CreatePanes() {
         progress_->setValue(static_cast<int>(walk_->Offset() * ProgressSteps / length));
     });
 
+    columnsTimer_ = new QTimer(this);
+    columnsTimer_->setSingleShot(true);
+    columnsTimer_->setInterval(0);
+    connect(columnsTimer_, &QTimer::timeout, this, [this] { WidenTreeColumns(); });
+
     findBar_ = new QToolBar("Find", this);
     findBar_->setObjectName("FindBar");
     findBox_ = new QLineEdit(findBar_);
@@ -301,14 +323,26 @@ void InspectorWindow::WalkDone(std::shared_ptr<ChunkIndex> index, const QString&
     treeModel_ = new ChunkTreeModel(index_, this);
     tree_->setModel(treeModel_);
     tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
-    // Wide enough for the form's own row, which holds the largest numbers.
+    // Column widths come from the rows in sight only, however many rows there are.
+    tree_->header()->setResizeContentsPrecision(0);
     tree_->expand(treeModel_->index(0, 0));
     for (int column = 0; column < ChunkTreeModel::ColumnCount; ++column) tree_->resizeColumnToContents(column);
+    // As other rows come into sight (a branch expanded, the tree scrolled or made
+    // taller), the columns widen for their IDs, at any depth, and their numbers.
+    auto fitLater = [this] { columnsTimer_->start(); };
+    connect(tree_, &QTreeView::expanded, columnsTimer_, fitLater);
+    connect(tree_->verticalScrollBar(), &QScrollBar::valueChanged, columnsTimer_, fitLater);
+    connect(tree_->verticalScrollBar(), &QScrollBar::rangeChanged, columnsTimer_, fitLater);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (current.isValid()) ShowChunk(ChunkTreeModel::ChunkOf(current));
     });
     findingsModel_ = new FindingsModel(index_, this);
     findings_->setModel(findingsModel_);
+    // The keys move the current finding: it is shown as a click shows it.
+    connect(findings_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) FindingClicked(current.row());
+            });
     findings_->resizeColumnToContents(FindingsModel::SeverityColumn);
     findings_->resizeColumnToContents(FindingsModel::CodeColumn);
     findings_->resizeColumnToContents(FindingsModel::OffsetColumn);
@@ -320,6 +354,17 @@ void InspectorWindow::WalkDone(std::shared_ptr<ChunkIndex> index, const QString&
         return;
     }
     SelectChunk(0);
+}
+
+void InspectorWindow::WidenTreeColumns() {
+    if (!treeModel_) return;
+    // The tree's own hint (public on its base) counts each row's indentation.
+    const QAbstractItemView& view = *tree_;
+    // The last column takes the rest of the width.
+    for (int column = 0; column + 1 < ChunkTreeModel::ColumnCount; ++column) {
+        int wanted = std::max(view.sizeHintForColumn(column), tree_->header()->sectionSizeHint(column));
+        if (wanted > tree_->columnWidth(column)) tree_->setColumnWidth(column, wanted);
+    }
 }
 
 void InspectorWindow::SelectChunk(std::uint32_t chunk) {
@@ -542,7 +587,23 @@ void InspectorWindow::AskSaveChunk() {
 void InspectorWindow::RestoreLayout() {
     QSettings settings("Marlith", "Marlith");
     settings.beginGroup("Inspector");
-    if (!restoreGeometry(settings.value("geometry").toByteArray())) resize(1200, 800);
+    if (!restoreGeometry(settings.value("geometry").toByteArray())) {
+        // In the middle of the screen, with room around it for the frame.
+        const QRect available = screen()->availableGeometry();
+        QRect first({}, QSize(FirstWidth, FirstHeight).boundedTo(available.size() * FirstShareOfScreen));
+        first.moveCenter(available.center());
+        setGeometry(first);
+    } else if (!isMaximized() && !isFullScreen()) {
+        // Saved on another screen, or on a larger one: brought back whole, with its
+        // frame, onto this one.
+        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const QList<QVariant> saved = settings.value("frame").toList();
+        const QMargins frame = saved.size() == 4 ? QMargins(saved[0].toInt(), saved[1].toInt(), saved[2].toInt(), saved[3].toInt())
+                                                 : QMargins(0, titleBar, 0, 0);
+        QRect restored = geometry();
+        restored.setSize(restored.size().expandedTo(minimumSizeHint()));
+        setGeometry(FitOnScreen(restored, screen()->availableGeometry().marginsRemoved(frame)));
+    }
     outer_->restoreState(settings.value("outer").toByteArray());
     across_->restoreState(settings.value("across").toByteArray());
     right_->restoreState(settings.value("right").toByteArray());
@@ -552,6 +613,11 @@ void InspectorWindow::SaveLayout() const {
     QSettings settings("Marlith", "Marlith");
     settings.beginGroup("Inspector");
     settings.setValue("geometry", saveGeometry());
+    // What the window manager's frame takes around the window, for the next restore.
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    settings.setValue("frame", QList<QVariant>{inner.left() - outer.left(), inner.top() - outer.top(),
+                                               outer.right() - inner.right(), outer.bottom() - inner.bottom()});
     settings.setValue("outer", outer_->saveState());
     settings.setValue("across", across_->saveState());
     settings.setValue("right", right_->saveState());

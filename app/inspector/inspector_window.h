@@ -81,6 +81,8 @@ private:
     void StartWalk();
     void WalkDone(std::shared_ptr<ChunkIndex> index, const QString& whyNot);
     void ShowChunk(std::uint32_t chunk);
+    // Widens the tree's columns to what the rows in sight need; never narrows them.
+    void WidenTreeColumns();
     void ShowFields(std::uint32_t chunk, structure::Fields fields);
     void ByteClicked(std::uint64_t offset);
     void FindingClicked(int row);
@@ -100,6 +102,7 @@ private:
     BackgroundWalk* walk_ = nullptr;
     BackgroundWalk* decode_ = nullptr;
     QTimer* progressTimer_ = nullptr;
+    QTimer* columnsTimer_ = nullptr; // widens the tree's columns once the rows in sight change
 
     QSplitter* outer_ = nullptr; // panes above, findings below
     QSplitter* across_ = nullptr; // tree beside fields and bytes
@@ -118,6 +121,9 @@ private:
     QToolBar* findBar_ = nullptr;
     QLineEdit* findBox_ = nullptr;
 };
+
+// `window` moved, and made smaller where it is larger, so that it lies within `available`.
+QRect FitOnScreen(QRect window, const QRect& available);
 
 // "RIFF 'WAVE', PCM, 2 channels, 44,100 Hz, 16 bits, 3.25 s, 574,012 bytes".
 QString SummaryText(const ChunkIndex& index);

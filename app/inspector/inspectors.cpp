@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QTimer>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -37,6 +38,15 @@ QString Inspectors::Key(const QString& path) {
 InspectorWindow* Inspectors::Find(const QString& path) const {
     auto found = open_.find(Key(path));
     return found == open_.end() ? nullptr : found->second.data();
+}
+
+void Inspectors::CloseAll() {
+    // Closing may drop entries as it goes: close from a copy.
+    std::vector<QPointer<InspectorWindow>> windows;
+    for (const auto& [key, window] : open_) windows.push_back(window);
+    for (const QPointer<InspectorWindow>& window : windows) {
+        if (window) window->close();
+    }
 }
 
 InspectorWindow* Inspectors::Open(const QString& path) {

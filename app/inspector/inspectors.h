@@ -19,6 +19,8 @@ public:
     InspectorWindow* Open(const QString& path);
     // The open inspector of a file, if any.
     InspectorWindow* Find(const QString& path) const;
+    // Closes every open inspector.
+    void CloseAll();
 
 private:
     static QString Key(const QString& path);

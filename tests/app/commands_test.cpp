@@ -167,6 +167,26 @@ private slots:
         QCOMPARE(inspectors(), 2);
     }
 
+    void ClosingTheWindowClosesItsInspectors() {
+        QStandardPaths::setTestModeEnabled(true);
+        WindowOverFiles window;
+        window.Write("song.wav", SmallWave());
+        window.Write("odd.wav", OddFile());
+        window.Browse();
+        Form1& form = window.form;
+        QPointer<inspector::InspectorWindow> inspectors[2];
+        for (int i = 0; i < 2; ++i) {
+            window.DoubleClick(i == 0 ? "song.wav" : "odd.wav");
+            form.StructureAction()->trigger();
+            inspectors[i] = form.Inspectors().Find(Native(window.files.path() / (i == 0 ? "song.wav" : "odd.wav")));
+            QVERIFY(inspectors[i] && inspectors[i]->isVisible());
+        }
+        form.close();
+        // No window is left open, so the application's last window is closed.
+        for (QWidget* top : QApplication::topLevelWidgets()) QVERIFY2(!top->isVisible(), qPrintable(top->windowTitle()));
+        QTRY_VERIFY(!inspectors[0] && !inspectors[1]);
+    }
+
     void SavedReportIsTheCommandLinesRawOutput() {
         WindowOverFiles window;
         const std::filesystem::path odd = window.files.path() / "odd.wav";

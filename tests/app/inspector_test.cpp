@@ -9,7 +9,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScreen>
+#include <QSettings>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTreeView>
@@ -206,20 +209,93 @@ private slots:
                  finding);
     }
 
-    void ManyChildrenReachTheViewInBatches() {
+    void ManyChildrenAreAllInTheTree() {
         Inspecting inspecting;
         InspectorWindow& window = inspecting.Open("many.wav", TinyChunks(10000));
         auto& model = static_cast<inspector::ChunkTreeModel&>(*window.Tree()->model());
         QModelIndex form = model.index(0, 0);
-        QCOMPARE(model.rowCount(form), static_cast<int>(inspector::ChunkTreeModel::Batch));
-        QVERIFY(model.canFetchMore(form));
-        // A chunk far down is handed to the view with the batches before it.
+        QCOMPARE(model.rowCount(form), 10000);
         QModelIndex last = model.IndexOf(10000);
         QCOMPARE(last.row(), 9999);
-        QCOMPARE(model.rowCount(form), 10000);
+        QCOMPARE(last.parent(), form);
         QCOMPARE(Cell(model, last, inspector::ChunkTreeModel::DecimalColumn),
                  QString::fromStdString(structure::GroupedNumber(12 + 9999 * 12)));
-        QVERIFY(!model.canFetchMore(form));
+    }
+
+    void EndAndTheScrollBarReachTheLastChild_data() {
+        QTest::addColumn<int>("key"); // 0: the scroll bar dragged to its end
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("End") << int(Qt::Key_End) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier);
+        QTest::newRow("scroll bar") << 0 << int(Qt::NoModifier);
+    }
+
+    void EndAndTheScrollBarReachTheLastChild() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Inspecting inspecting;
+        // More children than a view would be handed at a time.
+        InspectorWindow& window = inspecting.Open("many.wav", TinyChunks(10000));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTreeView& tree = *window.Tree();
+        window.SelectChunk(1);
+        tree.setFocus();
+        if (key) {
+            QTest::keyClick(&tree, static_cast<Qt::Key>(key), static_cast<Qt::KeyboardModifiers>(modifiers));
+            QCOMPARE(window.SelectedChunk(), std::optional(10000u));
+        } else {
+            QScrollBar& bar = *tree.verticalScrollBar();
+            QTest::mousePress(&bar, Qt::LeftButton, {}, {bar.width() / 2, bar.height() / 2});
+            bar.setSliderPosition(bar.maximum());
+            QTest::mouseRelease(&bar, Qt::LeftButton, {}, {bar.width() / 2, bar.height() / 2});
+            QApplication::processEvents();
+            QModelIndex bottom = tree.indexAt({1, tree.viewport()->height() - 2});
+            QCOMPARE(inspector::ChunkTreeModel::ChunkOf(bottom), 10000u);
+        }
+    }
+
+    void TreeCellsAreNotCut_data() {
+        QTest::addColumn<bool>("deep"); // or far down a long list
+        QTest::newRow("chunks four lists deep") << true;
+        QTest::newRow("offsets far down") << false;
+    }
+
+    void TreeCellsAreNotCut() {
+        QFETCH(bool, deep);
+        Inspecting inspecting;
+        const Bytes region = List("rgn ", {Chunk("rgnh", Zeros(12)), Chunk("wlnk", Zeros(12))});
+        const Bytes instrument = List("ins ", {Chunk("insh", Zeros(12)), List("lrgn", {region, region})});
+        InspectorWindow& window =
+            deep ? inspecting.Open("deep.dls", Riff("DLS ", {Chunk("colh", Le32(2)), List("lins", {instrument, instrument})}))
+                 : inspecting.Open("many.wav", TinyChunks(20000));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTreeView& tree = *window.Tree();
+        if (deep) {
+            tree.expandAll();
+        } else {
+            window.SelectChunk(1);
+            tree.setFocus();
+            QTest::keyClick(&tree, Qt::Key_End);
+        }
+        QApplication::processEvents();
+        QStyleOptionViewItem option;
+        option.initFrom(&tree);
+        int rows = 0;
+        for (QModelIndex row = tree.indexAt({1, 1}); row.isValid(); row = tree.indexBelow(row), ++rows) {
+            if (tree.visualRect(row).top() >= tree.viewport()->height()) break;
+            for (int column = 0; column < inspector::ChunkTreeModel::FindingsColumn; ++column) {
+                QModelIndex cell = row.siblingAtColumn(column);
+                option.font = cell.data(Qt::FontRole).value<QFont>();
+                option.fontMetrics = QFontMetrics(option.font);
+                const int needed = tree.itemDelegate()->sizeHint(option, cell).width();
+                QVERIFY2(tree.visualRect(cell).width() >= needed,
+                         qPrintable(QString("\"%1\" needs %2 pixels, has %3")
+                                        .arg(cell.data().toString()).arg(needed).arg(tree.visualRect(cell).width())));
+            }
+        }
+        QVERIFY(rows > 10);
     }
 
     void FieldsShowEveryValueWhole() {
@@ -372,6 +448,39 @@ private slots:
                  QString("error; inside: warning"));
     }
 
+    void FindingsFollowTheKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("down") << int(Qt::Key_Down);
+        QTest::newRow("up") << int(Qt::Key_Up);
+    }
+
+    void FindingsFollowTheKeys() {
+        QFETCH(int, key);
+        Inspecting inspecting;
+        // Findings at three different chunks: the form, odd's pad byte, bytes after the form.
+        Bytes file = Riff("WAVE", {Chunk("fmt ", PcmFormat()), RawChunk("odd ", 3, Text("abc") + Bytes{7}),
+                                   List("INFO", {Chunk("INAM", Text("x"))})}) +
+                     RawChunk("data", 1000, Zeros(10));
+        InspectorWindow& window = inspecting.Open("damaged.wav", file);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const inspector::ChunkIndex& index = *window.Index();
+        QTableView& view = *window.FindingsView();
+        const int count = view.model()->rowCount();
+        QVERIFY(count >= 3);
+        const bool down = key == Qt::Key_Down;
+        int row = down ? 0 : count - 1;
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(row, 1)).center());
+        for (int step = 1; step < count; ++step) {
+            QTest::keyClick(&view, static_cast<Qt::Key>(key));
+            row += down ? 1 : -1;
+            QCOMPARE(view.currentIndex().row(), row);
+            const structure::Finding& finding = index.findings[static_cast<std::size_t>(row)];
+            QCOMPARE(window.SelectedChunk(), index.ChunkHolding(finding.offset).value_or(*window.SelectedChunk()));
+            QCOMPARE(window.Hex()->Highlight()->start, finding.offset);
+        }
+    }
+
     void MapFollowsAndSetsTheSelection() {
         Inspecting inspecting;
         InspectorWindow& window = inspecting.Open("rich.wav", RichWave() );
@@ -455,7 +564,7 @@ private slots:
         first.show();
         auto* across = first.findChild<QSplitter*>("AcrossSplitter");
         QVERIFY(across);
-        first.resize(1000, 700);
+        first.resize(700, 500); // within the offscreen screen's 800 x 600
         QVERIFY(QTest::qWaitForWindowExposed(&first));
         across->setSizes({300, 700});
         const QList<int> sizes = across->sizes();
@@ -463,7 +572,42 @@ private slots:
         InspectorWindow& second = *inspecting.inspectors.Open(Native(inspecting.files.Write("b.wav", RichWave())));
         QVERIFY(QTest::qWaitForWindowExposed(&second));
         QCOMPARE(second.findChild<QSplitter*>("AcrossSplitter")->sizes(), sizes);
-        QCOMPARE(second.size(), QSize(1000, 700));
+        QCOMPARE(second.size(), QSize(700, 500));
+    }
+
+    void FirstWindowFitsTheScreen() {
+        Inspecting inspecting;
+        QSettings("Marlith", "Marlith").remove("Inspector");
+        InspectorWindow& window = *inspecting.inspectors.Open(Native(inspecting.files.Write("a.wav", RichWave())));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect available = window.screen()->availableGeometry();
+        QVERIFY2(window.width() <= available.width() * 0.9 + 1 && window.height() <= available.height() * 0.9 + 1,
+                 qPrintable(QString("%1 x %2 on %3 x %4")
+                                .arg(window.width()).arg(window.height()).arg(available.width()).arg(available.height())));
+    }
+
+    void RestoredWindowIsBroughtOntoTheScreen_data() {
+        QTest::addColumn<QRect>("saved"); // relative to the available area's top left
+        QTest::newRow("larger than the screen") << QRect(0, 40, 3000, 2000);
+        QTest::newRow("off to the right and below") << QRect(5000, 4000, 500, 450);
+        QTest::newRow("off to the left and above") << QRect(-3000, -2000, 500, 450);
+        QTest::newRow("partly off") << QRect(600, 500, 500, 450);
+    }
+
+    void RestoredWindowIsBroughtOntoTheScreen() {
+        QFETCH(QRect, saved);
+        Inspecting inspecting;
+        InspectorWindow& first = *inspecting.inspectors.Open(Native(inspecting.files.Write("a.wav", RichWave())));
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        const QRect available = first.screen()->availableGeometry();
+        first.setGeometry(saved.translated(available.topLeft()));
+        first.close();
+        InspectorWindow& second = *inspecting.inspectors.Open(Native(inspecting.files.Write("b.wav", RichWave())));
+        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        QVERIFY2(available.contains(second.frameGeometry()),
+                 qPrintable(QString("%1,%2 %3 x %4").arg(second.x()).arg(second.y()).arg(second.width()).arg(second.height())));
+        // A window that fits keeps its size.
+        if (saved.width() <= available.width() && saved.height() <= available.height()) QCOMPARE(second.size(), saved.size());
     }
 
     void DroppedFileGetsAnInspectorOfItsOwn() {
