@@ -91,9 +91,11 @@ private:
         added.size = chunk.size;
         added.storedSize = chunk.storedSize;
         added.id = chunk.id;
-        added.type = chunk.type.value_or(FourCC{});
+        // A kgrp's chunks take its ID for their parent's type, as the walk's decoders do.
+        added.type = chunk.type.value_or(container ? chunk.id : FourCC{});
         added.padding = chunk.padding;
         added.container = container;
+        added.typed = chunk.type.has_value();
         if (!open_.empty()) {
             added.parent = open_.back().self;
             added.row = static_cast<std::uint32_t>(open_.back().children.size());
@@ -223,7 +225,7 @@ std::string ChunkIndex::PathOf(std::uint32_t chunk) const {
 
 std::string ChunkName(const IndexedChunk& chunk) {
     std::string name = structure::ChunkIdText(chunk.id);
-    if (chunk.container) name += " '" + structure::ChunkIdText(chunk.type) + "'";
+    if (chunk.typed) name += " '" + structure::ChunkIdText(chunk.type) + "'";
     return name;
 }
 

@@ -30,7 +30,7 @@ struct IndexedChunk {
     std::uint64_t size = 0;       // the true size of the body
     std::uint64_t storedSize = 0; // as the header (or ds64) gives it
     FourCC id;
-    FourCC type; // containers only
+    FourCC type; // containers only: the list or form type, or for a kgrp its ID
     std::uint32_t parent = NoChunk;
     std::uint32_t row = 0;        // among its parent's children
     std::uint32_t firstChild = 0; // into ChunkIndex::children
@@ -38,12 +38,13 @@ struct IndexedChunk {
     std::uint32_t fields = NoChunk; // into ChunkIndex::fieldStarts; NoChunk: decode again
     structure::Padding padding = structure::Padding::NotNeeded;
     bool container = false;
+    bool typed = false; // a container with a type after its header: all but a kgrp
     bool hasFields = false;
     std::uint8_t marks = 0;      // FindingMark bits of the findings at the chunk
     std::uint8_t innerMarks = 0; // and of those at chunks inside it
 
     // Header, list type, body and pad byte: the bytes the chunk takes in the file.
-    std::uint64_t HeaderSize() const { return container ? 12 : 8; }
+    std::uint64_t HeaderSize() const { return typed ? 12 : 8; }
     std::uint64_t End() const;
 };
 

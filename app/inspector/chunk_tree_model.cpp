@@ -87,7 +87,7 @@ QVariant ChunkTreeModel::data(const QModelIndex& index, int role) const {
         switch (index.column()) {
         case IdColumn: return QString::fromStdString(structure::ChunkIdText(chunk.id));
         case TypeColumn:
-            return chunk.container ? QString::fromStdString(structure::ChunkIdText(chunk.type)) : QString();
+            return chunk.typed ? QString::fromStdString(structure::ChunkIdText(chunk.type)) : QString();
         case OffsetColumn: return HexOffset(chunk.offset);
         case DecimalColumn: return Grouped(chunk.offset);
         case SizeColumn: {

@@ -386,7 +386,7 @@ void InspectorWindow::ShowChunk(std::uint32_t chunk) {
     if (indexed.padding == structure::Padding::Present || indexed.padding == structure::Padding::NonZero) {
         pad = ByteRange{bodyStart + indexed.size, 1};
     }
-    std::uint64_t bodyShown = indexed.container ? indexed.size - std::min<std::uint64_t>(4, indexed.size) : indexed.size;
+    std::uint64_t bodyShown = indexed.typed ? indexed.size - std::min<std::uint64_t>(4, indexed.size) : indexed.size;
     hex_->SetChunk(ByteRange{indexed.offset, std::min(headerSize, 8 + indexed.size)},
                    ByteRange{indexed.offset + headerSize, bodyShown}, pad);
     hex_->GoTo(indexed.offset);

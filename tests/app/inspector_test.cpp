@@ -185,6 +185,21 @@ private slots:
                                                .arg(QString::fromStdString(structure::GroupedNumber(RichWave().size()))));
     }
 
+    // A sampler program's kgrp holds its chunks after its header, with no type.
+    void KgrpIsAContainerWithoutAType() {
+        Inspecting inspecting;
+        Bytes program = Riff("APRG", {Chunk("prg ", Zeros(8)), Chunk("kgrp", Chunk("kloc", Zeros(16)))});
+        InspectorWindow& window = inspecting.Open("program.akp", program);
+        QAbstractItemModel& model = *window.Tree()->model();
+        QModelIndex form = model.index(0, 0);
+        QModelIndex group = model.index(1, 0, form);
+        window.Tree()->expand(group);
+        QCOMPARE(Cell(model, group, inspector::ChunkTreeModel::TypeColumn), QString());
+        QCOMPARE(ChildIds(model, group), QStringList({"kloc"}));
+        QCOMPARE(window.Index()->PathOf(ChunkNamed(window, "kloc")), std::string("RIFF 'APRG'/kgrp/kloc"));
+        QCOMPARE(window.Index()->chunks[ChunkNamed(window, "kgrp")].HeaderSize(), std::uint64_t{8});
+    }
+
     void FileWithoutStructureSaysWhy_data() {
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("status");
