@@ -490,14 +490,17 @@ private:
         }
     }
 
-    // A header whose size the file does not hold, and whose ID does not look like one
-    // or whose size is four ID characters larger than the file: bytes the walk took
-    // for a header after a misread size.
+    // A header whose size the file does not hold (as stored, or the 32-bit one beside
+    // ds64's), and whose ID does not look like one or whose size is four ID characters
+    // larger than the file: bytes the walk took for a header after a misread size.
     bool MisreadHeader(const Chunk& chunk) {
-        if (chunk.size == chunk.storedSize) return false;
         std::array<std::uint8_t, 4> size{};
         source_.ReadAt(chunk.offset + 4, size);
-        return !LooksLikeId(chunk.id) || (LooksLikeId(IdAt(size.data())) && chunk.storedSize > source_.Length());
+        std::uint64_t size32 = LittleU32(size.data());
+        bool otherSize32 = size32 != NoSize32 && size32 != chunk.size;
+        if (chunk.size == chunk.storedSize && !otherSize32) return false;
+        std::uint64_t claimed = std::max(chunk.storedSize, otherSize32 ? size32 : 0);
+        return !LooksLikeId(chunk.id) || (LooksLikeId(IdAt(size.data())) && claimed > source_.Length());
     }
 
     void EmitContainer(const ChunkNode& node) {

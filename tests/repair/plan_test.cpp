@@ -324,6 +324,10 @@ TEST(Repair, KeepsItsPromisesWhereHeadersWereMisread) {
         RawChunk("BW64", 0xFFFFFFFF, WaveBody({Text("JUNK") + Text("ds64") + ds64, Fmt, Rf64Data})),
         RawChunk("RF64", 0xFFFFFFFF, WaveBody({Text("JUNK") + Text("ds64") + Zeros(36), Fmt, Rf64Data})),
         RawChunk("RF64", 0xFFFFFFFF, WaveBody({Zeros(8), Text("ds64") + Text("abcd") + ds64, Fmt, Rf64Data})),
+        // data whose 32-bit size is four ID characters beside ds64's dataSize, which the
+        // walk takes: the size is misread, not a field to set.
+        RawChunk("RF64", 0xFFFFFFFF, WaveBody({Chunk("ds64", Le64(4 + 36 + 24 + 408) + Le64(400) + Le64(100) + Le32(0)),
+                                               Fmt, Text("data") + Text("note") + Audio(400)})),
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);
