@@ -346,7 +346,9 @@ private:
         SizeKind kind = ResolveChunkSize(chunk, parent, sizeFromDs64, cutFinding_);
         bool cut = kind == SizeKind::Ds64TooLarge || kind == SizeKind::Truncated || kind == SizeKind::PastParent;
         bool list = OpensContainer(chunk);
-        if (list && chunk.type && kind == SizeKind::Stored && parent.chunk.depth == 0) CheckListSize(chunk, parent);
+        if (list && chunk.type && kind == SizeKind::Stored && parent.chunk.depth == 0) [[unlikely]] {
+            CheckListSize(chunk, parent);
+        }
         std::uint64_t bodyEnd = chunk.offset + ChunkHeaderSize + chunk.size;
         parent.next =
             SetPadding(chunk, bodyEnd, parent.end, cut, parent.unpaddedBeforeChunk, list ? &padFinding_ : nullptr);
@@ -376,7 +378,7 @@ private:
     bool ReadChunkHeader(Frame& parent, Chunk& chunk, bool& sizeFromDs64) {
         std::uint64_t at = parent.next;
         std::uint64_t left = parent.end - at;
-        if (left < ChunkHeaderSize) {
+        if (left < ChunkHeaderSize) [[unlikely]] {
             parent.next = parent.end;
             // A container cut by the end of the file, or whose size was taken from the
             // file (a placeholder), ends inside this header: the truncation is here, not
@@ -409,11 +411,11 @@ private:
         sizeFromDs64 = size64.has_value();
         chunk.storedSize = size64.value_or(size32);
         bool printable = IsPrintableId(chunk.id);
-        if (IsZeroId(chunk.id) || (!printable && chunk.storedSize > left - ChunkHeaderSize)) {
+        if (IsZeroId(chunk.id) || (!printable && chunk.storedSize > left - ChunkHeaderSize)) [[unlikely]] {
             Resync(parent, at);
             return false;
         }
-        if (!printable) {
+        if (!printable) [[unlikely]] {
             Report(at, Severity::Warning, "chunk-id-not-printable",
                    "the chunk ID '" + ChunkIdText(chunk.id) + "' is not four printable ASCII characters");
         } else if (HasInnerSpace(chunk.id)) {
@@ -422,22 +424,25 @@ private:
                    "only pad an ID at its end");
         }
         if (chunk.id == FourCC("data") && parent.chunk.depth == 0 && ds64_ && size32 != NoSize32 &&
-            size32 != ds64_->dataSize) {
-            // Readers (ffmpeg, libsndfile) take ds64's; the 32-bit one only where the
-            // chunks after data read on to the form's end from it alone.
-            bool by32 = ReadsOnAfterBody(at, size32, parent.end);
-            bool take32 = by32 && !ReadsOnAfterBody(at, ds64_->dataSize, parent.end);
-            if (!take32) {
-                chunk.storedSize = ds64_->dataSize;
-                sizeFromDs64 = true;
-            }
-            Report(at, Severity::Warning, "data-size-conflict",
-                   "data's 32-bit size is " + GroupedNumber(size32) + ", neither 0xFFFFFFFF nor ds64's dataSize " +
-                       GroupedNumber(ds64_->dataSize) +
-                       (take32 ? "; the 32-bit one is taken, as the chunks after data follow it"
-                               : "; ds64's is taken, as readers (ffmpeg, libsndfile) take it"));
+            size32 != ds64_->dataSize) [[unlikely]] {
+            sizeFromDs64 = ResolveDataSizeConflict(chunk, size32, parent.end);
         }
         return true;
+    }
+
+    // RF64 data whose 32-bit size is neither 0xFFFFFFFF nor ds64's: readers (ffmpeg,
+    // libsndfile) take ds64's; the 32-bit one is taken only where the chunks after data
+    // read on to the form's end from it alone. True when ds64's is taken.
+    bool ResolveDataSizeConflict(Chunk& chunk, std::uint64_t size32, std::uint64_t formEnd) {
+        bool take32 = ReadsOnAfterBody(chunk.offset, size32, formEnd) &&
+                      !ReadsOnAfterBody(chunk.offset, ds64_->dataSize, formEnd);
+        if (!take32) chunk.storedSize = ds64_->dataSize;
+        Report(chunk.offset, Severity::Warning, "data-size-conflict",
+               "data's 32-bit size is " + GroupedNumber(size32) + ", neither 0xFFFFFFFF nor ds64's dataSize " +
+                   GroupedNumber(ds64_->dataSize) +
+                   (take32 ? "; the 32-bit one is taken, as the chunks after data follow it"
+                           : "; ds64's is taken, as readers (ffmpeg, libsndfile) take it"));
+        return !take32;
     }
 
     // A list of the form whose size is wrong (a chunk taken out of it or put in, the size
@@ -486,9 +491,14 @@ private:
     // How messages name the chunk `id` at `at`: "LIST 'pdta'", "'data'".
     std::string NameAt(FourCC id, std::uint64_t at) {
         if (id != FourCC("LIST")) return "'" + ChunkIdText(id) + "'";
+        return "LIST '" + ChunkIdText(ListTypeAt(at)) + "'";
+    }
+
+    // The list type of the LIST whose header is at `at`.
+    FourCC ListTypeAt(std::uint64_t at) {
         std::array<std::uint8_t, TypeSize> type{};
         source_.ReadAt(at + ChunkHeaderSize, type);
-        return "LIST '" + ChunkIdText(IdAt(type.data())) + "'";
+        return IdAt(type.data());
     }
 
     // Chunks a form holds at its top level alone, which no list of it holds: a WAVE
@@ -496,9 +506,7 @@ private:
     bool FormsOwnChunk(FourCC formType, FourCC id, std::uint64_t at) {
         if (formType == FourCC("WAVE")) return id == FourCC("data") || id == FourCC("fmt ");
         if (formType != FourCC("sfbk") || id != FourCC("LIST")) return false;
-        std::array<std::uint8_t, TypeSize> type{};
-        source_.ReadAt(at + ChunkHeaderSize, type);
-        FourCC listType = IdAt(type.data());
+        FourCC listType = ListTypeAt(at);
         return listType == FourCC("INFO") || listType == FourCC("sdta") || listType == FourCC("pdta");
     }
 
@@ -616,9 +624,7 @@ private:
                    "LIST of " + ByteCount(chunk.size) + " has no room for its list type");
             return false;
         }
-        std::array<std::uint8_t, TypeSize> type{};
-        source_.ReadAt(chunk.offset + ChunkHeaderSize, type);
-        chunk.type = IdAt(type.data());
+        chunk.type = ListTypeAt(chunk.offset);
         return true;
     }
 
