@@ -58,11 +58,10 @@ std::optional<FrameFormat> ReadFrameFormat(structure::ByteSource& source, const 
     result.channels = LittleU16(body.data() + ChannelsOffset);
     result.blockAlign = LittleU16(body.data() + BlockAlignOffset);
     result.bitsPerSample = LittleU16(body.data() + BitsPerSampleOffset);
-    // As the walk reads it: a standard sub-format GUID stands for its tag; any other
-    // leaves the format unframed.
+    // As the walk reads it: a sub-format GUID of known data stands for its tag; any
+    // other leaves the format unframed.
     if (result.formatTag == layouts::wave::FormatExtensible && held >= layouts::wave::WaveFormatExtensibleSize) {
-        SubFormat subFormat = ClassifySubFormat(body.data() + SubFormatOffset);
-        if (subFormat.family == SubFormatFamily::Standard) result.formatTag = subFormat.tag;
+        result.formatTag = ClassifySubFormat(body.data() + SubFormatOffset).DataTag().value_or(result.formatTag);
     }
     // Both ADPCMs give the frames of a block first in their extra bytes.
     bool adpcm = result.formatTag == layouts::wave::FormatMsAdpcm || result.formatTag == layouts::wave::FormatImaAdpcm;

@@ -431,17 +431,23 @@ private:
     }
 
     // RF64 data whose 32-bit size is neither 0xFFFFFFFF nor ds64's: readers (ffmpeg,
-    // libsndfile) take ds64's; the 32-bit one is taken only where the chunks after data
-    // read on to the form's end from it alone. True when ds64's is taken.
+    // libsndfile) take ds64's. The 32-bit one is taken only where the form holds it and
+    // not ds64's, or where the chunks after data read on to the form's end from it alone.
+    // True when ds64's is taken.
     bool ResolveDataSizeConflict(Chunk& chunk, std::uint64_t size32, std::uint64_t formEnd) {
-        bool take32 = ReadsOnAfterBody(chunk.offset, size32, formEnd) &&
-                      !ReadsOnAfterBody(chunk.offset, ds64_->dataSize, formEnd);
-        if (!take32) chunk.storedSize = ds64_->dataSize;
+        std::uint64_t room = formEnd - chunk.offset - ChunkHeaderSize;
+        std::uint64_t size64 = ds64_->dataSize;
+        bool onlyFits32 = size32 <= room && size64 > room;
+        bool onlyFollowed32 = size32 <= room && size64 <= room && ReadsOnAfterBody(chunk.offset, size32, formEnd) &&
+                              !ReadsOnAfterBody(chunk.offset, size64, formEnd);
+        bool take32 = onlyFits32 || onlyFollowed32;
+        if (!take32) chunk.storedSize = size64;
         Report(chunk.offset, Severity::Warning, "data-size-conflict",
                "data's 32-bit size is " + GroupedNumber(size32) + ", neither 0xFFFFFFFF nor ds64's dataSize " +
-                   GroupedNumber(ds64_->dataSize) +
-                   (take32 ? "; the 32-bit one is taken, as the chunks after data follow it"
-                           : "; ds64's is taken, as readers (ffmpeg, libsndfile) take it"));
+                   GroupedNumber(size64) +
+                   (onlyFits32       ? "; the 32-bit one is taken, as ds64's runs past the form"
+                    : onlyFollowed32 ? "; the 32-bit one is taken, as the chunks after data follow it"
+                                     : "; ds64's is taken, as readers (ffmpeg, libsndfile) take it"));
         return !take32;
     }
 

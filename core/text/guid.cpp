@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/layouts/wave.h"
 #include "core/little_endian.h"
 #include "core/text/hex.h"
 
@@ -32,6 +33,13 @@ std::string GuidText(const std::uint8_t* bytes) {
         }
     }
     return text;
+}
+
+std::optional<std::uint16_t> SubFormat::DataTag() const {
+    if (family == SubFormatFamily::Standard) return tag;
+    bool ambisonicData = family == SubFormatFamily::AmbisonicB &&
+                         (tag == layouts::wave::FormatPcm || tag == layouts::wave::FormatIeeeFloat);
+    return ambisonicData ? std::optional(tag) : std::nullopt;
 }
 
 SubFormat ClassifySubFormat(const std::uint8_t* guid) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace marlith {
@@ -24,6 +25,10 @@ enum class SubFormatFamily {
 struct SubFormat {
     SubFormatFamily family;
     std::uint16_t tag; // the first two bytes, whatever the family
+
+    // The format tag whose data this sub-format's is: a standard GUID's tag, and
+    // Ambisonic B-format's PCM and IEEE float; nothing for the others.
+    std::optional<std::uint16_t> DataTag() const;
 };
 
 SubFormat ClassifySubFormat(const std::uint8_t* guid);

@@ -82,7 +82,7 @@ NamedSubFormat NameSubFormat(const std::vector<std::uint8_t>& guid) {
         if (tag == FormatPcm) return {"Ambisonic B-format PCM", tag};
         if (tag == FormatIeeeFloat) return {"Ambisonic B-format IEEE float", tag};
     }
-    return {GuidText(guid.data()), standard ? std::optional(tag) : std::nullopt};
+    return {GuidText(guid.data()), subFormat.DataTag()};
 }
 
 void CheckFormat(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& format, std::uint32_t byteRate) {

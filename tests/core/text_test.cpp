@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,19 +96,22 @@ TEST(Guid, WritesTheFirstGroupsLittleEndianAndKnowsTheSubFormatFamilies) {
         std::string_view text;
         SubFormatFamily family;
         std::uint16_t tag;
+        std::optional<std::uint16_t> dataTag; // the format its data is
     };
     const Case cases[] = {
         {{0x01, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71},
-         "00000001-0000-0010-8000-00aa00389b71", SubFormatFamily::Standard, 1},
+         "00000001-0000-0010-8000-00aa00389b71", SubFormatFamily::Standard, 1, 1},
         {{0xFE, 0xFF, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71},
-         "0000fffe-0000-0010-8000-00aa00389b71", SubFormatFamily::Standard, 0xFFFE},
+         "0000fffe-0000-0010-8000-00aa00389b71", SubFormatFamily::Standard, 0xFFFE, 0xFFFE},
         {{0x03, 0, 0, 0, 0x21, 0x07, 0xD3, 0x11, 0x86, 0x44, 0xC8, 0xC1, 0xCA, 0, 0, 0},
-         "00000003-0721-11d3-8644-c8c1ca000000", SubFormatFamily::AmbisonicB, 3},
+         "00000003-0721-11d3-8644-c8c1ca000000", SubFormatFamily::AmbisonicB, 3, 3},
+        {{0x02, 0, 0, 0, 0x21, 0x07, 0xD3, 0x11, 0x86, 0x44, 0xC8, 0xC1, 0xCA, 0, 0, 0},
+         "00000002-0721-11d3-8644-c8c1ca000000", SubFormatFamily::AmbisonicB, 2, std::nullopt},
         // The tag's high half is not zero: not a standard sub-format.
         {{0x01, 0, 0x01, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71},
-         "00010001-0000-0010-8000-00aa00389b71", SubFormatFamily::Other, 1},
+         "00010001-0000-0010-8000-00aa00389b71", SubFormatFamily::Other, 1, std::nullopt},
         {{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF},
-         "33221100-5544-7766-8899-aabbccddeeff", SubFormatFamily::Other, 0x1100},
+         "33221100-5544-7766-8899-aabbccddeeff", SubFormatFamily::Other, 0x1100, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -115,6 +119,7 @@ TEST(Guid, WritesTheFirstGroupsLittleEndianAndKnowsTheSubFormatFamilies) {
         SubFormat subFormat = ClassifySubFormat(c.bytes.data());
         EXPECT_EQ(subFormat.family, c.family);
         EXPECT_EQ(subFormat.tag, c.tag);
+        EXPECT_EQ(subFormat.DataTag(), c.dataTag);
     }
 }
 

@@ -66,6 +66,11 @@ Bytes MonoFmt(int bitsPerSample, int blockAlign) {
 const Bytes Mono16Align3 = MonoFmt(16, 3);
 const Bytes Mono24Align4 = MonoFmt(24, 4);
 
+// Stereo 16-bit Ambisonic B-format PCM: WAVE_FORMAT_EXTENSIBLE whose data is PCM.
+const Bytes AmbisonicFmt =
+    Chunk("fmt ", Le16(0xFFFE) + Le16(2) + Le32(8000) + Le32(32000) + Le16(4) + Le16(16) + Le16(22) + Le16(16) +
+                      Le32(3) + Bytes{0x01, 0, 0, 0, 0x21, 0x07, 0xD3, 0x11, 0x86, 0x44, 0xC8, 0xC1, 0xCA, 0, 0, 0});
+
 // `file` with the size of its LIST of type `type` set to `size`.
 Bytes WithListSize(Bytes file, std::string_view type, std::int64_t size) {
     Bytes header = Text("LIST");
@@ -191,6 +196,9 @@ std::vector<Case> Cases() {
          Rf64(152, 80, 40, {Mono16Align3, RawChunk("data", 0xFFFFFFFF, Audio(80))}), {}, {"riff-size-placeholder"}},
         {"BlockAlignNotTheFrame", RawChunk("RIFF", 0, WaveBody({Mono24Align4, Chunk("data", Audio(87))})),
          Riff("WAVE", {Mono24Align4, Chunk("data", Audio(87))}), {}, {"riff-size-placeholder"}},
+        {"AmbisonicPcmCutInAFrame", Riff("WAVE", {AmbisonicFmt, Chunk("data", Audio(402))}),
+         Riff("WAVE", {AmbisonicFmt, Chunk("data", Audio(400))}), Bytes(audio402.begin() + 400, audio402.end()),
+         {"size-updated", "data-partial-block", "data-partial-block"}},
         {"BlockAlignNotTheFrameCutInAFrame", Riff("WAVE", {Mono24Align4, Chunk("data", Audio(89))}),
          Riff("WAVE", {Mono24Align4, Chunk("data", Audio(87))}), Bytes(audio89.begin() + 87, audio89.end()),
          {"size-updated", "data-partial-block", "data-partial-block"}},
