@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -34,10 +35,11 @@ class MapStrip;
 class InspectorWindow : public QMainWindow {
 public:
     // Starts walking the file at once; `inspectors` opens the files dropped on it.
-    InspectorWindow(const QString& path, Inspectors& inspectors);
+    InspectorWindow(std::filesystem::path path, Inspectors& inspectors);
     ~InspectorWindow() override;
 
-    const QString& Path() const { return path_; }
+    // The file, as the file system names it.
+    const std::filesystem::path& Path() const { return path_; }
     bool Loading() const { return walk_->Running(); }
     // The index, once the walk is done.
     const ChunkIndex* Index() const { return index_.get(); }
@@ -92,7 +94,7 @@ private:
     void RestoreLayout();
     void SaveLayout() const;
 
-    QString path_;
+    std::filesystem::path path_;
     Inspectors& inspectors_;
     std::shared_ptr<const ChunkIndex> index_;
     std::optional<structure::ByteSource> bytes_; // the hex view's own reader

@@ -549,9 +549,9 @@ private slots:
         const QString dir = Native(inspecting.files.path());
         QString why;
         QVERIFY2(window.ExportJson(dir + "/rich.json", why), qPrintable(why));
-        QCOMPARE(FileBytes(dir + "/rich.json"), CommandLine({"--json", window.Path()}));
+        QCOMPARE(FileBytes(dir + "/rich.json"), CommandLine({"--json", Native(window.Path())}));
         QVERIFY2(window.ExportTree(dir + "/rich.txt", why), qPrintable(why));
-        QCOMPARE(FileBytes(dir + "/rich.txt"), CommandLine({"--tree", window.Path()}));
+        QCOMPARE(FileBytes(dir + "/rich.txt"), CommandLine({"--tree", Native(window.Path())}));
 
         std::uint32_t isft = ChunkNamed(window, "ISFT");
         window.SelectChunk(isft);
