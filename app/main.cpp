@@ -27,6 +27,14 @@ struct Arguments {
     bool inspect = false; // the file's inspector, without the viewer window
 };
 
+// The help, naming the program as the user calls it, not by the path it was started from.
+QString HelpText(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    const QString usage = "Usage: " + QCoreApplication::arguments().value(0);
+    if (text.startsWith(usage)) text.replace(0, usage.size(), QStringLiteral("Usage: marlith"));
+    return text;
+}
+
 // The argument FILE as the system gave it. Qt decodes the arguments as UTF-8 and
 // cannot give back the bytes of a name that are not: the file is named by argv.
 std::filesystem::path FileArgument(int argc, char** argv, const QString& parsed) {
@@ -61,11 +69,11 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& arguments) {
     parser.addOptions({help, version, inspect});
     parser.addPositionalArgument("FILE", "The file to open at start (optional).", "[FILE]");
     if (!parser.parse(application.arguments())) {
-        QTextStream(stderr) << "marlith: " << parser.errorText() << "\n" << parser.helpText();
+        QTextStream(stderr) << "marlith: " << parser.errorText() << "\n" << HelpText(parser);
         return UsageError;
     }
     if (parser.isSet(help)) {
-        QTextStream(stdout) << parser.helpText();
+        QTextStream(stdout) << HelpText(parser);
         return 0;
     }
     if (parser.isSet(version)) {
@@ -74,13 +82,13 @@ std::optional<int> ParseArguments(int argc, char** argv, Arguments& arguments) {
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
-        QTextStream(stderr) << "marlith: give at most one FILE\n" << parser.helpText();
+        QTextStream(stderr) << "marlith: give at most one FILE\n" << HelpText(parser);
         return UsageError;
     }
     if (!files.isEmpty()) arguments.file = FileArgument(argc, argv, files.first());
     arguments.inspect = parser.isSet(inspect);
     if (arguments.inspect && !arguments.file) {
-        QTextStream(stderr) << "marlith: --inspect needs a FILE\n" << parser.helpText();
+        QTextStream(stderr) << "marlith: --inspect needs a FILE\n" << HelpText(parser);
         return UsageError;
     }
     return std::nullopt;
