@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
 #include <exception>
@@ -468,7 +469,18 @@ void Form1::FindAgain(bool backward) {
         ShowFindDialog();
         return;
     }
-    FindInReport(backward);
+    const bool found = FindInReport(backward);
+    // With the dialog closed its status cannot be seen: what it says shows beside the
+    // report's cursor instead, with a beep when the text is not there.
+    if (findDialog_->isVisible()) return;
+    const QString status = findDialog_->Status()->text();
+    if (!found) QApplication::beep();
+    if (status.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    const QRect cursor = text1_->cursorRect();
+    QToolTip::showText(text1_->viewport()->mapToGlobal(cursor.bottomLeft()), status, text1_);
 }
 
 bool Form1::FindInReport(bool backward) {
