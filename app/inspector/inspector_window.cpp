@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSaveFile>
 #include <QSettings>
+#include <QShortcut>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -51,6 +52,8 @@ namespace marlith::inspector {
 namespace {
 
 constexpr int ProgressSteps = 1000;
+// How long a message stays over the status line.
+constexpr int MessageMs = 5000;
 constexpr int ProgressIntervalMs = 100;
 // Ctrl+C copies at most this many bytes of a chunk as hex.
 constexpr std::uint64_t MaxCopiedBytes = 64 * 1024;
@@ -252,9 +255,14 @@ void InspectorWindow::CreatePanes() {
     findBox_->setObjectName("FindBox");
     findBox_->setPlaceholderText("Find a chunk ID or a field value");
     findBar_->addWidget(findBox_);
-    connect(findBox_, &QLineEdit::returnPressed, this, [this] {
-        if (!FindNext(findBox_->text())) status_->setText(QString("“%1” is not found").arg(findBox_->text()));
-    });
+    connect(findBox_, &QLineEdit::returnPressed, this, [this] { FindNextAndSay(); });
+    // Closed by its button or Escape, it gives its row back to the panes.
+    findClose_ = findBar_->addAction(style()->standardIcon(QStyle::SP_TitleBarCloseButton), "Close the find bar",
+                                     this, [this] { CloseFindBar(); });
+    findClose_->setObjectName("CloseFindBar");
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), findBar_);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { CloseFindBar(); });
     addToolBar(Qt::TopToolBarArea, findBar_);
     findBar_->hide();
 }
@@ -287,7 +295,7 @@ void InspectorWindow::CreateCommands() {
         findBox_->setFocus();
         findBox_->selectAll();
     });
-    command(edit, "Find &next", QKeySequence(Qt::Key_F3), [this] { FindNext(findBox_->text()); });
+    command(edit, "Find &next", QKeySequence(Qt::Key_F3), [this] { FindNextAndSay(); });
     command(edit, "&Go to offset...", QKeySequence(Qt::CTRL | Qt::Key_G), [this] { AskOffset(); });
     // The fields' own copy commands, on their context menu.
     for (QWidget* pane : {static_cast<QWidget*>(fields_->Tree()), static_cast<QWidget*>(fields_->Table())}) {
@@ -483,7 +491,7 @@ void InspectorWindow::AskOffset() {
     std::uint64_t offset = text.startsWith("0x", Qt::CaseInsensitive) ? text.mid(2).toULongLong(&ok, 16)
                                                                       : text.toULongLong(&ok, 10);
     if (!ok || offset >= index_->length) {
-        status_->setText(QString("“%1” is no offset in this file").arg(text));
+        Say(QString("“%1” is no offset in this file").arg(text));
         return;
     }
     GoToOffset(offset);
@@ -508,6 +516,25 @@ bool InspectorWindow::FindNext(const QString& text) {
         }
     }
     return false;
+}
+
+void InspectorWindow::FindNextAndSay() {
+    const QString text = findBox_->text();
+    if (FindNext(text)) {
+        statusBar()->clearMessage();
+    } else if (!text.isEmpty()) {
+        Say(QString("“%1” is not found").arg(text));
+    }
+}
+
+void InspectorWindow::Say(const QString& message) {
+    // Shown over the status line for a while: the counts come back after it.
+    statusBar()->showMessage(message, MessageMs);
+}
+
+void InspectorWindow::CloseFindBar() {
+    findBar_->hide();
+    tree_->setFocus();
 }
 
 bool InspectorWindow::ExportJson(const QString& file, QString& whyNot) {

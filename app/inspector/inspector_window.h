@@ -13,6 +13,7 @@
 #include "app/inspector/chunk_index.h"
 #include "structure/byte_source.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -71,6 +72,9 @@ public:
     QProgressBar* Progress() const { return progress_; }
     QPushButton* CancelButton() const { return cancel_; }
     QLineEdit* FindBox() const { return findBox_; }
+    QToolBar* FindBar() const { return findBar_; }
+    // The find bar's close button.
+    QAction* CloseFindBarAction() const { return findClose_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -89,6 +93,11 @@ private:
     void ByteClicked(std::uint64_t offset);
     void FindingClicked(int row);
     void AskOffset();
+    // Finds the find box's text; says so when it is not there.
+    void FindNextAndSay();
+    // A passing message over the status line, which comes back after it.
+    void Say(const QString& message);
+    void CloseFindBar();
     void AskExport(bool json);
     void AskSaveChunk();
     void RestoreLayout();
@@ -122,6 +131,7 @@ private:
     QPushButton* cancel_ = nullptr;
     QToolBar* findBar_ = nullptr;
     QLineEdit* findBox_ = nullptr;
+    QAction* findClose_ = nullptr;
 };
 
 // `window` moved, and made smaller where it is larger, so that it lies within `available`.

@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableView>
+#include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -660,6 +662,40 @@ private slots:
         QTest::keyClicks(window.FindBox(), "ISFT");
         QTest::keyClick(window.FindBox(), Qt::Key_Return);
         QCOMPARE(window.SelectedChunk(), std::optional(ChunkNamed(window, "ISFT")));
+    }
+
+    // The find bar closes with Escape or its button; a text not found is said over the
+    // status line, whose counts come back.
+    void FindBarClosesAndTheCountsStay() {
+        Inspecting inspecting;
+        InspectorWindow& window = inspecting.Open("rich.wav", RichWave());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QString counts = window.Status()->text();
+        QVERIFY(counts.contains("no errors"));
+
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(window.FindBar()->isVisible());
+        QTest::keyClicks(window.FindBox(), "nowhere");
+        QTest::keyClick(window.FindBox(), Qt::Key_Return);
+        QCOMPARE(window.statusBar()->currentMessage(), QString("“nowhere” is not found"));
+        QCOMPARE(window.Status()->text(), counts);
+        window.FindBox()->selectAll();
+        QTest::keyClicks(window.FindBox(), "ISFT");
+        QTest::keyClick(window.FindBox(), Qt::Key_Return);
+        QCOMPARE(window.SelectedChunk(), std::optional(ChunkNamed(window, "ISFT")));
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
+        QVERIFY(window.Status()->isVisible());
+        QCOMPARE(window.Status()->text(), counts);
+
+        QTest::keyClick(window.FindBox(), Qt::Key_Escape);
+        QVERIFY(!window.FindBar()->isVisible());
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(window.FindBar()->isVisible());
+        QWidget* close = window.FindBar()->widgetForAction(window.CloseFindBarAction());
+        QVERIFY(close && close->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!window.FindBar()->isVisible());
     }
 
     void EachPaneIsDrawn_data() {
