@@ -74,18 +74,6 @@ QString BesideFile(const std::filesystem::path& path, const QString& suffix) {
     return QDir::toNativeSeparators(DisplayName(path)) + suffix;
 }
 
-QString DurationText(double seconds) {
-    auto whole = static_cast<std::uint64_t>(seconds);
-    QString text = QString::number(seconds, 'f', 3) + " s";
-    if (whole >= 60) {
-        text += QString(" (%1:%2:%3)")
-                    .arg(whole / 3600)
-                    .arg(whole / 60 % 60, 2, 10, QChar('0'))
-                    .arg(whole % 60, 2, 10, QChar('0'));
-    }
-    return text;
-}
-
 // Writes what `write` hands its sink to `file` whole, or leaves the file as it was.
 template <typename Write>
 bool WriteFile(const QString& file, QString& whyNot, Write write) {

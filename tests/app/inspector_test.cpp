@@ -664,6 +664,26 @@ private slots:
         QCOMPARE(window.SelectedChunk(), std::optional(ChunkNamed(window, "ISFT")));
     }
 
+    void DurationsShowAsTime_data() {
+        QTest::addColumn<int>("frames"); // at 1,000 Hz, one byte each
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("under a second") << 59 << "0.059 s";
+        QTest::newRow("over a minute") << 61500 << "61.500 s (0:01:01)";
+    }
+
+    void DurationsShowAsTime() {
+        QFETCH(int, frames);
+        QFETCH(QString, shown);
+        Inspecting inspecting;
+        InspectorWindow& window = inspecting.Open(
+            "timed.wav", Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 1000, 8)), Chunk("data", Zeros(frames))}));
+        window.SelectChunk(ChunkNamed(window, "data"));
+        QTRY_VERIFY(!window.DecodingFields());
+        QCOMPARE(FieldValue(window, "duration"), shown);
+        QVERIFY(window.Fields()->SelectField({"duration", std::nullopt, {}}));
+        QCOMPARE(window.Fields()->Text()->toPlainText(), shown);
+    }
+
     // The find bar closes with Escape or its button; a text not found is said over the
     // status line, whose counts come back.
     void FindBarClosesAndTheCountsStay() {
