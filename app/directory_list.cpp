@@ -6,60 +6,70 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <vector>
 
 #include "app/directory_access.h"
+#include "app/file_names.h"
 
 namespace marlith {
 
 namespace {
 
 constexpr int DirectoryRole = Qt::UserRole;
+// The directory as the file system names it.
+constexpr int PathRole = Qt::UserRole + 1;
 
 QTreeWidgetItem* AddEntry(QTreeWidget& view, QTreeWidgetItem* parent, const QString& text,
-                          const QString& directory, QStyle::StandardPixmap icon) {
+                          const std::filesystem::path& directory, QStyle::StandardPixmap icon) {
     auto* entry = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(&view);
+    const QString shown = QDir::toNativeSeparators(DisplayName(directory));
     entry->setText(0, text);
-    entry->setData(0, DirectoryRole, directory);
+    entry->setData(0, DirectoryRole, shown);
+    entry->setData(0, PathRole, QVariant::fromValue(directory));
     // Long names are cut short in the list, and two cut names can look the same.
-    entry->setToolTip(0, directory);
+    entry->setToolTip(0, shown);
     entry->setIcon(0, view.style()->standardIcon(icon));
     return entry;
 }
 
 // The directories from the root down to `directory`, the root first.
-QStringList PathFromRoot(QDir directory) {
-    QStringList path{directory.absolutePath()};
-    while (directory.cdUp()) path.prepend(directory.absolutePath());
+std::vector<std::filesystem::path> PathFromRoot(std::filesystem::path directory) {
+    std::vector<std::filesystem::path> path{directory};
+    while (directory.has_relative_path()) {
+        directory = directory.parent_path();
+        path.insert(path.begin(), directory);
+    }
     return path;
 }
 
 } // namespace
 
-bool SetDirectoryPath(DirectoryList& list, const QString& directory, QString& whyNot) {
-    QDir dir(QDir::cleanPath(QDir(directory).absolutePath()));
-    whyNot = WhyDirectoryCannotBeRead(dir.path());
-    if (!whyNot.isEmpty()) return false;
-    QStringList children = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot,
-                                         QDir::Name | QDir::IgnoreCase);
+bool SetDirectoryPath(DirectoryList& list, const std::filesystem::path& directory, QString& whyNot) {
+    const std::filesystem::path dir = CleanAbsolutePath(directory);
+    // Read by the file system's own calls: Qt's listing drops names that are not UTF-8.
+    std::error_code error;
+    const std::vector<ListedName> children = ListNames(dir, EntryKind::Directories, error);
+    if (error) {
+        whyNot = ReasonText(error);
+        return false;
+    }
 
     QTreeWidget& view = *list.view_;
     view.clear();
     QTreeWidgetItem* current = nullptr;
-    for (const QString& step : PathFromRoot(dir)) {
-        QString name = QDir(step).dirName();
-        QString text = QDir(step).isRoot() ? QDir::toNativeSeparators(step) : name;
-        current = AddEntry(view, current, text, QDir::toNativeSeparators(step),
-                           QStyle::SP_DirOpenIcon);
+    for (const std::filesystem::path& step : PathFromRoot(dir)) {
+        QString text = step.has_relative_path() ? DisplayName(step.filename()) : QDir::toNativeSeparators(DisplayName(step));
+        current = AddEntry(view, current, text, step, QStyle::SP_DirOpenIcon);
     }
-    for (const QString& child : children) {
-        AddEntry(view, current, child, QDir::toNativeSeparators(dir.filePath(child)),
-                 QStyle::SP_DirClosedIcon);
+    for (const ListedName& child : children) {
+        AddEntry(view, current, child.shown, dir / child.name, QStyle::SP_DirClosedIcon);
     }
     view.expandAll();
     view.setCurrentItem(current);
     KeepCurrentInView(view);
 
-    list.path_ = QDir::toNativeSeparators(dir.path());
+    list.path_ = QDir::toNativeSeparators(DisplayName(dir));
+    list.fileSystemPath_ = dir;
     return true;
 }
 
@@ -86,16 +96,20 @@ void KeepCurrentInView(QTreeWidget& view) {
 }
 
 void NoteVolumeDirectory(DirectoryList& list, const QString& volumeRoot) {
-    list.lastVisited_[volumeRoot] = list.path_;
+    list.lastVisited_[volumeRoot] = list.fileSystemPath_;
 }
 
-QString VolumeCurrentDirectory(const DirectoryList& list, const QString& volumeRoot) {
+std::filesystem::path VolumeCurrentDirectory(const DirectoryList& list, const QString& volumeRoot) {
     auto visited = list.lastVisited_.find(volumeRoot);
-    return visited == list.lastVisited_.end() ? volumeRoot : visited->second;
+    return visited == list.lastVisited_.end() ? FileSystemPath(volumeRoot) : visited->second;
 }
 
 QString EntryDirectory(const QTreeWidgetItem& entry) {
     return entry.data(0, DirectoryRole).toString();
+}
+
+std::filesystem::path EntryDirectoryPath(const QTreeWidgetItem& entry) {
+    return entry.data(0, PathRole).value<std::filesystem::path>();
 }
 
 } // namespace marlith

@@ -2,14 +2,31 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QRegularExpression>
+#include <algorithm>
+#include <vector>
 
 #include "app/directory_access.h"
+#include "app/file_names.h"
 
 namespace marlith {
 
 namespace {
 
 constexpr QStringView EveryFilePattern = u"*.*";
+
+// The entry's name as the file system gives it.
+constexpr int NameRole = Qt::UserRole;
+
+// The filters as QDir matches them: wildcards, without regard to case.
+std::vector<QRegularExpression> Matchers(const QStringList& filters) {
+    std::vector<QRegularExpression> matchers;
+    for (const QString& filter : filters) {
+        matchers.emplace_back(QRegularExpression::wildcardToRegularExpression(filter),
+                              QRegularExpression::CaseInsensitiveOption);
+    }
+    return matchers;
+}
 
 } // namespace
 
@@ -21,22 +38,32 @@ QStringList NameFilters(const QString& pattern) {
     return filters;
 }
 
-bool SetFileListDirectory(FileList& list, const QString& directory, QString& whyNot) {
-    whyNot = WhyDirectoryCannotBeRead(directory);
-    if (!whyNot.isEmpty()) return false;
-    // Files only, hidden ones left out; matched and sorted without regard to case, as
-    // the RIFF extensions are written either way.
-    QStringList names = QDir(directory).entryList(NameFilters(list.pattern_), QDir::Files,
-                                                  QDir::Name | QDir::IgnoreCase);
-    list.directory_ = QDir::toNativeSeparators(QDir(directory).absolutePath());
+bool SetFileListDirectory(FileList& list, const std::filesystem::path& directory, QString& whyNot) {
+    // Read by the file system's own calls: Qt's listing drops names that are not UTF-8.
+    std::error_code error;
+    const std::vector<ListedName> names = ListNames(directory, EntryKind::Files, error);
+    if (error) {
+        whyNot = ReasonText(error);
+        return false;
+    }
+    const std::vector<QRegularExpression> matchers = Matchers(NameFilters(list.pattern_));
+    list.directoryPath_ = CleanAbsolutePath(directory);
+    list.directory_ = QDir::toNativeSeparators(DisplayName(list.directoryPath_));
     list.view_->clear();
-    list.view_->addItems(names);
+    for (const ListedName& name : names) {
+        if (std::none_of(matchers.begin(), matchers.end(),
+                         [&](const QRegularExpression& matcher) { return matcher.match(name.shown).hasMatch(); })) {
+            continue;
+        }
+        auto* entry = new QListWidgetItem(name.shown, list.view_);
+        entry->setData(NameRole, QVariant::fromValue(name.name));
+    }
     return true;
 }
 
 bool SetFileListPattern(FileList& list, const QString& pattern, QString& whyNot) {
     list.pattern_ = pattern;
-    return SetFileListDirectory(list, list.directory_, whyNot);
+    return SetFileListDirectory(list, list.directoryPath_, whyNot);
 }
 
 int SelectedIndex(const FileList& list) {
@@ -49,6 +76,11 @@ QString EntryText(const FileList& list, int index) {
     return item ? item->text() : QString();
 }
 
+std::filesystem::path EntryName(const FileList& list, int index) {
+    QListWidgetItem* item = list.View()->item(index);
+    return item ? item->data(NameRole).value<std::filesystem::path>() : std::filesystem::path();
+}
+
 bool SelectEntry(FileList& list, const QString& name) {
     QList<QListWidgetItem*> found = list.View()->findItems(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (found.isEmpty()) return false;
@@ -56,10 +88,28 @@ bool SelectEntry(FileList& list, const QString& name) {
     return true;
 }
 
+bool SelectFile(FileList& list, const std::filesystem::path& name) {
+    for (int row = 0; row < list.View()->count(); ++row) {
+        if (EntryName(list, row) == name) {
+            list.View()->setCurrentRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
 QString FullPath(const QString& directory, const QString& entry) {
     QString path = directory;
     if (!path.endsWith(QDir::separator())) path += QDir::separator();
     return path + entry;
+}
+
+std::filesystem::path FullPath(const std::filesystem::path& directory, const std::filesystem::path& entry) {
+    std::filesystem::path::string_type path = directory.native();
+    if (path.empty() || path.back() != std::filesystem::path::preferred_separator) {
+        path += std::filesystem::path::preferred_separator;
+    }
+    return path + entry.native();
 }
 
 } // namespace marlith

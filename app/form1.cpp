@@ -8,7 +8,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
 #include <exception>
@@ -28,6 +28,7 @@
 
 #include "app/directory_access.h"
 #include "app/drive_list.h"
+#include "app/file_names.h"
 #include "app/find_dialog.h"
 #include "app/input_blocker.h"
 #include "app/inspector/inspectors.h"
@@ -101,7 +102,7 @@ Qt::DropAction HarmlessDropAction(Qt::DropActions possible) {
 }
 
 // The local file of a drop, accepted as a copy or a link; empty when it cannot be.
-QString AcceptDrop(QDropEvent& event) {
+std::filesystem::path AcceptDrop(QDropEvent& event) {
     const QList<QUrl> urls = event.mimeData()->urls();
     Qt::DropAction action = HarmlessDropAction(event.possibleActions());
     if (urls.isEmpty() || !urls.first().isLocalFile() || action == Qt::IgnoreAction) {
@@ -110,7 +111,7 @@ QString AcceptDrop(QDropEvent& event) {
     }
     event.setDropAction(action);
     event.accept();
-    return urls.first().toLocalFile();
+    return LocalFilePath(urls.first());
 }
 
 } // namespace
@@ -129,7 +130,10 @@ Form1::Form1(RepaintPacer::Clock repaintClock) : repaint_(std::move(repaintClock
     context_.lineSink = [this](std::string_view line) { text1_->AddLine(line); };
     context_.maxReportBytes = WindowMaxReportBytes;
     FillDriveList(*drive1_, drive1_->ReadVolumes());
-    if (!MoveDir1(QDir::currentPath())) MoveDir1(QDir::rootPath());
+    // As the system names it: Qt's current path loses the bytes of a name that are not UTF-8.
+    std::error_code noCurrentDirectory;
+    const std::filesystem::path current = std::filesystem::current_path(noCurrentDirectory);
+    if (noCurrentDirectory || !MoveDir1(current)) MoveDir1(QDir::rootPath());
     Form_Load();
 }
 
@@ -180,7 +184,7 @@ void Form1::CreateControls() {
     // Enter, or a double-click (a single click where the desktop says so), opens a
     // directory.
     connect(dir1_.View(), &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* entry) { MoveDir1(EntryDirectory(*entry)); });
+            [this](QTreeWidgetItem* entry) { MoveDir1(EntryDirectoryPath(*entry)); });
 
     drive1_ = new DriveList(this);
     drive1_->setObjectName("Drive1");
@@ -282,7 +286,7 @@ void Form1::Drive1_Change() {
 
 void Form1::Dir1_Change() {
     QString why;
-    if (!SetFileListDirectory(file1_, dir1_.Path(), why)) {
+    if (!SetFileListDirectory(file1_, dir1_.DirectoryPath(), why)) {
         Warn(QString("Cannot read the folder “%1”.").arg(dir1_.Path()), why);
     }
 }
@@ -292,8 +296,10 @@ void Form1::File1_KeyDown(std::int16_t keyCode, std::int16_t) {
 }
 
 void Form1::File1_DblClick() {
-    QString entry = EntryText(file1_, SelectedIndex(file1_));
-    QString path = FullPath(file1_.Directory(), entry);
+    const int selected = SelectedIndex(file1_);
+    QString entry = EntryText(file1_, selected);
+    // Opened by the name's bytes, which its text may not hold.
+    std::filesystem::path path = FullPath(file1_.DirectoryPath(), EntryName(file1_, selected));
     if (busy_) return;
     setWindowTitle(entry);
     viewedName_ = entry;
@@ -310,7 +316,7 @@ void Form1::File1_DblClick() {
         inputBlocker_ = &noInput;
         repaint_.Restart();
         try {
-            ReadRiffFile(context_, FileSystemPath(path));
+            ReadRiffFile(context_, path);
         } catch (const std::exception&) {
             // A step that fails is passed over: the pointer, Busy and the box are restored.
         }
@@ -323,14 +329,14 @@ void Form1::File1_DblClick() {
     busy_ = false;
 }
 
-void Form1::ReserveReport(const QString& path) {
+void Form1::ReserveReport(const std::filesystem::path& path) {
     // The last report's memory goes back first.
     context_.report.ReportText = std::string();
     // The report's largest size follows from the file's length. Reserving it takes
     // address space only, pages come as the lines are written, and spares the copies
     // a growing string makes of a long report.
     std::error_code noLength;
-    const auto length = static_cast<std::int64_t>(std::filesystem::file_size(FileSystemPath(path), noLength));
+    const auto length = static_cast<std::int64_t>(std::filesystem::file_size(path, noLength));
     if (noLength) return;
     const std::int64_t largest = std::min(MaxReportBytesPerFileByte * length + ReportAllowance, context_.maxReportBytes);
     try {
@@ -347,41 +353,47 @@ void Form1::ShowReportSoFar() {
     repaint_.Restart();
 }
 
-bool Form1::MoveDir1(const QString& directory) {
-    QString previous = dir1_.Path();
+bool Form1::MoveDir1(const QString& directory) { return MoveDir1(FileSystemPath(directory)); }
+
+bool Form1::MoveDir1(const std::filesystem::path& directory) {
+    const std::filesystem::path previous = dir1_.DirectoryPath();
     QString why;
     if (!SetDirectoryPath(dir1_, directory, why)) {
-        Warn(QString("Cannot read the folder “%1”.").arg(QDir::toNativeSeparators(directory)), why);
+        Warn(QString("Cannot read the folder “%1”.").arg(QDir::toNativeSeparators(DisplayName(directory))), why);
         ShowDriveOf(*drive1_, dir1_.Path());
         return false;
     }
     ShowDriveOf(*drive1_, dir1_.Path());
     QString volume = DriveRootOf(*drive1_, dir1_.Path());
     if (!volume.isEmpty()) NoteVolumeDirectory(dir1_, volume);
-    if (dir1_.Path() != previous) Dir1_Change();
+    if (dir1_.DirectoryPath() != previous) Dir1_Change();
     return true;
 }
 
-void Form1::OpenFromOutside(const QString& path) {
-    QFileInfo file(path);
-    if (file.isDir()) {
-        MoveDir1(file.absoluteFilePath());
+void Form1::OpenFromOutside(const QString& path) { OpenFromOutside(FileSystemPath(path)); }
+
+void Form1::OpenFromOutside(const std::filesystem::path& path) {
+    std::error_code noStatus;
+    const std::filesystem::file_status status = std::filesystem::status(path, noStatus);
+    const std::filesystem::path file = CleanAbsolutePath(path);
+    if (std::filesystem::is_directory(status)) {
+        MoveDir1(file);
         return;
     }
-    QString cannotOpen = QString("Cannot open “%1”.").arg(QDir::toNativeSeparators(path));
-    if (!file.exists()) {
+    QString cannotOpen = QString("Cannot open “%1”.").arg(QDir::toNativeSeparators(DisplayName(path)));
+    if (!std::filesystem::exists(status)) {
         Warn(cannotOpen, QString("There is no such file."));
         return;
     }
-    QString previous = dir1_.Path();
-    if (!MoveDir1(file.absolutePath())) return;
+    const std::filesystem::path previous = dir1_.DirectoryPath();
+    if (!MoveDir1(file.parent_path())) return;
     // The same directory: list the files that came since it was last listed.
-    if (dir1_.Path() == previous) Dir1_Change();
+    if (dir1_.DirectoryPath() == previous) Dir1_Change();
     // A file of another type is listed once every type is.
-    if (!SelectEntry(file1_, file.fileName()) && check1_->checkState() != Qt::Checked) {
+    if (!SelectFile(file1_, file.filename()) && check1_->checkState() != Qt::Checked) {
         check1_->setChecked(true);
     }
-    if (!SelectEntry(file1_, file.fileName())) {
+    if (!SelectFile(file1_, file.filename())) {
         Warn(cannotOpen, QString("The file list does not show hidden files or anything but files."));
         return;
     }
@@ -411,7 +423,7 @@ void Form1::ShowOpenDialog() {
 }
 
 void Form1::InspectStructure() {
-    if (viewedPath_.isEmpty()) return;
+    if (viewedPath_.empty()) return;
     inspectors_->Open(viewedPath_);
 }
 
@@ -457,7 +469,18 @@ void Form1::FindAgain(bool backward) {
         ShowFindDialog();
         return;
     }
-    FindInReport(backward);
+    const bool found = FindInReport(backward);
+    // With the dialog closed its status cannot be seen: what it says shows beside the
+    // report's cursor instead, with a beep when the text is not there.
+    if (findDialog_->isVisible()) return;
+    const QString status = findDialog_->Status()->text();
+    if (!found) QApplication::beep();
+    if (status.isEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    const QRect cursor = text1_->cursorRect();
+    QToolTip::showText(text1_->viewport()->mapToGlobal(cursor.bottomLeft()), status, text1_);
 }
 
 bool Form1::FindInReport(bool backward) {
@@ -515,8 +538,8 @@ void Form1::dragEnterEvent(QDragEnterEvent* event) { AcceptDrop(*event); }
 void Form1::dragMoveEvent(QDragMoveEvent* event) { AcceptDrop(*event); }
 
 void Form1::dropEvent(QDropEvent* event) {
-    QString file = AcceptDrop(*event);
-    if (!file.isEmpty()) OpenFromOutside(file);
+    std::filesystem::path file = AcceptDrop(*event);
+    if (!file.empty()) OpenFromOutside(file);
 }
 
 } // namespace marlith

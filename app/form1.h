@@ -3,6 +3,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "app/directory_list.h"
@@ -50,10 +51,12 @@ public:
     // open dialog) as if it had been double-clicked in its directory; a directory is
     // browsed to.
     void OpenFromOutside(const QString& path);
+    void OpenFromOutside(const std::filesystem::path& path);
 
     // Moves the directory list, and so the file list, to `directory`. One that cannot
     // be read gets a message box and changes nothing.
     bool MoveDir1(const QString& directory);
+    bool MoveDir1(const std::filesystem::path& directory);
 
     // Writes the report's bytes (ReportText) to `path`; if that fails, the reason.
     bool SaveReport(const QString& path, QString& whyNot);
@@ -117,7 +120,7 @@ private:
     void Warn(const QString& what, const QString& why);
     void ShowReportSoFar();
     // Empties ReportText and makes room for the report of the file at `path`.
-    void ReserveReport(const QString& path);
+    void ReserveReport(const std::filesystem::path& path);
 
     FileList file1_;
     DirectoryList dir1_;
@@ -142,7 +145,7 @@ private:
     RepaintPacer repaint_;
     InputBlocker* inputBlocker_ = nullptr; // set while a walk runs
     QString viewedName_; // the file last viewed, for the name the report is saved under
-    QString viewedPath_; // and where it is
+    std::filesystem::path viewedPath_; // and where it is
     inspector::Inspectors* inspectors_ = nullptr;
 };
 

@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTextStream>
+#include <filesystem>
 #include <optional>
+#include <string_view>
 
+#include "app/directory_access.h"
 #include "app/form1.h"
 #include "app/inspector/inspectors.h"
 
@@ -20,13 +23,44 @@ void NameTheApplication() {
 
 // What the arguments ask for.
 struct Arguments {
-    std::optional<QString> file;
+    std::optional<std::filesystem::path> file;
     bool inspect = false; // the file's inspector, without the viewer window
 };
 
+// The help, naming the program as the user calls it, not by the path it was started from.
+QString HelpText(const QCommandLineParser& parser) {
+    QString text = parser.helpText();
+    const QString usage = "Usage: " + QCoreApplication::arguments().value(0);
+    if (text.startsWith(usage)) text.replace(0, usage.size(), QStringLiteral("Usage: marlith"));
+    return text;
+}
+
+// The argument FILE as the system gave it. Qt decodes the arguments as UTF-8 and
+// cannot give back the bytes of a name that are not: the file is named by argv.
+std::filesystem::path FileArgument(int argc, char** argv, const QString& parsed) {
+#if !defined(_WIN32)
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+        } else if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            // The one positional argument, unless the parser read the line otherwise.
+            if (QString::fromLocal8Bit(argv[i]) == parsed) return std::filesystem::path(argument);
+            break;
+        }
+    }
+#else
+    (void)argc;
+    (void)argv;
+#endif
+    return marlith::FileSystemPath(parsed);
+}
+
 // Reads the arguments; returns the exit status when the program ends here (help,
 // version, a usage error).
-std::optional<int> ParseArguments(const QCoreApplication& application, Arguments& arguments) {
+std::optional<int> ParseArguments(int argc, char** argv, Arguments& arguments) {
+    const QCoreApplication& application = *QCoreApplication::instance();
     QCommandLineParser parser;
     parser.setApplicationDescription("Shows the inner structure of RIFF files (WAVE, DLS, SoundFont 2).");
     const QCommandLineOption help({"h", "help"}, "Shows this help.");
@@ -35,11 +69,11 @@ std::optional<int> ParseArguments(const QCoreApplication& application, Arguments
     parser.addOptions({help, version, inspect});
     parser.addPositionalArgument("FILE", "The file to open at start (optional).", "[FILE]");
     if (!parser.parse(application.arguments())) {
-        QTextStream(stderr) << "marlith: " << parser.errorText() << "\n" << parser.helpText();
+        QTextStream(stderr) << "marlith: " << parser.errorText() << "\n" << HelpText(parser);
         return UsageError;
     }
     if (parser.isSet(help)) {
-        QTextStream(stdout) << parser.helpText();
+        QTextStream(stdout) << HelpText(parser);
         return 0;
     }
     if (parser.isSet(version)) {
@@ -48,13 +82,13 @@ std::optional<int> ParseArguments(const QCoreApplication& application, Arguments
     }
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
-        QTextStream(stderr) << "marlith: give at most one FILE\n" << parser.helpText();
+        QTextStream(stderr) << "marlith: give at most one FILE\n" << HelpText(parser);
         return UsageError;
     }
-    if (!files.isEmpty()) arguments.file = files.first();
+    if (!files.isEmpty()) arguments.file = FileArgument(argc, argv, files.first());
     arguments.inspect = parser.isSet(inspect);
     if (arguments.inspect && !arguments.file) {
-        QTextStream(stderr) << "marlith: --inspect needs a FILE\n" << parser.helpText();
+        QTextStream(stderr) << "marlith: --inspect needs a FILE\n" << HelpText(parser);
         return UsageError;
     }
     return std::nullopt;
@@ -88,7 +122,7 @@ int main(int argc, char** argv) {
     {
         QCoreApplication parsing(argc, argv);
         NameTheApplication();
-        if (std::optional<int> status = ParseArguments(parsing, arguments)) return *status;
+        if (std::optional<int> status = ParseArguments(argc, argv, arguments)) return *status;
     }
     if (QString why = WhyNoDisplay(); !why.isEmpty()) {
         QTextStream(stderr) << "marlith: cannot open a window: no display (" << why
@@ -105,7 +139,7 @@ int main(int argc, char** argv) {
         inspectors.Open(*arguments.file);
         return QApplication::exec();
     }
-    const std::optional<QString>& file = arguments.file;
+    const std::optional<std::filesystem::path>& file = arguments.file;
     marlith::Form1 form;
     form.show();
     if (file) {

@@ -28,6 +28,18 @@ QString HexOffset(std::uint64_t offset) { return "0x" + QString::number(offset, 
 
 QString Grouped(std::uint64_t value) { return QString::fromStdString(structure::GroupedNumber(value)); }
 
+QString DurationText(double seconds) {
+    auto whole = static_cast<std::uint64_t>(seconds);
+    QString text = QString::number(seconds, 'f', 3) + " s";
+    if (whole >= 60) {
+        text += QString(" (%1:%2:%3)")
+                    .arg(whole / 3600)
+                    .arg(whole / 60 % 60, 2, 10, QChar('0'))
+                    .arg(whole % 60, 2, 10, QChar('0'));
+    }
+    return text;
+}
+
 QColor MarkColour(std::uint8_t marks) {
     if (marks & MarkError) return QColor(190, 20, 20);
     if (marks & MarkWarning) return QColor(170, 110, 0);

@@ -41,6 +41,9 @@ private:
 QString HexOffset(std::uint64_t offset);
 // "1,234": numbers grouped as the tree text writes them.
 QString Grouped(std::uint64_t value);
+// "0.059 s", "61.500 s (0:01:01)": a duration in seconds, with the clock time from a
+// minute on.
+QString DurationText(double seconds);
 // The colour of the worst severity among FindingMark bits.
 QColor MarkColour(std::uint8_t marks);
 

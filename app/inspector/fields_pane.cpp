@@ -31,11 +31,19 @@ QString OneLine(const QString& text) {
     return end < 0 ? text : text.left(end) + QStringLiteral(" …");
 }
 
+// The value as the pane shows it: a duration as time, as the summary shows it; every
+// other value as FieldValueText gives it, which is also what Copy takes.
+QString ShownValueText(std::string_view name, const Value& value) {
+    const auto* seconds = std::get_if<double>(&value.data);
+    if (seconds && name == "duration") return DurationText(*seconds);
+    return FieldValueText(value);
+}
+
 QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, QTreeWidget* tree, const QString& name, const Value& value,
                          const FieldPath& path) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     item->setText(0, name);
-    item->setText(1, OneLine(FieldValueText(value)));
+    item->setText(1, OneLine(ShownValueText(path.member.empty() ? path.name : path.member, value)));
     item->setData(0, NameRole, QString::fromStdString(path.name));
     item->setData(0, ItemIndexRole, path.item ? QVariant(static_cast<qulonglong>(*path.item)) : QVariant());
     item->setData(0, MemberRole, QString::fromStdString(path.member));
@@ -230,7 +238,7 @@ void FieldsPane::Choose(QTreeWidgetItem* item) {
             ShowList(*FindField(fields_, path.name));
         } else {
             const Value* chosen = ValueAt(fields_, path);
-            QString text = chosen ? FieldValueText(*chosen) : QString();
+            QString text = chosen ? ShownValueText(path.member.empty() ? path.name : path.member, *chosen) : QString();
             text_->setPlainText(path.name == "xml" ? IndentedXml(text) : text);
             detail_->setCurrentWidget(text_);
         }

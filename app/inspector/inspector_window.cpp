@@ -7,7 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
-#include <QFileInfo>
+#include <QDir>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QSaveFile>
 #include <QSettings>
+#include <QShortcut>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -34,6 +35,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/file_names.h"
 #include "app/inspector/chunk_tree_model.h"
 #include "app/inspector/field_codec.h"
 #include "app/inspector/fields_pane.h"
@@ -50,24 +52,26 @@ namespace marlith::inspector {
 namespace {
 
 constexpr int ProgressSteps = 1000;
+// How long a message stays over the status line.
+constexpr int MessageMs = 5000;
 constexpr int ProgressIntervalMs = 100;
 // Ctrl+C copies at most this many bytes of a chunk as hex.
 constexpr std::uint64_t MaxCopiedBytes = 64 * 1024;
 // Bytes saved from a chunk are copied in blocks of this size.
 constexpr std::size_t SaveBlock = 1 << 20;
 
-std::filesystem::path FilePath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
+// The path's bytes as the command line takes them.
+std::string PathBytes(const std::filesystem::path& path) {
+#if defined(_WIN32)
+    return QString::fromStdU16String(path.u16string()).toStdString();
+#else
+    return path.native();
+#endif
+}
 
-QString DurationText(double seconds) {
-    auto whole = static_cast<std::uint64_t>(seconds);
-    QString text = QString::number(seconds, 'f', 3) + " s";
-    if (whole >= 60) {
-        text += QString(" (%1:%2:%3)")
-                    .arg(whole / 3600)
-                    .arg(whole / 60 % 60, 2, 10, QChar('0'))
-                    .arg(whole % 60, 2, 10, QChar('0'));
-    }
-    return text;
+// The path to suggest for a file saved beside `path`: its name with `suffix`.
+QString BesideFile(const std::filesystem::path& path, const QString& suffix) {
+    return QDir::toNativeSeparators(DisplayName(path)) + suffix;
 }
 
 // Writes what `write` hands its sink to `file` whole, or leaves the file as it was.
@@ -136,10 +140,10 @@ QString SummaryText(const ChunkIndex& index) {
     return parts.join(", ");
 }
 
-InspectorWindow::InspectorWindow(const QString& path, Inspectors& inspectors)
-    : path_(path), inspectors_(inspectors) {
+InspectorWindow::InspectorWindow(std::filesystem::path path, Inspectors& inspectors)
+    : path_(std::move(path)), inspectors_(inspectors) {
     setObjectName("Inspector");
-    setWindowTitle(QFileInfo(path).fileName() + " - Marlith inspector");
+    setWindowTitle(DisplayName(path_.filename()) + " - Marlith inspector");
     setAcceptDrops(true);
     walk_ = new BackgroundWalk(this);
     decode_ = new BackgroundWalk(this);
@@ -222,7 +226,9 @@ void InspectorWindow::CreatePanes() {
     progressTimer_ = new QTimer(this);
     progressTimer_->setInterval(ProgressIntervalMs);
     connect(progressTimer_, &QTimer::timeout, this, [this] {
-        std::uint64_t length = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(QFileInfo(path_).size()));
+        std::error_code noLength;
+        std::uint64_t length = std::filesystem::file_size(path_, noLength);
+        if (noLength || length == 0) length = 1;
         progress_->setValue(static_cast<int>(walk_->Offset() * ProgressSteps / length));
     });
 
@@ -237,9 +243,14 @@ void InspectorWindow::CreatePanes() {
     findBox_->setObjectName("FindBox");
     findBox_->setPlaceholderText("Find a chunk ID or a field value");
     findBar_->addWidget(findBox_);
-    connect(findBox_, &QLineEdit::returnPressed, this, [this] {
-        if (!FindNext(findBox_->text())) status_->setText(QString("“%1” is not found").arg(findBox_->text()));
-    });
+    connect(findBox_, &QLineEdit::returnPressed, this, [this] { FindNextAndSay(); });
+    // Closed by its button or Escape, it gives its row back to the panes.
+    findClose_ = findBar_->addAction(style()->standardIcon(QStyle::SP_TitleBarCloseButton), "Close the find bar",
+                                     this, [this] { CloseFindBar(); });
+    findClose_->setObjectName("CloseFindBar");
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), findBar_);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { CloseFindBar(); });
     addToolBar(Qt::TopToolBarArea, findBar_);
     findBar_->hide();
 }
@@ -272,7 +283,7 @@ void InspectorWindow::CreateCommands() {
         findBox_->setFocus();
         findBox_->selectAll();
     });
-    command(edit, "Find &next", QKeySequence(Qt::Key_F3), [this] { FindNext(findBox_->text()); });
+    command(edit, "Find &next", QKeySequence(Qt::Key_F3), [this] { FindNextAndSay(); });
     command(edit, "&Go to offset...", QKeySequence(Qt::CTRL | Qt::Key_G), [this] { AskOffset(); });
     // The fields' own copy commands, on their context menu.
     for (QWidget* pane : {static_cast<QWidget*>(fields_->Tree()), static_cast<QWidget*>(fields_->Table())}) {
@@ -282,13 +293,13 @@ void InspectorWindow::CreateCommands() {
 }
 
 void InspectorWindow::StartWalk() {
-    status_->setText("Reading " + QFileInfo(path_).fileName() + "...");
+    status_->setText("Reading " + DisplayName(path_.filename()) + "...");
     progress_->setValue(0);
     progress_->show();
     cancel_->show();
     progressTimer_->start();
     auto outcome = std::make_shared<std::pair<std::shared_ptr<ChunkIndex>, std::string>>();
-    std::filesystem::path file = FilePath(path_);
+    std::filesystem::path file = path_;
     walk_->Start(
         [outcome, file](WalkProgress& progress) {
             std::optional<ChunkIndex> index = BuildChunkIndex(file, progress, outcome->second);
@@ -468,7 +479,7 @@ void InspectorWindow::AskOffset() {
     std::uint64_t offset = text.startsWith("0x", Qt::CaseInsensitive) ? text.mid(2).toULongLong(&ok, 16)
                                                                       : text.toULongLong(&ok, 10);
     if (!ok || offset >= index_->length) {
-        status_->setText(QString("“%1” is no offset in this file").arg(text));
+        Say(QString("“%1” is no offset in this file").arg(text));
         return;
     }
     GoToOffset(offset);
@@ -495,21 +506,40 @@ bool InspectorWindow::FindNext(const QString& text) {
     return false;
 }
 
+void InspectorWindow::FindNextAndSay() {
+    const QString text = findBox_->text();
+    if (FindNext(text)) {
+        statusBar()->clearMessage();
+    } else if (!text.isEmpty()) {
+        Say(QString("“%1” is not found").arg(text));
+    }
+}
+
+void InspectorWindow::Say(const QString& message) {
+    // Shown over the status line for a while: the counts come back after it.
+    statusBar()->showMessage(message, MessageMs);
+}
+
+void InspectorWindow::CloseFindBar() {
+    findBar_->hide();
+    tree_->setFocus();
+}
+
 bool InspectorWindow::ExportJson(const QString& file, QString& whyNot) {
     std::string why;
-    std::optional<structure::ByteSource> source = structure::ByteSource::OpenFile(FilePath(path_), why);
+    std::optional<structure::ByteSource> source = structure::ByteSource::OpenFile(path_, why);
     if (!source) {
         whyNot = QString::fromStdString(why);
         return false;
     }
     return WriteFile(file, whyNot, [&](const structure::TextSink& sink) {
-        structure::WriteFileJson(*source, path_.toStdString(), sink);
+        structure::WriteFileJson(*source, PathBytes(path_), sink);
     });
 }
 
 bool InspectorWindow::ExportTree(const QString& file, QString& whyNot) {
     std::string why;
-    std::optional<structure::ByteSource> source = structure::ByteSource::OpenFile(FilePath(path_), why);
+    std::optional<structure::ByteSource> source = structure::ByteSource::OpenFile(path_, why);
     if (!source) {
         whyNot = QString::fromStdString(why);
         return false;
@@ -563,7 +593,7 @@ QString InspectorWindow::CopyText() {
 
 void InspectorWindow::AskExport(bool json) {
     if (!index_) return;
-    QString suggested = path_ + (json ? ".json" : ".tree.txt");
+    QString suggested = BesideFile(path_, json ? ".json" : ".tree.txt");
     QString file = QFileDialog::getSaveFileName(this, json ? "Export as JSON" : "Export as tree text", suggested,
                                                 json ? "JSON (*.json);;All files (*)" : "Text (*.txt);;All files (*)");
     if (file.isEmpty()) return;
@@ -576,7 +606,7 @@ void InspectorWindow::AskExport(bool json) {
 void InspectorWindow::AskSaveChunk() {
     if (!selected_) return;
     QString name = QString::fromStdString(structure::ChunkIdText(index_->chunks[*selected_].id)).trimmed();
-    QString file = QFileDialog::getSaveFileName(this, "Save chunk bytes", path_ + "." + name + ".bin");
+    QString file = QFileDialog::getSaveFileName(this, "Save chunk bytes", BesideFile(path_, "." + name + ".bin"));
     if (file.isEmpty()) return;
     QString why;
     if (!SaveChunkBytes(file, why)) {
@@ -643,7 +673,7 @@ void InspectorWindow::dropEvent(QDropEvent* event) {
     if (urls.isEmpty() || !urls.first().isLocalFile()) return;
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    QString file = urls.first().toLocalFile();
+    std::filesystem::path file = LocalFilePath(urls.first());
     // After the drop is done, so that the new window is not raised under the old.
     QMetaObject::invokeMethod(this, [this, file] { inspectors_.Open(file); }, Qt::QueuedConnection);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "app/inspector/chunk_index.h"
 #include "structure/byte_source.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -34,10 +36,11 @@ class MapStrip;
 class InspectorWindow : public QMainWindow {
 public:
     // Starts walking the file at once; `inspectors` opens the files dropped on it.
-    InspectorWindow(const QString& path, Inspectors& inspectors);
+    InspectorWindow(std::filesystem::path path, Inspectors& inspectors);
     ~InspectorWindow() override;
 
-    const QString& Path() const { return path_; }
+    // The file, as the file system names it.
+    const std::filesystem::path& Path() const { return path_; }
     bool Loading() const { return walk_->Running(); }
     // The index, once the walk is done.
     const ChunkIndex* Index() const { return index_.get(); }
@@ -69,6 +72,9 @@ public:
     QProgressBar* Progress() const { return progress_; }
     QPushButton* CancelButton() const { return cancel_; }
     QLineEdit* FindBox() const { return findBox_; }
+    QToolBar* FindBar() const { return findBar_; }
+    // The find bar's close button.
+    QAction* CloseFindBarAction() const { return findClose_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -87,12 +93,17 @@ private:
     void ByteClicked(std::uint64_t offset);
     void FindingClicked(int row);
     void AskOffset();
+    // Finds the find box's text; says so when it is not there.
+    void FindNextAndSay();
+    // A passing message over the status line, which comes back after it.
+    void Say(const QString& message);
+    void CloseFindBar();
     void AskExport(bool json);
     void AskSaveChunk();
     void RestoreLayout();
     void SaveLayout() const;
 
-    QString path_;
+    std::filesystem::path path_;
     Inspectors& inspectors_;
     std::shared_ptr<const ChunkIndex> index_;
     std::optional<structure::ByteSource> bytes_; // the hex view's own reader
@@ -120,6 +131,7 @@ private:
     QPushButton* cancel_ = nullptr;
     QToolBar* findBar_ = nullptr;
     QLineEdit* findBox_ = nullptr;
+    QAction* findClose_ = nullptr;
 };
 
 // `window` moved, and made smaller where it is larger, so that it lies within `available`.

@@ -1,6 +1,5 @@
 #include "app/inspector/inspectors.h"
 
-#include <QFileInfo>
 #include <QTimer>
 #include <vector>
 
@@ -8,6 +7,8 @@
 #include <malloc.h>
 #endif
 
+#include "app/directory_access.h"
+#include "app/file_names.h"
 #include "app/inspector/inspector_window.h"
 
 namespace marlith::inspector {
@@ -29,13 +30,15 @@ Inspectors::~Inspectors() {
     for (auto& [key, window] : open_) delete window.data();
 }
 
-QString Inspectors::Key(const QString& path) {
-    QFileInfo file(path);
-    QString canonical = file.canonicalFilePath();
-    return canonical.isEmpty() ? file.absoluteFilePath() : canonical;
+std::filesystem::path Inspectors::Key(const std::filesystem::path& path) {
+    std::error_code noCanonical;
+    std::filesystem::path canonical = std::filesystem::canonical(path, noCanonical);
+    return noCanonical ? CleanAbsolutePath(path) : canonical;
 }
 
-InspectorWindow* Inspectors::Find(const QString& path) const {
+InspectorWindow* Inspectors::Find(const QString& path) const { return Find(FileSystemPath(path)); }
+
+InspectorWindow* Inspectors::Find(const std::filesystem::path& path) const {
     auto found = open_.find(Key(path));
     return found == open_.end() ? nullptr : found->second.data();
 }
@@ -49,7 +52,9 @@ void Inspectors::CloseAll() {
     }
 }
 
-InspectorWindow* Inspectors::Open(const QString& path) {
+InspectorWindow* Inspectors::Open(const QString& path) { return Open(FileSystemPath(path)); }
+
+InspectorWindow* Inspectors::Open(const std::filesystem::path& path) {
     if (InspectorWindow* open = Find(path)) {
         open->show();
         open->raise();

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <filesystem>
 #include <map>
 
 namespace marlith::inspector {
@@ -16,16 +17,18 @@ public:
     ~Inspectors() override;
 
     // The inspector of the file at `path`, opened and shown, or raised when open.
+    InspectorWindow* Open(const std::filesystem::path& path);
     InspectorWindow* Open(const QString& path);
     // The open inspector of a file, if any.
+    InspectorWindow* Find(const std::filesystem::path& path) const;
     InspectorWindow* Find(const QString& path) const;
     // Closes every open inspector.
     void CloseAll();
 
 private:
-    static QString Key(const QString& path);
+    static std::filesystem::path Key(const std::filesystem::path& path);
 
-    std::map<QString, QPointer<InspectorWindow>> open_;
+    std::map<std::filesystem::path, QPointer<InspectorWindow>> open_;
 };
 
 } // namespace marlith::inspector

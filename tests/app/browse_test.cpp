@@ -11,6 +11,8 @@
 #include <QtTest>
 
 #include "app/drive_list.h"
+#include "app/inspector/inspector_window.h"
+#include "app/inspector/inspectors.h"
 #include "app/twips.h"
 #include "window_fixture.h"
 
@@ -336,6 +338,103 @@ private slots:
         form.OpenFromOutside(Native(window.files.path() / "missing.wav"));
         QCOMPARE(TakeMessages(form).size(), 1);
         QCOMPARE(form.windowTitle(), QString("song.riff"));
+    }
+
+    // Names whose bytes are not UTF-8 (Latin-1 names from old disks) are listed with
+    // U+FFFD for those bytes, and opened by their bytes: two names that show alike are
+    // still two files.
+    void NamesNotInUtf8AreListedAndOpened() {
+        WindowOverFiles window;
+        window.Write("caf\xE9.wav", SmallWave());
+        window.Write("caf\xE8.wav", Text("not RIFF"));
+        window.Write("caf\xE9.txt", SmallWave());
+        std::filesystem::create_directories(window.files.path() / "caf\xE9" "dir");
+        window.Write("caf\xE9" "dir/in.wav", SmallWave());
+        window.Browse();
+        Form1& form = window.form;
+        const QString cafe = QString::fromUtf16(u"caf\uFFFD");
+
+        QCOMPARE(Entries(form.File1()), QStringList({cafe + ".wav", cafe + ".wav"}));
+        form.Check1()->setChecked(true);
+        QCOMPARE(Entries(form.File1()), QStringList({cafe + ".txt", cafe + ".wav", cafe + ".wav"}));
+        form.Check1()->setChecked(false);
+
+        // Each entry opens its own file; the caption shows the entry's text.
+        QStringList captions;
+        for (int row = 0; row < 2; ++row) {
+            form.File1().View()->setCurrentRow(row);
+            form.File1_KeyDown(KeyCodeEnter, 0);
+            captions << form.windowTitle();
+            if (form.Context().report.ReportText == SmallWaveReport) captions.last() += " (read)";
+        }
+        captions.sort();
+        QCOMPARE(captions, QStringList({cafe + ".wav (read)", cafe + ".wav - Not a RIFF file!"}));
+        QCOMPARE(TakeMessages(form), QStringList());
+
+        QTreeWidgetItem* current = form.Dir1().View()->currentItem();
+        QCOMPARE(current->childCount(), 1);
+        QCOMPARE(current->child(0)->text(0), cafe + "dir");
+        emit form.Dir1().View()->itemActivated(current->child(0), 0);
+        QCOMPARE(TakeMessages(form), QStringList());
+        QCOMPARE(form.Dir1().Path(), Native(window.files.path()) + QDir::separator() + cafe + "dir");
+        QCOMPARE(form.File1().Directory(), form.Dir1().Path());
+        QCOMPARE(Entries(form.File1()), QStringList{"in.wav"});
+        window.DoubleClick("in.wav");
+        QCOMPARE(form.windowTitle(), QString("in.wav"));
+        QCOMPARE(form.Context().report.ReportText, SmallWaveReport);
+    }
+
+    void StartsInADirectoryNamedNotInUtf8() {
+        TempDir files;
+        const std::filesystem::path there = files.path() / "caf\xE9" "dir";
+        std::filesystem::create_directories(there);
+        files.Write("caf\xE9" "dir/in.wav", SmallWave());
+        const std::filesystem::path startDirectory = std::filesystem::current_path();
+        std::filesystem::current_path(there);
+        Form1 form;
+        std::filesystem::current_path(startDirectory);
+
+        QCOMPARE(TakeMessages(form), QStringList());
+        QCOMPARE(form.Dir1().Path(), Native(files.path()) + QDir::separator() + QString::fromUtf16(u"caf\uFFFDdir"));
+        QCOMPARE(Entries(form.File1()), QStringList{"in.wav"});
+    }
+
+    // Named from outside: the command line gives the name's bytes.
+    void FileNamedNotInUtf8FromOutside() {
+        WindowOverFiles window;
+        const std::filesystem::path file = window.files.Write("caf\xE9.riff", SmallWave());
+        Form1& form = window.form;
+        QVERIFY(form.MoveDir1(QDir::rootPath()));
+
+        form.OpenFromOutside(file);
+        QCOMPARE(TakeMessages(form), QStringList());
+        QCOMPARE(form.File1().DirectoryPath(), window.files.path());
+        QCOMPARE(form.windowTitle(), QString::fromUtf16(u"caf\uFFFD.riff"));
+        QCOMPARE(form.Context().report.ReportText, SmallWaveReport);
+
+        form.StructureAction()->trigger();
+        inspector::InspectorWindow* inspector = form.Inspectors().Find(file);
+        QVERIFY(inspector);
+        QTRY_VERIFY(!inspector->Loading());
+        QVERIFY(inspector->Index());
+        QCOMPARE(inspector->Index()->chunks.size(), std::size_t{4}); // the form, data, LIST, INAM
+        QCOMPARE(inspector->windowTitle(), QString::fromUtf16(u"caf\uFFFD.riff - Marlith inspector"));
+        inspector->close();
+    }
+
+    // Control characters in a name are shown as their pictures: the list keeps one
+    // line per file, and the caption one line.
+    void ControlCharactersInNamesShowAsPictures() {
+        WindowOverFiles window;
+        window.Write("two\nlines.wav", SmallWave());
+        window.Write("tab\there.wav", SmallWave());
+        window.Browse();
+        Form1& form = window.form;
+        const QString twoLines = QString::fromUtf16(u"two\u240Alines.wav");
+        QCOMPARE(Entries(form.File1()), QStringList({QString::fromUtf16(u"tab\u2409here.wav"), twoLines}));
+        window.DoubleClick(twoLines);
+        QCOMPARE(form.windowTitle(), twoLines);
+        QCOMPARE(form.Context().report.ReportText, SmallWaveReport);
     }
 
     void DropsAreTakenAsCopies_data() {

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QToolTip>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -110,6 +111,19 @@ private slots:
         QTest::keyClick(&form, Qt::Key_F3, Qt::ShiftModifier);
         QVERIFY(line().startsWith("RIFF"));
         QCOMPARE(form.Text1()->textCursor().selectionStart(), int(QString("RIFF 'WAVE' (").size()));
+
+        // With the dialog closed, F3 says what the dialog would: near the report's cursor.
+        find.close();
+        find.Text()->setText("nowhere");
+        const int kept = form.Text1()->textCursor().selectionStart();
+        QTest::keyClick(&form, Qt::Key_F3);
+        QCOMPARE(form.Text1()->textCursor().selectionStart(), kept);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QString("“nowhere” is not in the report."));
+        find.Text()->setText("data");
+        QTest::keyClick(&form, Qt::Key_F3);
+        QCOMPARE(selected(), QString("data"));
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 
     void ContextMenuOffersTheCommands() {

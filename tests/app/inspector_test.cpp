@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTableView>
+#include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -549,9 +551,9 @@ private slots:
         const QString dir = Native(inspecting.files.path());
         QString why;
         QVERIFY2(window.ExportJson(dir + "/rich.json", why), qPrintable(why));
-        QCOMPARE(FileBytes(dir + "/rich.json"), CommandLine({"--json", window.Path()}));
+        QCOMPARE(FileBytes(dir + "/rich.json"), CommandLine({"--json", Native(window.Path())}));
         QVERIFY2(window.ExportTree(dir + "/rich.txt", why), qPrintable(why));
-        QCOMPARE(FileBytes(dir + "/rich.txt"), CommandLine({"--tree", window.Path()}));
+        QCOMPARE(FileBytes(dir + "/rich.txt"), CommandLine({"--tree", Native(window.Path())}));
 
         std::uint32_t isft = ChunkNamed(window, "ISFT");
         window.SelectChunk(isft);
@@ -660,6 +662,60 @@ private slots:
         QTest::keyClicks(window.FindBox(), "ISFT");
         QTest::keyClick(window.FindBox(), Qt::Key_Return);
         QCOMPARE(window.SelectedChunk(), std::optional(ChunkNamed(window, "ISFT")));
+    }
+
+    void DurationsShowAsTime_data() {
+        QTest::addColumn<int>("frames"); // at 1,000 Hz, one byte each
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("under a second") << 59 << "0.059 s";
+        QTest::newRow("over a minute") << 61500 << "61.500 s (0:01:01)";
+    }
+
+    void DurationsShowAsTime() {
+        QFETCH(int, frames);
+        QFETCH(QString, shown);
+        Inspecting inspecting;
+        InspectorWindow& window = inspecting.Open(
+            "timed.wav", Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 1000, 8)), Chunk("data", Zeros(frames))}));
+        window.SelectChunk(ChunkNamed(window, "data"));
+        QTRY_VERIFY(!window.DecodingFields());
+        QCOMPARE(FieldValue(window, "duration"), shown);
+        QVERIFY(window.Fields()->SelectField({"duration", std::nullopt, {}}));
+        QCOMPARE(window.Fields()->Text()->toPlainText(), shown);
+    }
+
+    // The find bar closes with Escape or its button; a text not found is said over the
+    // status line, whose counts come back.
+    void FindBarClosesAndTheCountsStay() {
+        Inspecting inspecting;
+        InspectorWindow& window = inspecting.Open("rich.wav", RichWave());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const QString counts = window.Status()->text();
+        QVERIFY(counts.contains("no errors"));
+
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(window.FindBar()->isVisible());
+        QTest::keyClicks(window.FindBox(), "nowhere");
+        QTest::keyClick(window.FindBox(), Qt::Key_Return);
+        QCOMPARE(window.statusBar()->currentMessage(), QString("“nowhere” is not found"));
+        QCOMPARE(window.Status()->text(), counts);
+        window.FindBox()->selectAll();
+        QTest::keyClicks(window.FindBox(), "ISFT");
+        QTest::keyClick(window.FindBox(), Qt::Key_Return);
+        QCOMPARE(window.SelectedChunk(), std::optional(ChunkNamed(window, "ISFT")));
+        QCOMPARE(window.statusBar()->currentMessage(), QString());
+        QVERIFY(window.Status()->isVisible());
+        QCOMPARE(window.Status()->text(), counts);
+
+        QTest::keyClick(window.FindBox(), Qt::Key_Escape);
+        QVERIFY(!window.FindBar()->isVisible());
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(window.FindBar()->isVisible());
+        QWidget* close = window.FindBar()->widgetForAction(window.CloseFindBarAction());
+        QVERIFY(close && close->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!window.FindBar()->isVisible());
     }
 
     void EachPaneIsDrawn_data() {

@@ -17,7 +17,8 @@ private slots:
         const QString noDisplay =
             "marlith: cannot open a window: no display (DISPLAY is not set); run it under xvfb-run or "
             "from a desktop session\n";
-        QTest::newRow("help") << QStringList{"--help"} << "" << 0 << "Usage: " << "";
+        // Named as the user calls it, not by the path it was started from.
+        QTest::newRow("help") << QStringList{"--help"} << "" << 0 << "Usage: marlith [options] [FILE]\n" << "";
         QTest::newRow("-h") << QStringList{"-h"} << "" << 0 << "[FILE]" << "";
         QTest::newRow("version") << QStringList{"--version"} << "" << 0 << "marlith " MARLITH_VERSION "\n" << "";
         QTest::newRow("no display") << QStringList{} << "" << 1 << "" << noDisplay;
