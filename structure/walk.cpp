@@ -423,8 +423,9 @@ private:
                    "the chunk ID '" + ChunkIdText(chunk.id) + "' has a space before another character; spaces may "
                    "only pad an ID at its end");
         }
-        if (chunk.id == FourCC("data") && parent.chunk.depth == 0 && ds64_ && size32 != NoSize32 &&
-            size32 != ds64_->dataSize) [[unlikely]] {
+        // ds64's dataSize is the first data's: a data after it is a repeat.
+        bool firstData = chunk.id == FourCC("data") && parent.chunk.depth == 0 && !std::exchange(dataSeen_, true);
+        if (firstData && ds64_ && size32 != NoSize32 && size32 != ds64_->dataSize) [[unlikely]] {
             sizeFromDs64 = ResolveDataSizeConflict(chunk, size32, parent.end);
         }
         return true;
@@ -836,6 +837,7 @@ private:
     bool rf64_ = false;
     std::optional<Ds64> ds64_; // RF64 and BW64
     bool formPlaceholder_ = false; // the form's size is a streaming writer's placeholder
+    bool dataSeen_ = false;        // a data chunk at the form's top level
     std::unique_ptr<FormDecoder> decoder_;
     Chunk chunk_; // the chunk being walked; a leaf's fields keep their room for the next
     FieldCollector leafFields_{chunk_.fields};
