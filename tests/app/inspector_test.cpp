@@ -84,6 +84,14 @@ Bytes RichWave() {
                          Chunk("data", Zeros(400))});
 }
 
+// Findings at three different chunks: the form (no data chunk), odd's pad byte (not
+// zero), and the bytes after the form.
+Bytes DamagedWave() {
+    return Riff("WAVE", {Chunk("fmt ", PcmFormat()), RawChunk("odd ", 3, Text("abc") + Bytes{7}),
+                         List("INFO", {Chunk("INAM", Text("x"))})}) +
+           RawChunk("data", 1000, Zeros(10));
+}
+
 // The offset of RichWave's bext: after the form's header and fmt.
 constexpr std::uint64_t BextAt = 12 + 8 + 16;
 
@@ -438,11 +446,7 @@ private slots:
 
     void FindingsTakeYouToTheirChunk() {
         Inspecting inspecting;
-        // A pad byte that is not zero, no data chunk, and bytes after the form.
-        Bytes file = Riff("WAVE", {Chunk("fmt ", PcmFormat()), RawChunk("odd ", 3, Text("abc") + Bytes{7}),
-                                   List("INFO", {Chunk("INAM", Text("x"))})}) +
-                     RawChunk("data", 1000, Zeros(10));
-        InspectorWindow& window = inspecting.Open("damaged.wav", file);
+        InspectorWindow& window = inspecting.Open("damaged.wav", DamagedWave());
         window.show();
         const inspector::ChunkIndex& index = *window.Index();
         QVERIFY(index.findings.size() >= 2);
@@ -474,11 +478,7 @@ private slots:
     void FindingsFollowTheKeys() {
         QFETCH(int, key);
         Inspecting inspecting;
-        // Findings at three different chunks: the form, odd's pad byte, bytes after the form.
-        Bytes file = Riff("WAVE", {Chunk("fmt ", PcmFormat()), RawChunk("odd ", 3, Text("abc") + Bytes{7}),
-                                   List("INFO", {Chunk("INAM", Text("x"))})}) +
-                     RawChunk("data", 1000, Zeros(10));
-        InspectorWindow& window = inspecting.Open("damaged.wav", file);
+        InspectorWindow& window = inspecting.Open("damaged.wav", DamagedWave());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const inspector::ChunkIndex& index = *window.Index();
