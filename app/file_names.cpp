@@ -3,29 +3,11 @@
 #include <QUrl>
 #include <algorithm>
 
-#include "core/text/utf8.h"
 #include "report/display_text.h"
 
 namespace marlith {
 
-QString DisplayName(std::string_view bytes) {
-    std::string shown;
-    shown.reserve(bytes.size());
-    while (!bytes.empty()) {
-        const Utf8Step step = DecodeUtf8(bytes);
-        if (!step.wellFormed) {
-            AppendUtf8(shown, ReplacementChar);
-        } else if (step.length == 1) {
-            AppendUtf8(shown, DisplayChar(static_cast<std::uint8_t>(bytes[0])));
-        } else if (IsC1Control(step.codePoint)) {
-            AppendUtf8(shown, ReplacementChar);
-        } else {
-            shown.append(bytes.substr(0, step.length));
-        }
-        bytes.remove_prefix(step.length);
-    }
-    return QString::fromStdString(shown);
-}
+QString DisplayName(std::string_view bytes) { return QString::fromStdString(ShownName(bytes)); }
 
 QString DisplayName(const std::filesystem::path& path) {
 #if defined(_WIN32)

@@ -14,9 +14,9 @@ class QUrl;
 
 namespace marlith {
 
-// A name or path as text to show: UTF-8 where well-formed, U+FFFD for the bytes that
-// are not; C0 controls (a line feed among them) and DEL as their control pictures,
-// C1 controls as U+FFFD, so that a name stays on its one line.
+// A name or path as text to show, as marlith-report shows it (ShownName): a byte
+// that is not UTF-8 as Windows-1252, controls as their control pictures, so that a
+// name stays on its one line.
 QString DisplayName(std::string_view bytes);
 QString DisplayName(const std::filesystem::path& path);
 

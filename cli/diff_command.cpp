@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli/display_name.h"
+#include "report/display_text.h"
 #include "cli/input.h"
 #include "cli/structure_source.h"
 #include "structure/diff.h"
@@ -21,7 +22,7 @@ enum DiffStatus { Same = 0, Different = 1, Trouble = 2 };
 std::optional<OperandSource> Open(const std::string& path) {
     OperandSource opened = OpenOperand(path);
     if (!opened.source) {
-        WriteError("marlith-report: " + TerminalName(OperandName(path)) + ": " + opened.whyNot + "\n");
+        WriteError("marlith-report: " + ShownName(OperandName(path)) + ": " + opened.whyNot + "\n");
         return std::nullopt;
     }
     return opened;
@@ -31,7 +32,7 @@ std::optional<OperandSource> Open(const std::string& path) {
 std::optional<structure::FileTree> ReadRiffTree(structure::ByteSource& source, const std::string& path) {
     structure::FileTree tree = structure::ReadTree(source);
     if (!tree.riff) {
-        WriteError("marlith-report: " + TerminalName(OperandName(path)) + ": not a RIFF, RF64 or BW64 file\n");
+        WriteError("marlith-report: " + ShownName(OperandName(path)) + ": not a RIFF, RF64 or BW64 file\n");
         return std::nullopt;
     }
     return tree;
@@ -95,8 +96,8 @@ int RunDiff(const DiffCommand& command, Output& out) {
         if (!FinishOutput(out)) return Trouble;
         return differ ? Different : Same;
     } catch (const std::bad_alloc&) {
-        WriteError("marlith-report: out of memory comparing " + TerminalName(OperandName(command.before)) + " and " +
-                   TerminalName(OperandName(command.after)) + "\n");
+        WriteError("marlith-report: out of memory comparing " + ShownName(OperandName(command.before)) + " and " +
+                   ShownName(OperandName(command.after)) + "\n");
         return Trouble;
     }
 }

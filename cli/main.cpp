@@ -8,6 +8,7 @@
 
 #include "cli/diff_command.h"
 #include "cli/display_name.h"
+#include "report/display_text.h"
 #include "cli/input.h"
 #include "cli/names_from.h"
 #include "cli/options.h"
@@ -67,7 +68,7 @@ std::string_view LineEndOf(const Printer& printer) { return printer.raw ? "\r\n"
 
 void WriteHeading(Printer& printer, const std::string& name) {
     printer.out.Write("==> ");
-    printer.out.Write(printer.raw ? RawName(name) : TerminalName(name));
+    printer.out.Write(printer.raw ? RawName(name) : ShownName(name));
     printer.out.Write(" <==");
     printer.out.Write(LineEndOf(printer));
 }
@@ -109,7 +110,7 @@ bool ReportOperand(Printer& printer, const std::string& operand) {
 
     WalkOutcome outcome = WalkOperand(ctx, operand);
     if (!outcome.openFailure.whyNot.empty()) {
-        Complain(TerminalName(name) + ": " + outcome.openFailure.whyNot);
+        Complain(ShownName(name) + ": " + outcome.openFailure.whyNot);
         return false;
     }
 
@@ -122,7 +123,7 @@ bool ReportOperand(Printer& printer, const std::string& operand) {
     if (outcome.header == RiffHeader::NotRiff) notes += NotRiffNote;
     if (outcome.header == RiffHeader::LengthError) notes += LengthErrorNote;
     if (outcome.reportTooLarge) notes += TooLargeNote;
-    if (!notes.empty()) WriteError(TerminalName(name) + notes + "\n");
+    if (!notes.empty()) WriteError(ShownName(name) + notes + "\n");
     return outcome.header != RiffHeader::NotRiff && !outcome.reportTooLarge;
 }
 
@@ -136,7 +137,7 @@ int Explain(Output& out, const std::string& code) {
         out.Write(*entry);
         return Finish(out, AllRiff);
     }
-    std::string message = "unknown finding code '" + TerminalName(code) + "'\nValid codes are:";
+    std::string message = "unknown finding code '" + ShownName(code) + "'\nValid codes are:";
     for (std::string_view known : structure::ExplainedCodes()) message += "\n  - '" + std::string(known) + "'";
     Complain(message);
     WriteError("Try 'marlith-report --help' for more information.\n");
@@ -179,7 +180,7 @@ int Run(int argc, char** argv) {
     if (options.filesFrom) {
         NameList list = ReadNameList(*options.filesFrom, options.nulSeparated);
         if (!list.error.empty()) {
-            Complain(TerminalName(OperandName(*options.filesFrom)) + ": " + list.error);
+            Complain(ShownName(OperandName(*options.filesFrom)) + ": " + list.error);
             return Finish(out, SomeNotRiff);
         }
         std::vector<std::string> paths = options.paths;
@@ -195,7 +196,7 @@ int Run(int argc, char** argv) {
         try {
             if (!ReportOperand(printer, operand)) status = SomeNotRiff;
         } catch (const std::bad_alloc&) {
-            Complain(TerminalName(OperandName(operand)) + ": out of memory");
+            Complain(ShownName(OperandName(operand)) + ": out of memory");
             status = SomeNotRiff;
         }
         if (out.error() != 0) break;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace marlith {
 
@@ -10,5 +12,11 @@ namespace marlith {
 // five codes Windows-1252 leaves undefined as U+FFFD. Only the engine's own line
 // ends break report lines; a control byte inside a line came from the file.
 char32_t DisplayChar(std::uint8_t byte);
+
+// A file's name as the front ends show it, so that a name holding ESC, BEL or a line
+// break can neither act on a terminal nor break a line apart: UTF-8 as the name holds
+// it where it is well-formed, every other byte through DisplayChar, as the report's
+// bytes; controls as their control pictures, C1 controls as U+FFFD.
+std::string ShownName(std::string_view name);
 
 } // namespace marlith

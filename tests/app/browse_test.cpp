@@ -341,18 +341,18 @@ private slots:
     }
 
     // Names whose bytes are not UTF-8 (Latin-1 names from old disks) are listed with
-    // U+FFFD for those bytes, and opened by their bytes: two names that show alike are
-    // still two files.
+    // those bytes read as Windows-1252, as marlith-report shows them, and opened by
+    // their bytes: two names that show alike (Latin-1 and UTF-8) are still two files.
     void NamesNotInUtf8AreListedAndOpened() {
         WindowOverFiles window;
         window.Write("caf\xE9.wav", SmallWave());
-        window.Write("caf\xE8.wav", Text("not RIFF"));
+        window.Write("caf\xC3\xA9.wav", Text("not RIFF"));
         window.Write("caf\xE9.txt", SmallWave());
         std::filesystem::create_directories(window.files.path() / "caf\xE9" "dir");
         window.Write("caf\xE9" "dir/in.wav", SmallWave());
         window.Browse();
         Form1& form = window.form;
-        const QString cafe = QString::fromUtf16(u"caf\uFFFD");
+        const QString cafe = QString::fromUtf16(u"caf\u00E9");
 
         QCOMPARE(Entries(form.File1()), QStringList({cafe + ".wav", cafe + ".wav"}));
         form.Check1()->setChecked(true);
@@ -395,7 +395,7 @@ private slots:
         std::filesystem::current_path(startDirectory);
 
         QCOMPARE(TakeMessages(form), QStringList());
-        QCOMPARE(form.Dir1().Path(), Native(files.path()) + QDir::separator() + QString::fromUtf16(u"caf\uFFFDdir"));
+        QCOMPARE(form.Dir1().Path(), Native(files.path()) + QDir::separator() + QString::fromUtf16(u"caf\u00E9dir"));
         QCOMPARE(Entries(form.File1()), QStringList{"in.wav"});
     }
 
@@ -409,7 +409,7 @@ private slots:
         form.OpenFromOutside(file);
         QCOMPARE(TakeMessages(form), QStringList());
         QCOMPARE(form.File1().DirectoryPath(), window.files.path());
-        QCOMPARE(form.windowTitle(), QString::fromUtf16(u"caf\uFFFD.riff"));
+        QCOMPARE(form.windowTitle(), QString::fromUtf16(u"caf\u00E9.riff"));
         QCOMPARE(form.Context().report.ReportText, SmallWaveReport);
 
         form.StructureAction()->trigger();
@@ -418,7 +418,7 @@ private slots:
         QTRY_VERIFY(!inspector->Loading());
         QVERIFY(inspector->Index());
         QCOMPARE(inspector->Index()->chunks.size(), std::size_t{4}); // the form, data, LIST, INAM
-        QCOMPARE(inspector->windowTitle(), QString::fromUtf16(u"caf\uFFFD.riff - Marlith inspector"));
+        QCOMPARE(inspector->windowTitle(), QString::fromUtf16(u"caf\u00E9.riff - Marlith inspector"));
         inspector->close();
     }
 

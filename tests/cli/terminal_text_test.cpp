@@ -3,6 +3,7 @@
 #include <random>
 
 #include "cli/display_name.h"
+#include "report/display_text.h"
 #include "cli/terminal_text.h"
 #include "core/text/utf8.h"
 
@@ -81,7 +82,7 @@ TEST(DisplayName, NamesCannotActOnTheTerminal) {
     };
     for (const auto& [name, terminal, raw] : cases) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(TerminalName(name), terminal);
+        EXPECT_EQ(ShownName(name), terminal);
         EXPECT_EQ(RawName(name), raw);
     }
 }
@@ -126,7 +127,7 @@ TEST(TerminalText, NothingFromTheFileReachesTheTerminalRaw) {
         for (const TerminalForm& form : forms) {
             ASSERT_TRUE(SafeForATerminal(form.Line(line), ended));
         }
-        ASSERT_TRUE(SafeForATerminal(TerminalName(line), false));
+        ASSERT_TRUE(SafeForATerminal(ShownName(line), false));
     }
 }
 
