@@ -340,7 +340,9 @@ void InspectorWindow::WalkDone(std::shared_ptr<ChunkIndex> index, const QString&
     for (int column = 0; column < ChunkTreeModel::ColumnCount; ++column) tree_->resizeColumnToContents(column);
     // As other rows come into sight (a branch expanded, the tree scrolled or made
     // taller), the columns widen for their IDs, at any depth, and their numbers.
-    auto fitLater = [this] { columnsTimer_->start(); };
+    // The timer alone is named: the scroll bar may change as the window's base is
+    // destroyed, after the rest of it.
+    auto fitLater = [timer = columnsTimer_] { timer->start(); };
     connect(tree_, &QTreeView::expanded, columnsTimer_, fitLater);
     connect(tree_->verticalScrollBar(), &QScrollBar::valueChanged, columnsTimer_, fitLater);
     connect(tree_->verticalScrollBar(), &QScrollBar::rangeChanged, columnsTimer_, fitLater);
