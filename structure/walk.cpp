@@ -43,6 +43,9 @@ constexpr int ListScanChunks = 1024;
 // How many top-level headers the walk follows to see whether a form that ends before
 // the file leaves out chunks of its own.
 constexpr int FormChainChunks = 64 * 1024;
+// How far the form's chunks are followed over bytes that make no chunk, when the form
+// ends before the file: a few bytes put in, its size left as it was.
+constexpr std::uint64_t ChainGapBytes = 64;
 
 bool IsPrintable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 
@@ -251,8 +254,15 @@ private:
             if (length - at < ChunkHeaderSize) return false;
             std::array<std::uint8_t, ChunkHeaderSize> head{};
             source_.ReadAt(at, head);
+            if (!LooksLikeId(head.data())) {
+                // A few bytes put in before a chunk, inside the form as stored, are passed
+                // over as the walk passes over them; none after it.
+                std::optional<std::uint64_t> next = at < formEnd ? HeaderWithin(at + 1, ChainGapBytes) : std::nullopt;
+                if (!next) return false;
+                at = *next;
+                source_.ReadAt(at, head);
+            }
             FourCC id = IdAt(head.data());
-            if (!LooksLikeId(head.data())) return false;
             if (at >= formEnd && (id == FourCC("RIFF") || id == FourCC("RF64") || id == FourCC("BW64"))) return false;
             size = Ds64Size(id, LittleU32(head.data() + 4)).value_or(LittleU32(head.data() + 4));
             if (size > length) return false; // a ds64 size no file of this length holds
@@ -260,6 +270,15 @@ private:
             at = bodyEnd + size % 2;
         }
         return bodyEnd > formEnd && (at == length || (size % 2 == 1 && at == length + 1));
+    }
+
+    // The first offset from `from` on, within `count` bytes, where a header that looks
+    // like one starts and its size fits the file.
+    std::optional<std::uint64_t> HeaderWithin(std::uint64_t from, std::uint64_t count) {
+        for (std::uint64_t at = from; at < from + count; ++at) {
+            if (PlausibleHeader(at, source_.Length())) return at;
+        }
+        return std::nullopt;
     }
 
     // True when the form's size is derived from a streaming writer's placeholder in its

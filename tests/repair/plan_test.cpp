@@ -119,6 +119,10 @@ std::vector<Case> Cases() {
         {"OddDataCutKeepsItsZeroPadInRest", Riff("WAVE", {Fmt, Chunk("data", Audio(401))}), Good, {Audio(401)[400], 0},
          {"size-updated", "data-partial-block", "data-partial-block", "size-updated"}},
         {"TrailingBytes", Good + Text("garbage!"), Good, Text("garbage!"), {"trailing-bytes"}},
+        // Bytes put in before data, the form's size left as it was: they go, and the
+        // size is right again.
+        {"BytesPutInBeforeData", RawChunk("RIFF", 4 + 24 + 408, WaveBody({Fmt, Zeros(4), Data})), Good, Zeros(4),
+         {"resynchronised"}},
         {"PadByteMissing", RawChunk("RIFF", 4 + 24 + 11 + 408, WaveBody({Fmt, RawChunk("xtra", 3, Text("abc")), Data})),
          Riff("WAVE", {Fmt, Chunk("xtra", Text("abc")), Data}), {}, {"size-updated", "pad-byte-missing"}},
         {"PadByteMissingInList",
