@@ -53,14 +53,19 @@ std::optional<ChunkNode> ReadChunkAt(structure::ByteSource& source, std::uint64_
         if (!padding) return std::nullopt;
         chunk.padding = *padding;
     }
-    if (chunk.id != FourCC("LIST")) return node;
-    if (chunk.size < TypeSize) return std::nullopt;
-    std::array<std::uint8_t, TypeSize> type{};
-    source.ReadAt(at + ChunkHeaderSize, type);
-    chunk.type = IdAt(type.data());
+    // The containers the walk reads: a LIST after its type, a kgrp with none.
+    std::uint64_t firstChild = at + ChunkHeaderSize;
+    if (chunk.id == FourCC("LIST")) {
+        if (chunk.size < TypeSize) return std::nullopt;
+        std::array<std::uint8_t, TypeSize> type{};
+        source.ReadAt(firstChild, type);
+        chunk.type = IdAt(type.data());
+        firstChild += TypeSize;
+    } else if (chunk.id != FourCC("kgrp")) {
+        return node;
+    }
     std::optional<std::vector<ChunkNode>> children = ReadChunkChain(
-        source, at + ChunkHeaderSize + TypeSize,
-        {.end = bodyEnd, .depth = bounds.depth + 1, .lastMayBeCut = cut, .ds64 = bounds.ds64});
+        source, firstChild, {.end = bodyEnd, .depth = bounds.depth + 1, .lastMayBeCut = cut, .ds64 = bounds.ds64});
     if (!children) return std::nullopt;
     node.container = true;
     node.children = std::move(*children);

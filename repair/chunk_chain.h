@@ -21,8 +21,8 @@ struct ChainBounds {
 };
 
 // The chunk at `at`: a header whose ID looks like one, a size that fits before
-// `bounds.end` (or, where allowed, runs past the end of the file), and for a LIST its
-// children, read the same way to its end. Nothing when the bytes make no such chunk.
+// `bounds.end` (or, where allowed, runs past the end of the file), and for a LIST or a
+// kgrp its children, read the same way to its end. Nothing when the bytes make no such chunk.
 std::optional<ChunkNode> ReadChunkAt(structure::ByteSource& source, std::uint64_t at, const ChainBounds& bounds);
 
 // The chunks from `from` to exactly `bounds.end`, each starting where the one before

@@ -227,11 +227,15 @@ private:
                                              .available = available,
                                              .fromDs64 = sizeFromDs64,
                                              .ds64Missing = rf64_ && !ds64_});
-        // Also an odd size one short of the file, which would read the last byte as the
-        // form's pad byte: a chunk whose body runs into that byte says the size is short.
-        if (resolved.kind == SizeKind::Stored && resolved.size < available &&
-            ChunksRunToFileEnd(ChunkHeaderSize + resolved.size)) {
+        std::uint64_t formEnd = ChunkHeaderSize + resolved.size;
+        if (resolved.kind == SizeKind::Stored && resolved.size + resolved.size % 2 < available &&
+            ChunksRunOnTo(formEnd, source_.Length())) {
             resolved = {available, SizeKind::TooSmall};
+        } else if (resolved.kind == SizeKind::Stored && resolved.size % 2 == 1 && resolved.size < available &&
+                   ChunksRunOnTo(formEnd, formEnd + 1)) {
+            // An odd size one short, which would take the byte after it for the form's
+            // pad byte: the last chunk runs into that byte, whatever follows it.
+            resolved = {resolved.size + 1, SizeKind::TooSmall};
         }
         if (resolved.kind == SizeKind::Truncated && EndsAtPlaceholderChunk(ChunkHeaderSize + form.storedSize)) {
             resolved = {available, SizeKind::Placeholder};
@@ -243,15 +247,16 @@ private:
     }
 
     // True when the form's chunks, each found from the one before by its size as
-    // stored, run on past `formEnd` to the end of the file: chunks its size leaves out.
-    // Another RIFF form after it is another file run on, not a chunk of this one.
-    bool ChunksRunToFileEnd(std::uint64_t formEnd) {
+    // stored, run on past `formEnd` to `end` (the end of the file, or a byte past the
+    // form): chunks, or bytes of one, its size leaves out. Another RIFF form after it is
+    // another file run on, not a chunk of this one.
+    bool ChunksRunOnTo(std::uint64_t formEnd, std::uint64_t end) {
         std::uint64_t length = source_.Length();
         std::uint64_t at = ChunkHeaderSize + TypeSize;
         std::uint64_t size = 0;
         std::uint64_t bodyEnd = at; // of the last chunk, without its pad byte
-        for (int i = 0; i < FormChainChunks && at < length; ++i) {
-            if (length - at < ChunkHeaderSize) return false;
+        for (int i = 0; i < FormChainChunks && at < end; ++i) {
+            if (end - at < ChunkHeaderSize) return false;
             std::array<std::uint8_t, ChunkHeaderSize> head{};
             source_.ReadAt(at, head);
             if (!LooksLikeId(head.data())) {
@@ -269,7 +274,7 @@ private:
             bodyEnd = at + ChunkHeaderSize + size;
             at = bodyEnd + size % 2;
         }
-        return bodyEnd > formEnd && (at == length || (size % 2 == 1 && at == length + 1));
+        return bodyEnd > formEnd && (at == end || (size % 2 == 1 && at == end + 1));
     }
 
     // The first offset from `from` on, within `count` bytes, where a header that looks
@@ -329,8 +334,11 @@ private:
         case SizeKind::TooSmall:
             Report(0, Severity::Error, "riff-size-too-small",
                    (sizeFromDs64 ? "ds64 gives the " + name + " size as " : name + " claims ") +
-                       ByteCount(form.storedSize) + ", but its chunks run on to the end of the file, " +
-                       ByteCount(available) + " after the header: readers that trust the size miss the rest");
+                       ByteCount(form.storedSize) +
+                       (form.size == available ? ", but its chunks run on to the end of the file, " +
+                                                     ByteCount(available) + " after the header"
+                                               : ", but its last chunk runs on into the byte after it") +
+                       ": readers that trust the size miss the rest");
             return;
         case SizeKind::Stored:
         case SizeKind::NoDs64: // reported as ds64-missing or ds64-too-short

@@ -318,7 +318,7 @@ TEST(Repair, RefusesDataSizesThatDisagreeWithoutAnAnswer) {
 
 // Headers read where a size went wrong, as a fuzzer finds them: whatever OUT holds, the
 // promises hold (no byte but a size overwritten, nothing to repair in OUT again).
-TEST(Repair, KeepsItsPromisesWhereHeadersWereMisread) {
+TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
     const Bytes ds64 = Le64(Rf64FormSize) + Le64(400) + Le64(100) + Le32(0);
     const Bytes rows[] = {
         // An ID that is none, with a placeholder size.
@@ -336,6 +336,12 @@ TEST(Repair, KeepsItsPromisesWhereHeadersWereMisread) {
         RawChunk("BW64", 0xFFFFFFFF, WaveBody({Text("JUNK") + Text("ds64") + ds64, Fmt, Rf64Data})),
         RawChunk("RF64", 0xFFFFFFFF, WaveBody({Text("JUNK") + Text("ds64") + Zeros(36), Fmt, Rf64Data})),
         RawChunk("RF64", 0xFFFFFFFF, WaveBody({Zeros(8), Text("ds64") + Text("abcd") + ds64, Fmt, Rf64Data})),
+        // A kgrp cut by the file in a DLS list too small for its type: read again from
+        // its chunks, it is a container there too, as the walk reads it.
+        Text("RIFF") + Le32(526) + Text("DLS ") + Text("LIST") + Le32(1) + Text("INFO") + Text("kgrp") + Bytes{0x00} + Text("SSs"),
+        // A form's odd size one short of its last chunk, a byte after it: the size is
+        // mended whatever follows, so that OUT reads as IN did.
+        Text("RIFF") + Le32(11) + Text("NFOk") + Text("grpI") + Le32(0) + Text("I"),
         // data whose 32-bit size is four ID characters beside ds64's dataSize, which the
         // walk takes: the size is misread, not a field to set.
         RawChunk("RF64", 0xFFFFFFFF, WaveBody({Chunk("ds64", Le64(4 + 36 + 24 + 408) + Le64(400) + Le64(100) + Le32(0)),

@@ -145,6 +145,8 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
          {{"riff-size-too-small", Severity::Error, 0}, {"resynchronised", Severity::Error, 658}}},
         {"the form's size odd and one short: the last audio byte is no pad byte",
          withFormSize(whole, 4 + 24 + 618 + 208 - 1), {{"riff-size-too-small", Severity::Error, 0}}},
+        {"the same with a byte after it", withFormSize(whole + Bytes{0x55}, 4 + 24 + 618 + 208 - 1),
+         {{"riff-size-too-small", Severity::Error, 0}, {"trailing-bytes", Severity::Warning, 862}}},
         {"cut inside data, at an odd length: the cut is at data",
          Bytes(floatWave.begin(), floatWave.end() - 243),
          {{"riff-size-too-large", Severity::Note, 0}, {"chunk-truncated", Severity::Error, 86}}},
