@@ -490,6 +490,14 @@ private:
     void CheckListSize(Chunk& list, const Frame& form) {
         std::uint64_t bodyStart = list.offset + ChunkHeaderSize;
         std::uint64_t storedEnd = bodyStart + list.size + list.size % 2;
+        if (list.size % 2 == 1 && list.size >= TypeSize && LastChildEndsAt(bodyStart + TypeSize, storedEnd)) {
+            // An odd size one short: its last chunk runs into what would be its pad byte.
+            Report(list.offset, Severity::Error, "list-size-too-small",
+                   ChunkName(list) + " claims " + ByteCount(list.storedSize) +
+                       ", but its last chunk runs on into the byte after it: the list ends after that chunk");
+            list.size += 1;
+            return;
+        }
         if (storedEnd >= form.end || PlausibleHeader(storedEnd, form.end)) return;
         std::uint64_t at = bodyStart + TypeSize;
         for (int i = 0; i < ListScanChunks && at < storedEnd && form.end - at >= ChunkHeaderSize; ++i) {
@@ -520,6 +528,21 @@ private:
             }
             at += ChunkHeaderSize + size + size % 2;
         }
+    }
+
+    // True when the chunks from `at`, followed by their sizes, end with one whose body
+    // ends exactly at `end`.
+    bool LastChildEndsAt(std::uint64_t at, std::uint64_t end) {
+        for (int i = 0; i < ListScanChunks && at < end && end - at >= ChunkHeaderSize; ++i) {
+            std::array<std::uint8_t, ChunkHeaderSize> head{};
+            source_.ReadAt(at, head);
+            std::uint64_t size = LittleU32(head.data() + 4);
+            if (!LooksLikeId(head.data()) || size > end - at - ChunkHeaderSize) return false;
+            at += ChunkHeaderSize + size;
+            if (at == end) return true;
+            at += size % 2;
+        }
+        return false;
     }
 
     // How messages name the chunk `id` at `at`: "LIST 'pdta'", "'data'".
@@ -821,7 +844,8 @@ private:
             block = source_.Bytes(start, static_cast<std::size_t>(
                                              std::min<std::uint64_t>(blockSize + ChunkHeaderSize - 1, end - start)));
             for (std::size_t i = 0; i + ChunkHeaderSize <= block.size() && start + i <= last; ++i) {
-                std::uint64_t size = LittleU32(&block[i + 4]);
+                std::uint64_t size32 = LittleU32(&block[i + 4]);
+                std::uint64_t size = Ds64Size(IdAt(&block[i]), size32).value_or(size32);
                 if (!LooksLikeId(&block[i]) || size > end - (start + i) - ChunkHeaderSize) continue;
                 bool emptyData = IdAt(&block[i]) == FourCC("data") && size == 0;
                 if (!emptyData || PlausibleHeader(start + i + ChunkHeaderSize, end)) return start + i;
@@ -837,7 +861,9 @@ private:
         if (at >= end || end - at < ChunkHeaderSize) return false;
         std::array<std::uint8_t, ChunkHeaderSize> head{};
         if (source_.ReadAt(at, head) < head.size()) return false;
-        return LooksLikeId(head.data()) && LittleU32(head.data() + 4) <= end - at - ChunkHeaderSize;
+        std::uint64_t size32 = LittleU32(head.data() + 4);
+        std::uint64_t size = Ds64Size(IdAt(head.data()), size32).value_or(size32);
+        return LooksLikeId(head.data()) && size <= end - at - ChunkHeaderSize;
     }
 
     // Bytes after the form: an ID3 tag, chunks the form's size leaves out, or other bytes.

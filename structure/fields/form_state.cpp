@@ -39,7 +39,8 @@ std::optional<std::uint64_t> WaveFacts::Frames() const {
 
 std::optional<std::uint64_t> WaveFacts::CountedFrames() const {
     if (!factFrames || !format || !dataSize || dataPlaceholder) return factFrames;
-    std::optional<WaveFormat::FrameBounds> bounds = format->BlockFrames(dataClaimed.value_or(*dataSize));
+    // The blocks the file holds: a size that runs past them may be the wrong one.
+    std::optional<WaveFormat::FrameBounds> bounds = format->BlockFrames(*dataSize);
     return bounds && *factFrames < bounds->least ? bounds->most : *factFrames;
 }
 

@@ -101,8 +101,12 @@ void CheckFrames(DecodeContext& ctx) {
     if (format.FramesFromSize()) {
         CheckExactFrames(ctx);
     } else if (std::optional<WaveFormat::FrameBounds> bounds = AdpcmBounds(wave)) {
-        // Microsoft and IMA ADPCM: the blocks bound the frames.
+        // Microsoft and IMA ADPCM: the blocks bound the frames, those its size claims
+        // from above (the file may be cut), those the file holds from below (the size
+        // may be wrong).
         std::uint64_t bytes = wave.dataClaimed.value_or(*wave.dataSize);
+        std::uint64_t least = wave.format->BlockFrames(*wave.dataSize)->least;
+        bounds->least = std::min(bounds->least, least);
         if (*wave.factFrames > bounds->most || *wave.factFrames < bounds->least) {
             std::string held = "none";
             if (bytes > 0) {

@@ -176,6 +176,14 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
          withSizeAt(Riff("WAVE", {Pcm, List("INFO", {Chunk("ICMT", Text("comment"))}), Chunk("data", Zeros(200))}),
                     36 + 4, 20 - 4),
          {{"list-size-too-small", Severity::Error, 36}}},
+        {"a list's size odd and one short: its last text runs into what would be its pad byte",
+         withSizeAt(Riff("WAVE", {Pcm, List("INFO", {Chunk("ICMT", Text("comments"))}), Chunk("data", Zeros(200))}),
+                    36 + 4, 20 - 1),
+         {{"list-size-too-small", Severity::Error, 36}}},
+        {"RF64 data of 0xFFFFFFFF after bytes put in: found by ds64's size",
+         Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") + Chunk("ds64", Ds64Body(4 + 36 + 24 + 2 + 208, 200, 100)) +
+             Chunk("fmt ", PcmFormat(1, 8000, 16)) + Zeros(2) + RawChunk("data", 0xFFFFFFFF, Zeros(200)),
+         {{"resynchronised", Severity::Error, 74}}},
         {"a SoundFont's sdta too large, into pdta", withSizeAt(soundFont, 36 + 4, 112 + 20),
          {{"list-size-too-large", Severity::Error, 36}}},
         {"a SoundFont's sdta too small, inside smpl", withSizeAt(soundFont, 36 + 4, 112 - 20),
@@ -304,6 +312,13 @@ TEST(FindingsTrust, ConflictingDataSizesInRf64) {
     }
 }
 
+// `file` with the size field of its last chunk (the form's data, 512 bytes) set to `size`.
+Bytes WithDataSize(Bytes file, std::int64_t size) {
+    Bytes field = Le32(size);
+    std::copy(field.begin(), field.end(), file.end() - 512 - 4);
+    return file;
+}
+
 // IMA ADPCM's fact against the blocks of data (here 2 of 505 frames: 506 to 1,010): a
 // count outside is wrong, and data's frames are then the blocks', as readers decode
 // them. fmt at 12, fact at 40, data after it.
@@ -324,6 +339,9 @@ TEST(FindingsTrust, AdpcmFactWithinItsBlocks) {
         {{"past the blocks", ima(Le32(1011)), {factWrong}}, "1011"},
         {{"a block short (libsndfile's stereo counts half)", ima(Le32(505)), {factWrong}}, "1010"},
         {{"0", ima(Le32(0)), {factWrong}}, "1010"},
+        {{"data's size past the form: the frames its bytes hold",
+          WithDataSize(ima(Le32(600)), 512 + 300), {{"chunk-past-parent", Severity::Error, 52}}},
+         "600"},
         {{"fact too short: not also missing", ima(Le16(1)), {{"fact-too-short", Severity::Error, 40}}},
          "(no field frames)"},
     };
