@@ -339,6 +339,9 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
         // A kgrp cut by the file in a DLS list too small for its type: read again from
         // its chunks, it is a container there too, as the walk reads it.
         Text("RIFF") + Le32(526) + Text("DLS ") + Text("LIST") + Le32(1) + Text("INFO") + Text("kgrp") + Bytes{0x00} + Text("SSs"),
+        // A SoundFont cut in its last list's last chunk: OUT's list size is odd, its last
+        // chunk still cut by the file, not running into a pad byte the form holds.
+        RawChunk("RIFF", 738, Text("sfbk") + RawChunk("LIST", 424, Text("pdta") + RawChunk("phdr", 114, Zeros(113)))),
         // A form's odd size one short of its last chunk, a byte after it: the size is
         // mended whatever follows, so that OUT reads as IN did.
         Text("RIFF") + Le32(11) + Text("NFOk") + Text("grpI") + Le32(0) + Text("I"),
