@@ -509,7 +509,8 @@ private:
             std::uint64_t size32 = LittleU32(head.data() + 4);
             std::uint64_t size = Ds64Size(id, size32).value_or(size32);
             if (storedEnd - at < ChunkHeaderSize || size > storedEnd - at - ChunkHeaderSize) {
-                if (FormsOwnChunk(*form.chunk.type, id, at) && ChainFills(at, form.end)) {
+                bool formCut = form.cutFinding.has_value();
+                if (FormsOwnChunk(*form.chunk.type, id, at) && ChainFills(at, form.end, formCut)) {
                     Report(list.offset, Severity::Error, "list-size-too-large",
                            ChunkName(list) + " claims " + ByteCount(list.storedSize) + ", but the form's " +
                                NameAt(id, at) + " at offset " + GroupedNumber(at) +
@@ -518,7 +519,7 @@ private:
                     list.size = at - bodyStart;
                 } else if (std::uint64_t end = at + ChunkHeaderSize + size; size <= form.end - at - ChunkHeaderSize &&
                                                                              (end + size % 2 >= form.end ||
-                                                                              ChainFills(end + size % 2, form.end))) {
+                                                                              ChainFills(end + size % 2, form.end, formCut))) {
                     // The other way round: the list's last chunk, whole, ends it.
                     Report(list.offset, Severity::Error, "list-size-too-small",
                            ChunkName(list) + " claims " + ByteCount(list.storedSize) + ", but its " + NameAt(id, at) +
@@ -579,14 +580,16 @@ private:
 
     // True when the chunks from `at`, each found from the one before by its size as
     // stored (or ds64's), end exactly at `end` (or one pad byte past it) within a few
-    // headers.
-    bool ChainFills(std::uint64_t at, std::uint64_t end) {
+    // headers; or, where `lastMayBeCut`, run past `end` at the end of the file.
+    bool ChainFills(std::uint64_t at, std::uint64_t end, bool lastMayBeCut = false) {
         for (int i = 0; i < LookAheadChunks && at < end && end - at >= ChunkHeaderSize; ++i) {
             std::array<std::uint8_t, ChunkHeaderSize> head{};
             source_.ReadAt(at, head);
             std::uint64_t size32 = LittleU32(head.data() + 4);
             std::uint64_t size = Ds64Size(IdAt(head.data()), size32).value_or(size32);
-            if (!LooksLikeId(head.data()) || size > end - at - ChunkHeaderSize) return false;
+            if (!LooksLikeId(head.data())) return false;
+            // In a parent the file cuts, its last chunk runs past the end of the file.
+            if (size > end - at - ChunkHeaderSize) return lastMayBeCut && end == source_.Length();
             at += ChunkHeaderSize + size;
             if (at == end) return true;
             at += size % 2;
