@@ -13,9 +13,9 @@ namespace marlith::repair {
 
 namespace {
 
-constexpr std::size_t ChannelsOffset = 2;
-constexpr std::size_t BlockAlignOffset = 12;
-constexpr std::size_t BitsPerSampleOffset = 14;
+using layouts::wave::BitsPerSampleOffset;
+using layouts::wave::BlockAlignOffset;
+using layouts::wave::ChannelsOffset;
 constexpr std::size_t SubFormatOffset = 24;
 constexpr std::size_t ExtraSizeOffset = 16;
 constexpr std::size_t SamplesPerBlockOffset = 18;

@@ -26,8 +26,8 @@ using structure::ByteCount;
 using structure::GroupedNumber;
 
 constexpr std::uint64_t FormHeaderSize = ChunkHeaderSize + layouts::riff::TypeSize;
-constexpr std::size_t ChannelsOffset = 2;
-constexpr std::size_t BlockAlignOffset = 12;
+using layouts::wave::BlockAlignOffset;
+using layouts::wave::ChannelsOffset;
 
 constexpr std::string_view FormatWithLike = "--like GOOD takes the fmt of a good file of the same recorder";
 constexpr std::string_view DataWithLike =

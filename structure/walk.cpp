@@ -373,7 +373,9 @@ private:
         SizeKind kind = ResolveChunkSize(chunk, parent, sizeFromDs64, cutFinding_);
         bool cut = kind == SizeKind::Ds64TooLarge || kind == SizeKind::Truncated || kind == SizeKind::PastParent;
         bool list = OpensContainer(chunk);
-        if (list && chunk.type && kind == SizeKind::Stored && parent.chunk.depth == 0) [[unlikely]] {
+        // A list whose type is no ID is not one whose size to weigh against its chunks.
+        if (list && chunk.type && IsPrintableId(*chunk.type) && kind == SizeKind::Stored && parent.chunk.depth == 0)
+            [[unlikely]] {
             CheckListSize(chunk, parent);
         }
         std::uint64_t bodyEnd = chunk.offset + ChunkHeaderSize + chunk.size;

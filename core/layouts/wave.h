@@ -43,7 +43,10 @@ constexpr bool IsFramedInBlocks(std::uint16_t formatTag) {
 // WAVEFORMAT, the fields every "fmt " starts with: wFormatTag, nChannels,
 // nSamplesPerSec, nAvgBytesPerSec, nBlockAlign, wBitsPerSample.
 inline constexpr std::size_t WaveFormatSize = 16;
-inline constexpr std::size_t SampleRateOffset = 4; // nSamplesPerSec
+inline constexpr std::size_t ChannelsOffset = 2;      // nChannels
+inline constexpr std::size_t SampleRateOffset = 4;    // nSamplesPerSec
+inline constexpr std::size_t BlockAlignOffset = 12;   // nBlockAlign
+inline constexpr std::size_t BitsPerSampleOffset = 14; // wBitsPerSample
 // WAVEFORMATEX: WAVEFORMAT, then cbSize, the size of the extra fields behind it.
 inline constexpr std::size_t WaveFormatExSize = 18;
 // The extra fields of WAVEFORMATEXTENSIBLE: wValidBitsPerSample, dwChannelMask and

@@ -31,6 +31,24 @@ struct WaveParts {
     }
 };
 
+// Two files compared by --diff: its exit status and lines, and nothing on standard error.
+struct DiffCase {
+    const char* what;
+    Bytes before;
+    Bytes after;
+    int status;
+    std::string out;
+};
+
+void ExpectDiff(const DiffCase& c) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    ProgramResult run = RunReport({"--diff", dir.Write("before.wav", c.before), dir.Write("after.wav", c.after)});
+    EXPECT_EQ(run.exitStatus, c.status);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, "");
+}
+
 TEST(Diff, LinesAndExitStatusOfEachKindOfChange) {
     const Bytes base = WaveParts{}.Build();
     const Bytes withExtra = With<WaveParts>([](auto& p) { p.beforeData = {Chunk("xtra", Zeros(4))}; }).Build();
@@ -47,14 +65,7 @@ TEST(Diff, LinesAndExitStatusOfEachKindOfChange) {
         manyDifferences += point + "dwSampleOffset " + std::to_string(i) + " -> " + std::to_string(i + 1) + "\n";
     }
     manyDifferences = "RIFF 'WAVE'/data: audio bytes identical\n" + manyDifferences + "RIFF 'WAVE'/cue : 30 more field differences\n";
-    struct Case {
-        const char* what;
-        Bytes before;
-        Bytes after;
-        int status;
-        std::string out;
-    };
-    const Case cases[] = {
+    const DiffCase cases[] = {
         {"an unchanged copy", base, base, 0, ""},
         {"a changed field", base, With<WaveParts>([](auto& p) { p.title = "Take 2"; }).Build(), 1,
          "RIFF 'WAVE'/LIST 'INFO'/INAM: text \"Take 1\" -> \"Take 2\"\n"
@@ -102,14 +113,7 @@ TEST(Diff, LinesAndExitStatusOfEachKindOfChange) {
          Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(200)), CueChunk(late)}), 1,
          manyDifferences},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        ProgramResult run = RunReport({"--diff", dir.Write("before.wav", c.before), dir.Write("after.wav", c.after)});
-        EXPECT_EQ(run.exitStatus, c.status);
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, "");
-    }
+    for (const DiffCase& c : cases) ExpectDiff(c);
 }
 
 // Bytes no chunk holds and size fields the walk did not take as they stand are part of
@@ -125,14 +129,7 @@ TEST(Diff, SizeFieldsAndBytesThatMakeNoChunk) {
     auto withDataSize = [](std::int64_t dataSize) {
         return Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), RawChunk("data", dataSize, Zeros(200))});
     };
-    struct Case {
-        const char* what;
-        Bytes before;
-        Bytes after;
-        int status;
-        std::string out;
-    };
-    const Case cases[] = {
+    const DiffCase cases[] = {
         {"the same bytes after the form", base + tag, base + tag, 0, ""},
         {"the same bytes at a list's end",
          With<WaveParts>([](auto& p) { p.infoSpare = Zeros(4); }).Build(),
@@ -181,14 +178,7 @@ TEST(Diff, SizeFieldsAndBytesThatMakeNoChunk) {
          "RIFF 'WAVE'/data: audio bytes identical\n"
          "RIFF 'WAVE'/junk: bytes before it that make no chunk differ, first at offset 275\n"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        ProgramResult run = RunReport({"--diff", dir.Write("before.wav", c.before), dir.Write("after.wav", c.after)});
-        EXPECT_EQ(run.exitStatus, c.status);
-        EXPECT_EQ(run.out, c.out);
-        EXPECT_EQ(run.err, "");
-    }
+    for (const DiffCase& c : cases) ExpectDiff(c);
 }
 
 // Chunks of one ID whose bodies tell them apart, numbered from `first`.
