@@ -76,6 +76,12 @@ bool LooksLikeId(const std::uint8_t* p) {
 
 bool IsZeroId(FourCC id) { return id.Key() == 0; }
 
+// Header bytes the walk passes over rather than read as a chunk: a zero ID, or one not
+// printable whose size runs past the `room` left from the header's start.
+bool MakesNoChunk(FourCC id, std::uint64_t size, std::uint64_t room) {
+    return IsZeroId(id) || (!IsPrintableId(id) && size > room - ChunkHeaderSize);
+}
+
 // "LIST 'INFO'" or "'fmt '": how messages name a chunk.
 std::string ChunkName(const Chunk& chunk) {
     if (chunk.type) return ChunkIdText(chunk.id) + " '" + ChunkIdText(*chunk.type) + "'";
@@ -259,15 +265,19 @@ private:
             if (end - at < ChunkHeaderSize) return false;
             std::array<std::uint8_t, ChunkHeaderSize> head{};
             source_.ReadAt(at, head);
-            if (!LooksLikeId(head.data())) {
+            FourCC id = IdAt(head.data());
+            std::uint64_t size32 = LittleU32(head.data() + 4);
+            // Past the form's end, only what looks like a chunk is taken for one.
+            if (at >= formEnd && !LooksLikeId(head.data())) return false;
+            if (MakesNoChunk(id, Ds64Size(id, size32).value_or(size32), length - at)) {
                 // A few bytes put in before a chunk, inside the form as stored, are passed
-                // over as the walk passes over them; none after it.
-                std::optional<std::uint64_t> next = at < formEnd ? HeaderWithin(at + 1, ChainGapBytes) : std::nullopt;
+                // over as the walk passes over them.
+                std::optional<std::uint64_t> next = HeaderWithin(at + 1, ChainGapBytes);
                 if (!next) return false;
                 at = *next;
                 source_.ReadAt(at, head);
+                id = IdAt(head.data());
             }
-            FourCC id = IdAt(head.data());
             if (at >= formEnd && (id == FourCC("RIFF") || id == FourCC("RF64") || id == FourCC("BW64"))) return false;
             size = Ds64Size(id, LittleU32(head.data() + 4)).value_or(LittleU32(head.data() + 4));
             if (size > length) return false; // a ds64 size no file of this length holds
@@ -308,7 +318,8 @@ private:
     // The finding on the form's size; the form is named by its ID alone.
     void ReportFormSize(const Chunk& form, SizeKind kind, bool sizeFromDs64, Frame& frame) {
         std::string name = ChunkIdText(form.id);
-        std::uint64_t available = form.size; // every kind with a finding takes the rest of the file
+        // Every kind with a finding takes the rest of the file, but an odd size one short.
+        std::uint64_t available = source_.Length() - ChunkHeaderSize;
         switch (kind) {
         case SizeKind::Wrapped:
             Report(0, Severity::Warning, "riff-size-wrapped",
@@ -440,7 +451,7 @@ private:
         sizeFromDs64 = size64.has_value();
         chunk.storedSize = size64.value_or(size32);
         bool printable = IsPrintableId(chunk.id);
-        if (IsZeroId(chunk.id) || (!printable && chunk.storedSize > left - ChunkHeaderSize)) [[unlikely]] {
+        if (MakesNoChunk(chunk.id, chunk.storedSize, left)) [[unlikely]] {
             Resync(parent, at);
             return false;
         }
@@ -582,16 +593,22 @@ private:
 
     // True when the chunks from `at`, each found from the one before by its size as
     // stored (or ds64's), end exactly at `end` (or one pad byte past it) within a few
-    // headers; or, where `lastMayBeCut`, run past `end` at the end of the file.
+    // headers; or end with a LIST that runs past `end`, or, where `lastMayBeCut`, any
+    // chunk that runs past `end` at the end of the file.
     bool ChainFills(std::uint64_t at, std::uint64_t end, bool lastMayBeCut = false) {
         for (int i = 0; i < LookAheadChunks && at < end && end - at >= ChunkHeaderSize; ++i) {
             std::array<std::uint8_t, ChunkHeaderSize> head{};
             source_.ReadAt(at, head);
+            FourCC id = IdAt(head.data());
             std::uint64_t size32 = LittleU32(head.data() + 4);
-            std::uint64_t size = Ds64Size(IdAt(head.data()), size32).value_or(size32);
+            std::uint64_t size = Ds64Size(id, size32).value_or(size32);
             if (!LooksLikeId(head.data())) return false;
-            // In a parent the file cuts, its last chunk runs past the end of the file.
-            if (size > end - at - ChunkHeaderSize) return lastMayBeCut && end == source_.Length();
+            // In a parent the file cuts, its last chunk runs past the end of the file. A
+            // list too large is cut at the parent's end, where repair sets its size: read
+            // either way, the chunks fill the parent.
+            if (size > end - at - ChunkHeaderSize) {
+                return id == FourCC("LIST") || (lastMayBeCut && end == source_.Length());
+            }
             at += ChunkHeaderSize + size;
             if (at == end) return true;
             at += size % 2;

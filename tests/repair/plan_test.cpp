@@ -349,6 +349,17 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
         // walk takes: the size is misread, not a field to set.
         RawChunk("RF64", 0xFFFFFFFF, WaveBody({Chunk("ds64", Le64(4 + 36 + 24 + 408) + Le64(400) + Le64(100) + Le32(0)),
                                                Fmt, Text("data") + Text("note") + Audio(400)})),
+        // A form's odd size one short, the last bytes read as a chunk only when passed
+        // over as the walk does not: once the bytes after the form are moved out, the
+        // size stands as it did.
+        Text("RIFF") + Le32(21) + Zeros(4) + Text("\"dIS") + Le32(2900) + Bytes{0x00} + Text("INFO") + Le32(1) +
+            Text("\"d\"\"d"),
+        // A DLS list too small for its last chunk (whose size repair leaves in this form),
+        // the form's chunks after it ending with a list too large: the first list is
+        // mended with the last, not in a second repair.
+        Riff("DLS ", {Chunk("colh", Le32(0)),
+                      RawChunk("LIST", 14, Text("INFO") + Chunk("ICMT", Text("ab") + Bytes{1, 2, 3, 4, 5, 6})),
+                      Chunk("vers", Zeros(8)), RawChunk("LIST", 40, Text("INFO") + Chunk("INAM", Text("abcd")))}),
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);

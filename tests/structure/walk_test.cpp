@@ -163,6 +163,28 @@ TEST(StructureWalk, EachFindingCodeIsRaisedWhereTheFileIsWrong) {
     }
 }
 
+TEST(StructureWalk, AFormTooSmallSaysHowFarItsChunksRun) {
+    // An "abcd" of 10 bytes in a form whose size, 21, is one short of it; then 4 bytes.
+    const Bytes oneShort = Text("RIFF") + Le32(21) + Text("WAVE") + Chunk("abcd", Text("0123456789")) + Text("zzzz");
+    const struct {
+        Bytes file;
+        const char* says;
+    } cases[] = {
+        {oneShort, "RIFF claims 21 bytes, but its last chunk runs on into the byte after it"},
+        {Bytes(oneShort.begin(), oneShort.end() - 4),
+         "RIFF claims 21 bytes, but its chunks run on to the end of the file, 22 bytes after the header"},
+        {Text("RIFF") + Le32(4) + Text("WAVE") + Chunk("abcd", Text("0123456789")),
+         "RIFF claims 4 bytes, but its chunks run on to the end of the file, 22 bytes after the header"},
+    };
+    for (const auto& c : cases) {
+        Recorder walk = WalkBytes(c.file);
+        auto tooSmall = std::find_if(walk.findings.begin(), walk.findings.end(),
+                                     [](const structure::Finding& f) { return f.code == "riff-size-too-small"; });
+        ASSERT_NE(tooSmall, walk.findings.end()) << Codes(walk.findings);
+        EXPECT_NE(tooSmall->message.find(c.says), std::string::npos) << tooSmall->message;
+    }
+}
+
 TEST(StructureWalk, SizesAreTakenFromTheFileWhereTheHeaderCannotBeTrusted) {
     struct Case {
         const char* what;
