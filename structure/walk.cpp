@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/layouts/riff.h"
+#include "core/layouts/wave.h"
 #include "core/little_endian.h"
 #include "structure/chunk_size.h"
 #include "structure/field_sink.h"
@@ -388,6 +389,9 @@ private:
         if (list && chunk.type && IsPrintableId(*chunk.type) && kind == SizeKind::Stored && parent.chunk.depth == 0)
             [[unlikely]] {
             CheckListSize(chunk, parent);
+        } else if (chunk.id == FourCC("fmt ") && kind == SizeKind::Stored && parent.chunk.depth == 0 &&
+                   parent.chunk.type == FourCC("WAVE")) [[unlikely]] {
+            CheckFormatSize(chunk, parent);
         }
         std::uint64_t bodyEnd = chunk.offset + ChunkHeaderSize + chunk.size;
         parent.next =
@@ -544,6 +548,26 @@ private:
             }
             at += ChunkHeaderSize + size + size % 2;
         }
+    }
+
+    // A fmt whose size leaves out the extra fields its cbSize gives (a size written for
+    // the 18 bytes of WAVEFORMATEX alone): where the form's chunks read on after those
+    // fields, and not after the size as stored, the fmt takes them.
+    void CheckFormatSize(Chunk& fmt, const Frame& form) {
+        using layouts::wave::WaveFormatExSize;
+        if (fmt.size < WaveFormatExSize) return;
+        std::array<std::uint8_t, 2> extraSize{};
+        source_.ReadAt(fmt.offset + ChunkHeaderSize + WaveFormatExSize - 2, extraSize);
+        std::uint64_t whole = WaveFormatExSize + LittleU16(extraSize.data());
+        if (whole <= fmt.size || ReadsOnAfterBody(fmt.offset, fmt.size, form.end) ||
+            !ReadsOnAfterBody(fmt.offset, whole, form.end)) {
+            return;
+        }
+        Report(fmt.offset, Severity::Error, "fmt-size-too-small",
+               "'fmt ' claims " + ByteCount(fmt.storedSize) + ", but its cbSize gives " +
+                   ByteCount(whole - WaveFormatExSize) + " of extra fields after its " +
+                   GroupedNumber(WaveFormatExSize) + ", and the form's chunks follow them: fmt ends after them");
+        fmt.size = whole;
     }
 
     // True when the chunks from `at`, followed by their sizes, end with one whose body

@@ -126,6 +126,17 @@ void CheckPcmSize(DecodeContext& ctx, const Chunk& chunk, std::optional<std::uin
                    "; PCM's is 16 bytes, or 18 with cbSize 0");
 }
 
+// A compressed format's extra fields, which cbSize counts, past the end of the chunk:
+// libsndfile refuses the format (ffmpeg reads what there is).
+void CheckExtraSize(DecodeContext& ctx, const Chunk& chunk, std::uint16_t extraSize, std::string_view formatName) {
+    if (chunk.storedSize > chunk.size) return; // cut short: chunk-truncated says so
+    if (WaveFormatExSize + extraSize <= chunk.size) return;
+    ctx.Report(chunk, Severity::Error, "fmt-extra-size",
+               "fmt" + (formatName.empty() ? std::string() : " of " + std::string(formatName)) + " holds " +
+                   ByteCount(chunk.size) + ", but cbSize gives " + ByteCount(extraSize) + " of extra fields after its " +
+                   GroupedNumber(WaveFormatExSize) + ": libsndfile refuses the format");
+}
+
 void DecodeExtensible(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields, BodyReader& body,
                       std::uint16_t extraSize, WaveFormat& format) {
     if (extraSize != ExtensibleExtraSize) {
@@ -209,7 +220,11 @@ void DecodeWaveFormat(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields)
     if (body.Has(2)) {
         extraSize = body.U16();
         fields.Unsigned("cbSize", *extraSize);
-        if (tag == FormatExtensible) DecodeExtensible(ctx, chunk, fields, body, *extraSize, format);
+        if (tag == FormatExtensible) {
+            DecodeExtensible(ctx, chunk, fields, body, *extraSize, format);
+        } else if (!format.FramesFromSize()) {
+            CheckExtraSize(ctx, chunk, *extraSize, KnownFormatName(tag));
+        }
         // Both ADPCMs give the frames of a block first in their extra bytes.
         if ((tag == FormatMsAdpcm || tag == FormatImaAdpcm) && *extraSize >= 2 && body.Has(2)) {
             format.samplesPerBlock = body.U16();

@@ -181,6 +181,10 @@ std::vector<Case> Cases() {
          Riff("WAVE", {ImaFmt, Chunk("fact", Le32(1010)), Chunk("data", Audio(512))}),
          Bytes(audio600.begin() + 512, audio600.end()),
          {"size-updated", "fact-frames-mismatch", "data-partial-block", "data-partial-block"}},
+        // A fmt size of 18 that leaves out IMA ADPCM's wSamplesPerBlock, which follows.
+        {"FmtSizeShortOfItsExtraFields",
+         Riff("WAVE", {RawChunk("fmt ", 18, Bytes(ImaFmt.begin() + 8, ImaFmt.end())), Chunk("data", Audio(512))}),
+         Riff("WAVE", {ImaFmt, Chunk("data", Audio(512))}), {}, {"fmt-size-too-small"}},
         // A ds64 after bytes that make no chunk is the form's once they are out: it is
         // used in place, with its sizes set, and no second one is written; so is a JUNK.
         {"Rf64Ds64AfterStrayBytes",

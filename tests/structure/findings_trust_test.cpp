@@ -224,8 +224,22 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
 TEST(FindingsTrust, SmallerFaultsAreFound) {
     Bytes bext3 = Zeros(602);
     bext3[346] = 3; // Version, after 256 + 32 + 32 + 10 + 8 + 8 bytes
+    // Mono IMA ADPCM: WAVEFORMATEX with cbSize 2, then wSamplesPerBlock.
+    const Bytes imaFormat = FormatBody(0x11, 1, 8000, 4055, 256, 4) + Le16(2) + Le16(505);
     const TrustCase cases[] = {
         {"bext version 3", Wave({Chunk("bext", bext3)}), {{"bext-version-unknown", Severity::Warning, 36}}},
+        {"IMA ADPCM's fmt of 18 bytes, its wSamplesPerBlock after it: fmt takes it",
+         Riff("WAVE", {RawChunk("fmt ", 18, imaFormat), Chunk("fact", Le32(1010)), Chunk("data", Zeros(512))}),
+         {{"fmt-size-too-small", Severity::Error, 12}}},
+        {"the same without wSamplesPerBlock: the extra fields are missing",
+         Riff("WAVE", {Chunk("fmt ", Bytes(imaFormat.begin(), imaFormat.end() - 2)), Chunk("fact", Le32(1010)),
+                       Chunk("data", Zeros(512))}),
+         {{"fmt-extra-size", Severity::Error, 12}}},
+        {"a fmt cut by the end of the file in its extra fields: the cut alone",
+         Text("RIFF") + Le32(4 + 28) + Text("WAVE") + RawChunk("fmt ", 20, Bytes(imaFormat.begin(), imaFormat.end() - 2)),
+         {{"riff-size-too-large", Severity::Note, 0},
+          {"wave-no-data", Severity::Error, 0},
+          {"chunk-truncated", Severity::Error, 12}}},
         {"an ID with a space inside", Wave({}, {Chunk("BA D", Zeros(2))}),
          {{"chunk-id-inner-space", Severity::Warning, 244}}},
         {"an ID that starts with a space", Wave({}, {Chunk(" BAD", Zeros(2))}),
