@@ -72,6 +72,8 @@ public:
         if (full_) {
             FindDataBeforeTrailing(form);
             ReadWaveFacts(form);
+        } else {
+            FindDataAsItIs(form);
         }
         EmitForm(form);
         EmitTrailing(form);
@@ -153,6 +155,18 @@ private:
             templateFormat_ = true;
         }
         if (wave_.firstData) wave_.dataSize = LeafSize(*wave_.firstData, true);
+    }
+
+    // Outside WAVE, data keeps its header: ds64's dataSize is the size its 0xFFFFFFFF
+    // stands for, or its 32-bit size, so that OUT reads as IN does.
+    void FindDataAsItIs(const ChunkNode& form) {
+        for (const ChunkNode& node : form.children) {
+            if (node.container || node.chunk.id != FourCC("data")) continue;
+            std::uint64_t old32 = ReadU32(node.chunk.offset + 4);
+            wave_.firstData = &node;
+            wave_.dataSize = old32 == NoSize32 ? node.chunk.size : old32;
+            return;
+        }
     }
 
     // A recorder that writes its header first (the form's size up to an empty data)
@@ -553,7 +567,9 @@ private:
         const Chunk& chunk = node.chunk;
         Copy(chunk.offset, ChunkHeaderSize + chunk.size);
         if (HasPadByte(chunk)) Copy(chunk.offset + ChunkHeaderSize + chunk.size, 1);
-        if (chunk.storedSize != chunk.size) {
+        // data's 0xFFFFFFFF in RF64 stands for ds64's dataSize, which is set to it.
+        bool sizedByDs64 = rf64_ && &node == wave_.firstData && ReadU32(chunk.offset + 4) == NoSize32;
+        if (chunk.storedSize != chunk.size && !sizedByDs64) {
             Noted(chunk.offset, SizeCode(chunk.offset, "size-updated"),
                   ChunkName(chunk) + " size " + GroupedNumber(chunk.storedSize) + " left as it is (the file holds " +
                       ByteCount(chunk.size) + "): in this form only the form and LIST sizes are repaired");

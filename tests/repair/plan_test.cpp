@@ -364,6 +364,9 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
         Riff("DLS ", {Chunk("colh", Le32(0)),
                       RawChunk("LIST", 14, Text("INFO") + Chunk("ICMT", Text("ab") + Bytes{1, 2, 3, 4, 5, 6})),
                       Chunk("vers", Zeros(8)), RawChunk("LIST", 40, Text("INFO") + Chunk("INAM", Text("abcd")))}),
+        // An RF64 form other than WAVE without ds64, its data of size 0xFFFFFFFF kept
+        // as it is: the ds64 repair writes gives data the size it had, not 0.
+        RawChunk("RF64", 1234, Text("ABCD") + RawChunk("data", 0xFFFFFFFF, Text("edLI") + Le32(0) + Text("kgrp") + Text("ed_s"))),
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);
