@@ -117,6 +117,8 @@ make_sox() {
   so -n -r 8000 -c 1 -e ima-adpcm "$d/ima-adpcm.wav" synth 0.3 sine 440 || return 1
   so -n -r 8000 -c 2 -e ms-adpcm "$d/ms-adpcm.wav" synth 0.3 sine 440 || return 1
   so -n -r 8000 -c 1 -e gsm-full-rate "$d/gsm.wav" synth 0.3 sine 440 || return 1
+  # Its fault: GSM 6.10 in an odd number of 65-byte blocks, whose data size takes in the pad byte.
+  so -n -r 8000 -c 1 -e gsm-full-rate "$d/gsm-odd.wav" synth 0.1 sine 440 || return 1
   so -n -r 22050 -c 1 -b 8 -e unsigned-integer "$d/u8.wav" synth 0.3 sine 440 || return 1
   so -n -r 44100 -c 2 -b 16 --comment "A comment" "$d/comment.wav" synth 0.3 sine 440 || return 1
   mkdir -p "$d/streamed"
