@@ -27,6 +27,7 @@ declare -A known_faults=(
   [libsndfile/ima-adpcm.wav]=': warning: fact-frames-mismatch: '
   [gstreamer/u8-odd.wav]=': error: pad-byte-missing: '
   [ffmpeg/streamed/pipe-odd.wav]=': warning: pad-byte-missing: '
+  [ffmpeg/streamed/pipe-ima.wav]=': warning: fact-missing: '
   [sox/gsm-odd.wav]=': warning: data-partial-block: '
 )
 

@@ -99,6 +99,8 @@ make_ffmpeg() {
   ff "${src[@]}" -c:a pcm_f32le -f wav - | cat > "$d/streamed/pipe-f32.wav" || return 1
   # Its fault: an odd-sized data (8-bit mono, an odd number of frames) without its pad byte.
   ff -f lavfi -i "sine=duration=0.1001" -ar 8000 -ac 1 -c:a pcm_u8 -f wav - | cat > "$d/streamed/pipe-odd.wav" || return 1
+  # Its fault: a compressed format without fact, which it writes only where it can seek back.
+  ff "${src[@]}" -c:a adpcm_ima_wav -f wav - | cat > "$d/streamed/pipe-ima.wav" || return 1
 }
 
 make_sox() {
