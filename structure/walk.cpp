@@ -282,10 +282,49 @@ private:
             if (at >= formEnd && (id == FourCC("RIFF") || id == FourCC("RF64") || id == FourCC("BW64"))) return false;
             size = Ds64Size(id, LittleU32(head.data() + 4)).value_or(LittleU32(head.data() + 4));
             if (size > length) return false; // a ds64 size no file of this length holds
+            std::uint64_t listAt = at;
             bodyEnd = at + ChunkHeaderSize + size;
             at = bodyEnd + size % 2;
+            // A list whose size leaves out bytes put in among its chunks: the chain goes
+            // on after its last chunk.
+            if (id == FourCC("LIST") && size >= TypeSize && at < end && !PlausibleHeader(at, length)) {
+                if (std::optional<ChildSpan> child = ChildRunsPast(listAt + ChunkHeaderSize + TypeSize, bodyEnd)) {
+                    size = child->size;
+                    bodyEnd = child->bodyEnd;
+                    at = bodyEnd + size % 2;
+                }
+            }
         }
         return bodyEnd > formEnd && (at == end || (size % 2 == 1 && at == end + 1));
+    }
+
+    // The list's chunk that runs past the list's end, following the chunks from `at` by
+    // their sizes and passing over a few bytes put in before one, as the walk does;
+    // nothing when they fit the list.
+    struct ChildSpan {
+        std::uint64_t size = 0;
+        std::uint64_t bodyEnd = 0;
+    };
+    std::optional<ChildSpan> ChildRunsPast(std::uint64_t at, std::uint64_t listEnd) {
+        std::uint64_t length = source_.Length();
+        for (int i = 0; i < ListScanChunks && at < listEnd && length - at >= ChunkHeaderSize; ++i) {
+            std::array<std::uint8_t, ChunkHeaderSize> head{};
+            source_.ReadAt(at, head);
+            FourCC id = IdAt(head.data());
+            std::uint64_t size32 = LittleU32(head.data() + 4);
+            std::uint64_t size = Ds64Size(id, size32).value_or(size32);
+            if (MakesNoChunk(id, size, length - at)) {
+                std::optional<std::uint64_t> next = HeaderWithin(at + 1, ChainGapBytes);
+                if (!next || *next >= listEnd) return std::nullopt;
+                at = *next;
+                continue;
+            }
+            if (!LooksLikeId(head.data()) || size > length - at - ChunkHeaderSize) return std::nullopt;
+            std::uint64_t bodyEnd = at + ChunkHeaderSize + size;
+            if (bodyEnd > listEnd) return ChildSpan{size, bodyEnd};
+            at = bodyEnd + size % 2;
+        }
+        return std::nullopt;
     }
 
     // The first offset from `from` on, within `count` bytes, where a header that looks
@@ -525,6 +564,14 @@ private:
             FourCC id = IdAt(head.data());
             std::uint64_t size32 = LittleU32(head.data() + 4);
             std::uint64_t size = Ds64Size(id, size32).value_or(size32);
+            if (MakesNoChunk(id, size, form.end - at)) {
+                // A few bytes put in before a chunk are passed over, as the walk passes
+                // over them.
+                std::optional<std::uint64_t> next = HeaderWithin(at + 1, ChainGapBytes);
+                if (!next || *next >= storedEnd) return;
+                at = *next;
+                continue;
+            }
             if (storedEnd - at < ChunkHeaderSize || size > storedEnd - at - ChunkHeaderSize) {
                 bool formCut = form.cutFinding.has_value();
                 if (FormsOwnChunk(*form.chunk.type, id, at) && ChainFills(at, form.end, formCut)) {
