@@ -958,7 +958,10 @@ private:
         if (source_.ReadAt(at, head) < head.size()) return false;
         std::uint64_t size32 = LittleU32(head.data() + 4);
         std::uint64_t size = Ds64Size(IdAt(head.data()), size32).value_or(size32);
-        return LooksLikeId(head.data()) && size <= end - at - ChunkHeaderSize;
+        // Without ds64, an RF64 data's 0xFFFFFFFF takes the rest of the file, as the walk
+        // reads it.
+        bool restOfFile = rf64_ && !ds64_ && size32 == NoSize32 && IdAt(head.data()) == FourCC("data");
+        return LooksLikeId(head.data()) && (restOfFile || size <= end - at - ChunkHeaderSize);
     }
 
     // Bytes after the form: an ID3 tag, chunks the form's size leaves out, or other bytes.

@@ -381,6 +381,10 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
         // An RF64 form other than WAVE without ds64, its data of size 0xFFFFFFFF kept
         // as it is: the ds64 repair writes gives data the size it had, not 0.
         RawChunk("RF64", 1234, Text("ABCD") + RawChunk("data", 0xFFFFFFFF, Text("edLI") + Le32(0) + Text("kgrp") + Text("ed_s"))),
+        // An RF64 form without ds64: data's 0xFFFFFFFF after a chunk whose pad byte is not
+        // zero reads as a header there, as it will once repair has written ds64.
+        Text("RF64") + Le32(0x006C77FF) + Bytes{0} + Text("wvp") + Bytes{0} + Text("S0") + Bytes{0x9A} + Le32(1) +
+            Bytes{0xFF} + Text("data") + Le32(0xFFFFFFFF) + Text("sLSTDdss"),
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);
