@@ -264,23 +264,14 @@ private:
         std::uint64_t bodyEnd = at; // of the last chunk, without its pad byte
         for (int i = 0; i < FormChainChunks && at < end; ++i) {
             if (end - at < ChunkHeaderSize) return false;
-            std::array<std::uint8_t, ChunkHeaderSize> head{};
-            source_.ReadAt(at, head);
-            FourCC id = IdAt(head.data());
-            std::uint64_t size32 = LittleU32(head.data() + 4);
-            // Past the form's end, only what looks like a chunk is taken for one.
-            if (at >= formEnd && !LooksLikeId(head.data())) return false;
-            if (MakesNoChunk(id, Ds64Size(id, size32).value_or(size32), length - at)) {
-                // A few bytes put in before a chunk, inside the form as stored, are passed
-                // over as the walk passes over them.
-                std::optional<std::uint64_t> next = HeaderWithin(at + 1, ChainGapBytes);
-                if (!next) return false;
-                at = *next;
-                source_.ReadAt(at, head);
-                id = IdAt(head.data());
-            }
+            // Bytes put in before a chunk are passed over inside the form as stored; past
+            // its end, only what looks like a chunk is taken for one.
+            std::optional<ChainHeader> header = ChainHeaderAt(at, at < formEnd ? length : at);
+            if (!header || (at >= formEnd && !header->looksLikeId)) return false;
+            at = header->at;
+            FourCC id = header->id;
             if (at >= formEnd && (id == FourCC("RIFF") || id == FourCC("RF64") || id == FourCC("BW64"))) return false;
-            size = Ds64Size(id, LittleU32(head.data() + 4)).value_or(LittleU32(head.data() + 4));
+            size = header->size;
             if (size > length) return false; // a ds64 size no file of this length holds
             std::uint64_t listAt = at;
             bodyEnd = at + ChunkHeaderSize + size;
@@ -308,23 +299,41 @@ private:
     std::optional<ChildSpan> ChildRunsPast(std::uint64_t at, std::uint64_t listEnd) {
         std::uint64_t length = source_.Length();
         for (int i = 0; i < ListScanChunks && at < listEnd && length - at >= ChunkHeaderSize; ++i) {
-            std::array<std::uint8_t, ChunkHeaderSize> head{};
-            source_.ReadAt(at, head);
-            FourCC id = IdAt(head.data());
-            std::uint64_t size32 = LittleU32(head.data() + 4);
-            std::uint64_t size = Ds64Size(id, size32).value_or(size32);
-            if (MakesNoChunk(id, size, length - at)) {
-                std::optional<std::uint64_t> next = HeaderWithin(at + 1, ChainGapBytes);
-                if (!next || *next >= listEnd) return std::nullopt;
-                at = *next;
-                continue;
+            std::optional<ChainHeader> header = ChainHeaderAt(at, listEnd);
+            if (!header || !header->looksLikeId || header->size > length - header->at - ChunkHeaderSize) {
+                return std::nullopt;
             }
-            if (!LooksLikeId(head.data()) || size > length - at - ChunkHeaderSize) return std::nullopt;
-            std::uint64_t bodyEnd = at + ChunkHeaderSize + size;
-            if (bodyEnd > listEnd) return ChildSpan{size, bodyEnd};
-            at = bodyEnd + size % 2;
+            std::uint64_t bodyEnd = header->at + ChunkHeaderSize + header->size;
+            if (bodyEnd > listEnd) return ChildSpan{header->size, bodyEnd};
+            at = bodyEnd + header->size % 2;
         }
         return std::nullopt;
+    }
+
+    // A header as a chain of chunks reads it: its size ds64's where ds64 gives it.
+    struct ChainHeader {
+        std::uint64_t at = 0;
+        FourCC id;
+        std::uint64_t size = 0;
+        bool looksLikeId = false;
+    };
+    ChainHeader HeaderAt(std::uint64_t at) {
+        std::array<std::uint8_t, ChunkHeaderSize> head{};
+        source_.ReadAt(at, head);
+        FourCC id = IdAt(head.data());
+        std::uint64_t size32 = LittleU32(head.data() + 4);
+        return {at, id, Ds64Size(id, size32).value_or(size32), LooksLikeId(head.data())};
+    }
+
+    // The header at `at`; where its bytes make no chunk, a few bytes put in before one,
+    // the first plausible header within a few bytes after them and before `limit`, as
+    // the walk's resync finds it; nothing without one.
+    std::optional<ChainHeader> ChainHeaderAt(std::uint64_t at, std::uint64_t limit) {
+        ChainHeader header = HeaderAt(at);
+        if (!MakesNoChunk(header.id, header.size, source_.Length() - at)) return header;
+        std::optional<std::uint64_t> next = HeaderWithin(at + 1, ChainGapBytes);
+        if (!next || *next >= limit) return std::nullopt;
+        return HeaderAt(*next);
     }
 
     // The first offset from `from` on, within `count` bytes, where a header that looks
@@ -559,19 +568,11 @@ private:
         if (storedEnd >= form.end || PlausibleHeader(storedEnd, form.end)) return;
         std::uint64_t at = bodyStart + TypeSize;
         for (int i = 0; i < ListScanChunks && at < storedEnd && form.end - at >= ChunkHeaderSize; ++i) {
-            std::array<std::uint8_t, ChunkHeaderSize> head{};
-            source_.ReadAt(at, head);
-            FourCC id = IdAt(head.data());
-            std::uint64_t size32 = LittleU32(head.data() + 4);
-            std::uint64_t size = Ds64Size(id, size32).value_or(size32);
-            if (MakesNoChunk(id, size, form.end - at)) {
-                // A few bytes put in before a chunk are passed over, as the walk passes
-                // over them.
-                std::optional<std::uint64_t> next = HeaderWithin(at + 1, ChainGapBytes);
-                if (!next || *next >= storedEnd) return;
-                at = *next;
-                continue;
-            }
+            std::optional<ChainHeader> header = ChainHeaderAt(at, storedEnd);
+            if (!header || form.end - header->at < ChunkHeaderSize) return;
+            at = header->at;
+            FourCC id = header->id;
+            std::uint64_t size = header->size;
             if (storedEnd - at < ChunkHeaderSize || size > storedEnd - at - ChunkHeaderSize) {
                 bool formCut = form.cutFinding.has_value();
                 if (FormsOwnChunk(*form.chunk.type, id, at) && ChainFills(at, form.end, formCut)) {
