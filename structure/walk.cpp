@@ -77,11 +77,6 @@ bool LooksLikeId(const std::uint8_t* p) {
 
 bool IsZeroId(FourCC id) { return id.Key() == 0; }
 
-// Header bytes the walk passes over rather than read as a chunk: a zero ID, or one not
-// printable whose size runs past the `room` left from the header's start.
-bool MakesNoChunk(FourCC id, std::uint64_t size, std::uint64_t room) {
-    return IsZeroId(id) || (!IsPrintableId(id) && size > room - ChunkHeaderSize);
-}
 
 // "LIST 'INFO'" or "'fmt '": how messages name a chunk.
 std::string ChunkName(const Chunk& chunk) {
@@ -276,9 +271,9 @@ private:
             std::uint64_t listAt = at;
             bodyEnd = at + ChunkHeaderSize + size;
             at = bodyEnd + size % 2;
-            // A list whose size leaves out bytes put in among its chunks: the chain goes
-            // on after its last chunk.
-            if (id == FourCC("LIST") && size >= TypeSize && at < end && !PlausibleHeader(at, length)) {
+            // A list whose size leaves out bytes put in among its chunks: where the chain
+            // cannot go on after the list, it goes on after the list's last chunk.
+            if (id == FourCC("LIST") && size >= TypeSize && at < end && !ChainGoesOnAt(at)) {
                 if (std::optional<ChildSpan> child = ChildRunsPast(listAt + ChunkHeaderSize + TypeSize, bodyEnd)) {
                     size = child->size;
                     bodyEnd = child->bodyEnd;
@@ -325,12 +320,35 @@ private:
         return {at, id, Ds64Size(id, size32).value_or(size32), LooksLikeId(head.data())};
     }
 
+    // True when a chunk whose size fits the file starts at `at`, or after a few bytes
+    // put in before it.
+    bool ChainGoesOnAt(std::uint64_t at) {
+        std::uint64_t length = source_.Length();
+        if (length - at < ChunkHeaderSize) return false;
+        std::optional<ChainHeader> header = ChainHeaderAt(at, length);
+        return header && header->looksLikeId && header->size <= length - header->at - ChunkHeaderSize;
+    }
+
+    // Header bytes the walk passes over rather than read as a chunk: a zero ID, or one
+    // not printable whose size runs past `end`, or after which no chunk follows where one
+    // does a few bytes on (bytes put in before that chunk).
+    bool MakesNoChunk(std::uint64_t at, FourCC id, std::uint64_t size, std::uint64_t end) {
+        if (IsZeroId(id)) return true;
+        if (IsPrintableId(id)) return false;
+        if (size > end - at - ChunkHeaderSize) return true;
+        if (ReadsOnAfterBody(at, size, end)) return false;
+        std::optional<std::uint64_t> next = HeaderWithin(at + 1, ChainGapBytes);
+        if (!next || *next >= end) return false;
+        ChainHeader header = HeaderAt(*next);
+        return ReadsOnAfterBody(*next, header.size, end);
+    }
+
     // The header at `at`; where its bytes make no chunk, a few bytes put in before one,
     // the first plausible header within a few bytes after them and before `limit`, as
     // the walk's resync finds it; nothing without one.
     std::optional<ChainHeader> ChainHeaderAt(std::uint64_t at, std::uint64_t limit) {
         ChainHeader header = HeaderAt(at);
-        if (!MakesNoChunk(header.id, header.size, source_.Length() - at)) return header;
+        if (!MakesNoChunk(at, header.id, header.size, source_.Length())) return header;
         std::optional<std::uint64_t> next = HeaderWithin(at + 1, ChainGapBytes);
         if (!next || *next >= limit) return std::nullopt;
         return HeaderAt(*next);
@@ -503,7 +521,7 @@ private:
         sizeFromDs64 = size64.has_value();
         chunk.storedSize = size64.value_or(size32);
         bool printable = IsPrintableId(chunk.id);
-        if (MakesNoChunk(chunk.id, chunk.storedSize, left)) [[unlikely]] {
+        if (!printable && MakesNoChunk(at, chunk.id, chunk.storedSize, parent.end)) [[unlikely]] {
             Resync(parent, at);
             return false;
         }
@@ -607,14 +625,16 @@ private:
         std::array<std::uint8_t, 2> extraSize{};
         source_.ReadAt(fmt.offset + ChunkHeaderSize + WaveFormatExSize - 2, extraSize);
         std::uint64_t whole = WaveFormatExSize + LittleU16(extraSize.data());
-        if (whole <= fmt.size || ReadsOnAfterBody(fmt.offset, fmt.size, form.end) ||
-            !ReadsOnAfterBody(fmt.offset, whole, form.end)) {
-            return;
-        }
+        if (whole <= fmt.size || !ReadsOnAfterBody(fmt.offset, whole, form.end)) return;
+        // An odd size one short takes the last extra byte for its pad byte.
+        bool oneShort = fmt.size % 2 == 1 && whole == fmt.size + 1;
+        if (!oneShort && ReadsOnAfterBody(fmt.offset, fmt.size, form.end)) return;
         Report(fmt.offset, Severity::Error, "fmt-size-too-small",
                "'fmt ' claims " + ByteCount(fmt.storedSize) + ", but its cbSize gives " +
                    ByteCount(whole - WaveFormatExSize) + " of extra fields after its " +
-                   GroupedNumber(WaveFormatExSize) + ", and the form's chunks follow them: fmt ends after them");
+                   GroupedNumber(WaveFormatExSize) +
+                   (oneShort ? ", the last in what would be its pad byte: fmt ends after it"
+                             : ", and the form's chunks follow them: fmt ends after them"));
         fmt.size = whole;
     }
 

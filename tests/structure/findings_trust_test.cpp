@@ -131,6 +131,9 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
     const Bytes soundFont = Riff("sfbk", {List("INFO", {Chunk("ifil", Le16(2) + Le16(1))}),
                                           List("sdta", {Chunk("smpl", Zeros(100))}),
                                           List("pdta", {Chunk("phdr", Text("EOP") + Zeros(35))})});
+    // "abcd" at 36, of 65,536 bytes: behind two zero bytes, its ID and size read as
+    // "\0\0ab" of 25,699 bytes ("cd\0\0").
+    const Bytes padded = Riff("WAVE", {Pcm, Chunk("abcd", Zeros(65536)), Chunk("data", Zeros(400))});
     // LIST 'INFO' at 36, INAM at 48, ICMT at 62, data at 84.
     const Bytes titled = Riff("WAVE", {Pcm, List("INFO", {Chunk("INAM", Text("Title")), Chunk("ICMT", Text("A comment here"))}),
                                        Chunk("data", Zeros(400))});
@@ -146,6 +149,9 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
         {"bytes put in before data, the form's size left: the form is too small, data found after them",
          Bytes(whole.begin(), whole.begin() + 654) + Zeros(4) + Bytes(whole.begin() + 654, whole.end()),
          {{"riff-size-too-small", Severity::Error, 0}, {"resynchronised", Severity::Error, 658}}},
+        {"two zero bytes put in before a chunk of 64 KiB, whose ID and size then read as a size that fits",
+         Bytes(padded.begin(), padded.begin() + 36) + Zeros(2) + Bytes(padded.begin() + 36, padded.end()),
+         {{"riff-size-too-small", Severity::Error, 0}, {"resynchronised", Severity::Error, 38}}},
         {"bytes put in before a list's last text, the sizes left: the form and the list are too small",
          Bytes(titled.begin(), titled.begin() + 62) + Zeros(4) + Bytes(titled.begin() + 62, titled.end()),
          {{"riff-size-too-small", Severity::Error, 0},
@@ -244,6 +250,9 @@ TEST(FindingsTrust, SmallerFaultsAreFound) {
         {"bext version 3", Wave({Chunk("bext", bext3)}), {{"bext-version-unknown", Severity::Warning, 36}}},
         {"IMA ADPCM's fmt of 18 bytes, its wSamplesPerBlock after it: fmt takes it",
          Riff("WAVE", {RawChunk("fmt ", 18, imaFormat), Chunk("fact", Le32(1010)), Chunk("data", Zeros(512))}),
+         {{"fmt-size-too-small", Severity::Error, 12}}},
+        {"the same of 19 bytes: the last extra byte is no pad byte",
+         Riff("WAVE", {RawChunk("fmt ", 19, imaFormat), Chunk("fact", Le32(1010)), Chunk("data", Zeros(512))}),
          {{"fmt-size-too-small", Severity::Error, 12}}},
         {"the same without wSamplesPerBlock: the extra fields are missing",
          Riff("WAVE", {Chunk("fmt ", Bytes(imaFormat.begin(), imaFormat.end() - 2)), Chunk("fact", Le32(1010)),
