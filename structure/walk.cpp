@@ -329,27 +329,42 @@ private:
         return header && header->looksLikeId && header->size <= length - header->at - ChunkHeaderSize;
     }
 
-    // Header bytes the walk passes over rather than read as a chunk: a zero ID, or one
-    // not printable whose size runs past `end`, or after which no chunk follows where one
-    // does a few bytes on (bytes put in before that chunk).
-    bool MakesNoChunk(std::uint64_t at, FourCC id, std::uint64_t size, std::uint64_t end) {
-        if (IsZeroId(id)) return true;
-        if (IsPrintableId(id)) return false;
-        if (size > end - at - ChunkHeaderSize) return true;
-        if (ReadsOnAfterBody(at, size, end)) return false;
-        std::optional<std::uint64_t> next = HeaderWithin(at + 1, ChainGapBytes);
-        if (!next || *next >= end) return false;
-        ChainHeader header = HeaderAt(*next);
-        return ReadsOnAfterBody(*next, header.size, end);
+    // Header bytes that make no chunk: a zero ID, or one not printable whose size runs
+    // past `end`. The walk goes on at the next plausible header.
+    static bool MakesNoChunk(FourCC id, std::uint64_t size, std::uint64_t room) {
+        return IsZeroId(id) || (!IsPrintableId(id) && size > room - ChunkHeaderSize);
     }
 
-    // The header at `at`; where its bytes make no chunk, a few bytes put in before one,
-    // the first plausible header within a few bytes after them and before `limit`, as
-    // the walk's resync finds it; nothing without one.
+    // Where a chunk starts after bytes put in before it, that the walk passes over: an ID
+    // not printable whose size fits but leads to no chunk, or a printable one whose size
+    // runs past `end` and that is partly the ID of a chunk less than an ID on. Only where
+    // the chunks from that chunk on follow to `end`.
+    std::optional<std::uint64_t> ChunkAfterPutIn(std::uint64_t at, FourCC id, std::uint64_t size, std::uint64_t end) {
+        bool fits = size <= end - at - ChunkHeaderSize;
+        bool printable = IsPrintableId(id);
+        // A printable ID that fits is a chunk; one not printable that does not fit makes
+        // no chunk whatever follows.
+        if (printable == fits) return std::nullopt;
+        if (!printable && ReadsOnAfterBody(at, size, end)) return std::nullopt;
+        std::uint64_t count = printable ? TypeSize - 1 : ChainGapBytes;
+        for (std::uint64_t next = at + 1; next < at + count + 1 && next < end; ++next) {
+            if (PlausibleHeader(next, source_.Length()) && ReadsOnAfterBody(next, HeaderAt(next).size, end)) return next;
+        }
+        return std::nullopt;
+    }
+
+    // The header at `at`, or, where its bytes make no chunk, the one the walk goes on at
+    // after them, before `limit`; nothing without one.
     std::optional<ChainHeader> ChainHeaderAt(std::uint64_t at, std::uint64_t limit) {
+        std::uint64_t length = source_.Length();
         ChainHeader header = HeaderAt(at);
-        if (!MakesNoChunk(at, header.id, header.size, source_.Length())) return header;
-        std::optional<std::uint64_t> next = HeaderWithin(at + 1, ChainGapBytes);
+        std::optional<std::uint64_t> next;
+        if (MakesNoChunk(header.id, header.size, length - at)) {
+            next = HeaderWithin(at + 1, ChainGapBytes);
+        } else {
+            next = ChunkAfterPutIn(at, header.id, header.size, length);
+            if (!next) return header;
+        }
         if (!next || *next >= limit) return std::nullopt;
         return HeaderAt(*next);
     }
@@ -521,9 +536,15 @@ private:
         sizeFromDs64 = size64.has_value();
         chunk.storedSize = size64.value_or(size32);
         bool printable = IsPrintableId(chunk.id);
-        if (!printable && MakesNoChunk(at, chunk.id, chunk.storedSize, parent.end)) [[unlikely]] {
-            Resync(parent, at);
-            return false;
+        if (!printable || chunk.storedSize > left - ChunkHeaderSize) [[unlikely]] {
+            if (MakesNoChunk(chunk.id, chunk.storedSize, left)) {
+                Resync(parent, at);
+                return false;
+            }
+            if (std::optional<std::uint64_t> next = ChunkAfterPutIn(at, chunk.id, chunk.storedSize, parent.end)) {
+                GoOnAt(parent, at, *next);
+                return false;
+            }
         }
         if (!printable) [[unlikely]] {
             Report(at, Severity::Warning, "chunk-id-not-printable",
@@ -931,18 +952,21 @@ private:
     // The bytes at `at` make no chunk: go on at the next header that does, or give up
     // on the rest of the container.
     void Resync(Frame& frame, std::uint64_t at) {
-        std::optional<std::uint64_t> found = ScanForHeader(at + 1, frame.end);
-        if (found) {
-            Report(*found, Severity::Error, "resynchronised",
-                   "the walk skipped " + ByteCount(*found - at) + " that make no chunk, from offset " +
-                       GroupedNumber(at) + ", and went on at this chunk");
-            frame.next = *found;
+        if (std::optional<std::uint64_t> found = ScanForHeader(at + 1, frame.end)) {
+            GoOnAt(frame, at, *found);
             return;
         }
         Report(at, Severity::Warning, "container-bytes-spare",
                ChunkName(frame.chunk) + " ends with " + ByteCount(frame.end - at) +
                    " that make no chunk");
         frame.next = frame.end;
+    }
+
+    void GoOnAt(Frame& frame, std::uint64_t at, std::uint64_t found) {
+        Report(found, Severity::Error, "resynchronised",
+               "the walk skipped " + ByteCount(found - at) + " that make no chunk, from offset " + GroupedNumber(at) +
+                   ", and went on at this chunk");
+        frame.next = found;
     }
 
     // The next plausible header after `from` and before `end`, within the scan window.
