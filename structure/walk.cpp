@@ -536,15 +536,8 @@ private:
         sizeFromDs64 = size64.has_value();
         chunk.storedSize = size64.value_or(size32);
         bool printable = IsPrintableId(chunk.id);
-        if (!printable || chunk.storedSize > left - ChunkHeaderSize) [[unlikely]] {
-            if (MakesNoChunk(chunk.id, chunk.storedSize, left)) {
-                Resync(parent, at);
-                return false;
-            }
-            if (std::optional<std::uint64_t> next = ChunkAfterPutIn(at, chunk.id, chunk.storedSize, parent.end)) {
-                GoOnAt(parent, at, *next);
-                return false;
-            }
+        if ((!printable || chunk.storedSize > left - ChunkHeaderSize) && PassesOver(parent, chunk)) [[unlikely]] {
+            return false;
         }
         if (!printable) [[unlikely]] {
             Report(at, Severity::Warning, "chunk-id-not-printable",
@@ -560,6 +553,19 @@ private:
             sizeFromDs64 = ResolveDataSizeConflict(chunk, size32, parent.end);
         }
         return true;
+    }
+
+    // True when the walk passes over the bytes read as `chunk`'s header, and goes on
+    // after them. This and the other checks of rare chunks are cold: inlined, they cost
+    // the chunk loop instructions on every chunk.
+    [[gnu::cold]] bool PassesOver(Frame& parent, const Chunk& chunk) {
+        if (MakesNoChunk(chunk.id, chunk.storedSize, parent.end - chunk.offset)) {
+            Resync(parent, chunk.offset);
+            return true;
+        }
+        std::optional<std::uint64_t> next = ChunkAfterPutIn(chunk.offset, chunk.id, chunk.storedSize, parent.end);
+        if (next) GoOnAt(parent, chunk.offset, *next);
+        return next.has_value();
     }
 
     // RF64 data whose 32-bit size is neither 0xFFFFFFFF nor ds64's: readers (ffmpeg,
@@ -591,7 +597,7 @@ private:
     // (the list was too large: it ends where that chunk starts), or the list's last
     // chunk, after which the form's chunks read on to its end (too small: it ends after
     // it). A few reads for each list of the form; more only where its end is wrong.
-    void CheckListSize(Chunk& list, const Frame& form) {
+    [[gnu::cold]] void CheckListSize(Chunk& list, const Frame& form) {
         std::uint64_t bodyStart = list.offset + ChunkHeaderSize;
         std::uint64_t storedEnd = bodyStart + list.size + list.size % 2;
         if (list.size % 2 == 1 && list.size >= TypeSize && storedEnd <= form.end &&
@@ -640,7 +646,7 @@ private:
     // A fmt whose size leaves out the extra fields its cbSize gives (a size written for
     // the 18 bytes of WAVEFORMATEX alone): where the form's chunks read on after those
     // fields, and not after the size as stored, the fmt takes them.
-    void CheckFormatSize(Chunk& fmt, const Frame& form) {
+    [[gnu::cold]] void CheckFormatSize(Chunk& fmt, const Frame& form) {
         using layouts::wave::WaveFormatExSize;
         if (fmt.size < WaveFormatExSize) return;
         std::array<std::uint8_t, 2> extraSize{};
