@@ -108,6 +108,8 @@ struct Frame {
     // The container lacks its pad byte and a chunk starts right after it (or after an
     // outer container it ends with): a reader that skips the pad byte misreads that chunk.
     bool unpaddedBeforeChunk = false;
+    // The form as its size gives it ends before the file, as bytes put in leave it.
+    bool endsBeforeFile = false;
 };
 
 // A chunk as its header gives it, before its size is checked.
@@ -128,6 +130,7 @@ public:
         Frame frame;
         SizeKind kind = ResolveFormSize(form, header->sizeFromDs64, frame);
         frame.sizeFromFile = kind != SizeKind::Stored;
+        frame.endsBeforeFile = ChunkHeaderSize + form.storedSize + form.storedSize % 2 < source_.Length();
         // The form ends where its header says (or would, were the file whole): chunks
         // after it are then ones its size leaves out.
         bool sizeFromHeader =
@@ -261,7 +264,7 @@ private:
             if (end - at < ChunkHeaderSize) return false;
             // Bytes put in before a chunk are passed over inside the form as stored; past
             // its end, only what looks like a chunk is taken for one.
-            std::optional<ChainHeader> header = ChainHeaderAt(at, at < formEnd ? length : at);
+            std::optional<ChainHeader> header = ChainHeaderAt(at, at < formEnd ? length : at, true);
             if (!header || (at >= formEnd && !header->looksLikeId)) return false;
             at = header->at;
             FourCC id = header->id;
@@ -294,7 +297,7 @@ private:
     std::optional<ChildSpan> ChildRunsPast(std::uint64_t at, std::uint64_t listEnd) {
         std::uint64_t length = source_.Length();
         for (int i = 0; i < ListScanChunks && at < listEnd && length - at >= ChunkHeaderSize; ++i) {
-            std::optional<ChainHeader> header = ChainHeaderAt(at, listEnd);
+            std::optional<ChainHeader> header = ChainHeaderAt(at, listEnd, false);
             if (!header || !header->looksLikeId || header->size > length - header->at - ChunkHeaderSize) {
                 return std::nullopt;
             }
@@ -325,7 +328,7 @@ private:
     bool ChainGoesOnAt(std::uint64_t at) {
         std::uint64_t length = source_.Length();
         if (length - at < ChunkHeaderSize) return false;
-        std::optional<ChainHeader> header = ChainHeaderAt(at, length);
+        std::optional<ChainHeader> header = ChainHeaderAt(at, length, true);
         return header && header->looksLikeId && header->size <= length - header->at - ChunkHeaderSize;
     }
 
@@ -336,16 +339,21 @@ private:
     }
 
     // Where a chunk starts after bytes put in before it, that the walk passes over: an ID
-    // not printable whose size fits but leads to no chunk, or a printable one whose size
-    // runs past `end` and that is partly the ID of a chunk less than an ID on. Only where
-    // the chunks from that chunk on follow to `end`.
-    std::optional<std::uint64_t> ChunkAfterPutIn(std::uint64_t at, FourCC id, std::uint64_t size, std::uint64_t end) {
+    // not printable whose size fits but leads to no chunk, or a printable one that is
+    // partly the ID of a chunk less than an ID on, whose size runs past `end` or, where
+    // `fittingToo` (a form that ends before the file, as bytes put in leave it), leads to
+    // no chunk. Only where the chunks from that chunk on follow to `end`.
+    std::optional<std::uint64_t> ChunkAfterPutIn(std::uint64_t at, FourCC id, std::uint64_t size, std::uint64_t end,
+                                                 bool fittingToo) {
         bool fits = size <= end - at - ChunkHeaderSize;
         bool printable = IsPrintableId(id);
-        // A printable ID that fits is a chunk; one not printable that does not fit makes
-        // no chunk whatever follows.
-        if (printable == fits) return std::nullopt;
-        if (!printable && ReadsOnAfterBody(at, size, end)) return std::nullopt;
+        if (!printable && !fits) return std::nullopt; // no chunk whatever follows
+        if (fits) {
+            if (printable && !fittingToo) return std::nullopt;
+            std::uint64_t after = at + ChunkHeaderSize + size + size % 2;
+            bool readsOn = printable ? after >= end || PlausibleHeader(after, end) : ReadsOnAfterBody(at, size, end);
+            if (readsOn) return std::nullopt;
+        }
         std::uint64_t count = printable ? TypeSize - 1 : ChainGapBytes;
         for (std::uint64_t next = at + 1; next < at + count + 1 && next < end; ++next) {
             if (PlausibleHeader(next, source_.Length()) && ReadsOnAfterBody(next, HeaderAt(next).size, end)) return next;
@@ -354,15 +362,15 @@ private:
     }
 
     // The header at `at`, or, where its bytes make no chunk, the one the walk goes on at
-    // after them, before `limit`; nothing without one.
-    std::optional<ChainHeader> ChainHeaderAt(std::uint64_t at, std::uint64_t limit) {
+    // after them, before `limit`; nothing without one. `fittingToo` as ChunkAfterPutIn's.
+    std::optional<ChainHeader> ChainHeaderAt(std::uint64_t at, std::uint64_t limit, bool fittingToo) {
         std::uint64_t length = source_.Length();
         ChainHeader header = HeaderAt(at);
         std::optional<std::uint64_t> next;
         if (MakesNoChunk(header.id, header.size, length - at)) {
             next = HeaderWithin(at + 1, ChainGapBytes);
         } else {
-            next = ChunkAfterPutIn(at, header.id, header.size, length);
+            next = ChunkAfterPutIn(at, header.id, header.size, length, fittingToo);
             if (!next) return header;
         }
         if (!next || *next >= limit) return std::nullopt;
@@ -536,7 +544,8 @@ private:
         sizeFromDs64 = size64.has_value();
         chunk.storedSize = size64.value_or(size32);
         bool printable = IsPrintableId(chunk.id);
-        if ((!printable || chunk.storedSize > left - ChunkHeaderSize) && PassesOver(parent, chunk)) [[unlikely]] {
+        bool suspect = parent.endsBeforeFile || !printable || chunk.storedSize > left - ChunkHeaderSize;
+        if (suspect && PassesOver(parent, chunk)) [[unlikely]] {
             return false;
         }
         if (!printable) [[unlikely]] {
@@ -563,7 +572,8 @@ private:
             Resync(parent, chunk.offset);
             return true;
         }
-        std::optional<std::uint64_t> next = ChunkAfterPutIn(chunk.offset, chunk.id, chunk.storedSize, parent.end);
+        std::optional<std::uint64_t> next =
+            ChunkAfterPutIn(chunk.offset, chunk.id, chunk.storedSize, parent.end, parent.endsBeforeFile);
         if (next) GoOnAt(parent, chunk.offset, *next);
         return next.has_value();
     }
@@ -613,7 +623,7 @@ private:
         if (storedEnd >= form.end || PlausibleHeader(storedEnd, form.end)) return;
         std::uint64_t at = bodyStart + TypeSize;
         for (int i = 0; i < ListScanChunks && at < storedEnd && form.end - at >= ChunkHeaderSize; ++i) {
-            std::optional<ChainHeader> header = ChainHeaderAt(at, storedEnd);
+            std::optional<ChainHeader> header = ChainHeaderAt(at, storedEnd, false);
             if (!header || form.end - header->at < ChunkHeaderSize) return;
             at = header->at;
             FourCC id = header->id;
