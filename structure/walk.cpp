@@ -264,7 +264,7 @@ private:
             if (end - at < ChunkHeaderSize) return false;
             // Bytes put in before a chunk are passed over inside the form as stored; past
             // its end, only what looks like a chunk is taken for one.
-            std::optional<ChainHeader> header = ChainHeaderAt(at, at < formEnd ? length : at, true);
+            std::optional<ChainHeader> header = ChainHeaderAt(at, end, at < formEnd ? end : at, true);
             if (!header || (at >= formEnd && !header->looksLikeId)) return false;
             at = header->at;
             FourCC id = header->id;
@@ -297,7 +297,7 @@ private:
     std::optional<ChildSpan> ChildRunsPast(std::uint64_t at, std::uint64_t listEnd) {
         std::uint64_t length = source_.Length();
         for (int i = 0; i < ListScanChunks && at < listEnd && length - at >= ChunkHeaderSize; ++i) {
-            std::optional<ChainHeader> header = ChainHeaderAt(at, listEnd, false);
+            std::optional<ChainHeader> header = ChainHeaderAt(at, length, listEnd, false);
             if (!header || !header->looksLikeId || header->size > length - header->at - ChunkHeaderSize) {
                 return std::nullopt;
             }
@@ -328,7 +328,7 @@ private:
     bool ChainGoesOnAt(std::uint64_t at) {
         std::uint64_t length = source_.Length();
         if (length - at < ChunkHeaderSize) return false;
-        std::optional<ChainHeader> header = ChainHeaderAt(at, length, true);
+        std::optional<ChainHeader> header = ChainHeaderAt(at, length, length, true);
         return header && header->looksLikeId && header->size <= length - header->at - ChunkHeaderSize;
     }
 
@@ -356,21 +356,22 @@ private:
         }
         std::uint64_t count = printable ? TypeSize - 1 : ChainGapBytes;
         for (std::uint64_t next = at + 1; next < at + count + 1 && next < end; ++next) {
-            if (PlausibleHeader(next, source_.Length()) && ReadsOnAfterBody(next, HeaderAt(next).size, end)) return next;
+            if (PlausibleHeader(next, end) && ReadsOnAfterBody(next, HeaderAt(next).size, end)) return next;
         }
         return std::nullopt;
     }
 
-    // The header at `at`, or, where its bytes make no chunk, the one the walk goes on at
-    // after them, before `limit`; nothing without one. `fittingToo` as ChunkAfterPutIn's.
-    std::optional<ChainHeader> ChainHeaderAt(std::uint64_t at, std::uint64_t limit, bool fittingToo) {
-        std::uint64_t length = source_.Length();
+    // The header at `at` of a chain of chunks that ends at `end`, or, where its bytes
+    // make no chunk, the one the walk goes on at after them, before `limit`; nothing
+    // without one. `fittingToo` as ChunkAfterPutIn's.
+    std::optional<ChainHeader> ChainHeaderAt(std::uint64_t at, std::uint64_t end, std::uint64_t limit,
+                                             bool fittingToo) {
         ChainHeader header = HeaderAt(at);
         std::optional<std::uint64_t> next;
-        if (MakesNoChunk(header.id, header.size, length - at)) {
+        if (MakesNoChunk(header.id, header.size, end - at)) {
             next = HeaderWithin(at + 1, ChainGapBytes);
         } else {
-            next = ChunkAfterPutIn(at, header.id, header.size, length, fittingToo);
+            next = ChunkAfterPutIn(at, header.id, header.size, end, fittingToo);
             if (!next) return header;
         }
         if (!next || *next >= limit) return std::nullopt;
@@ -623,7 +624,7 @@ private:
         if (storedEnd >= form.end || PlausibleHeader(storedEnd, form.end)) return;
         std::uint64_t at = bodyStart + TypeSize;
         for (int i = 0; i < ListScanChunks && at < storedEnd && form.end - at >= ChunkHeaderSize; ++i) {
-            std::optional<ChainHeader> header = ChainHeaderAt(at, storedEnd, false);
+            std::optional<ChainHeader> header = ChainHeaderAt(at, form.end, storedEnd, false);
             if (!header || form.end - header->at < ChunkHeaderSize) return;
             at = header->at;
             FourCC id = header->id;
@@ -715,7 +716,7 @@ private:
     // True when a chunk at `at` of a body of `size` ends the parent that ends at `end`, or
     // the chunks after it read on to that end.
     bool ReadsOnAfterBody(std::uint64_t at, std::uint64_t size, std::uint64_t end) {
-        if (size > end - at - ChunkHeaderSize) return false;
+        if (at > end || end - at < ChunkHeaderSize || size > end - at - ChunkHeaderSize) return false;
         std::uint64_t bodyEnd = at + ChunkHeaderSize + size;
         return bodyEnd + size % 2 >= end || ChainFills(bodyEnd + size % 2, end);
     }

@@ -385,6 +385,9 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
         // zero reads as a header there, as it will once repair has written ds64.
         Text("RF64") + Le32(0x006C77FF) + Bytes{0} + Text("wvp") + Bytes{0} + Text("S0") + Bytes{0x9A} + Le32(1) +
             Bytes{0xFF} + Text("data") + Le32(0xFFFFFFFF) + Text("sLSTDdss"),
+        // A form's odd size one short, its chunk after two bytes put in judged against
+        // that byte, not against the end of the file a byte further on.
+        Text("RIFF") + Le32(13) + Bytes{0x00, 0x36, 0x00, 0xD0} + Text("`WAVET") + Zeros(5),
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);
