@@ -112,6 +112,11 @@ struct Frame {
     bool endsBeforeFile = false;
 };
 
+// How a chain of chunks that fills its parent may end: its last chunk exactly at the
+// parent's end; or a LIST that runs past it (cut there by the walk, and set by repair);
+// or, in a parent the file cuts, any chunk that runs past the end of the file.
+enum class LastChunk { Fits, ListMayRunPast, MayBeCut };
+
 // A chunk as its header gives it, before its size is checked.
 struct ChunkHeader {
     Chunk chunk;
@@ -356,7 +361,9 @@ private:
         }
         std::uint64_t count = printable ? TypeSize - 1 : ChainGapBytes;
         for (std::uint64_t next = at + 1; next < at + count + 1 && next < end; ++next) {
-            if (PlausibleHeader(next, end) && ReadsOnAfterBody(next, HeaderAt(next).size, end)) return next;
+            if (PlausibleHeader(next, end) && ReadsOnAfterBody(next, HeaderAt(next).size, end, LastChunk::Fits)) {
+                return next;
+            }
         }
         return std::nullopt;
     }
@@ -630,8 +637,8 @@ private:
             FourCC id = header->id;
             std::uint64_t size = header->size;
             if (storedEnd - at < ChunkHeaderSize || size > storedEnd - at - ChunkHeaderSize) {
-                bool formCut = form.cutFinding.has_value();
-                if (FormsOwnChunk(*form.chunk.type, id, at) && ChainFills(at, form.end, formCut)) {
+                LastChunk last = form.cutFinding ? LastChunk::MayBeCut : LastChunk::ListMayRunPast;
+                if (FormsOwnChunk(*form.chunk.type, id, at) && ChainFills(at, form.end, last)) {
                     Report(list.offset, Severity::Error, "list-size-too-large",
                            ChunkName(list) + " claims " + ByteCount(list.storedSize) + ", but the form's " +
                                NameAt(id, at) + " at offset " + GroupedNumber(at) +
@@ -640,7 +647,7 @@ private:
                     list.size = at - bodyStart;
                 } else if (std::uint64_t end = at + ChunkHeaderSize + size; size <= form.end - at - ChunkHeaderSize &&
                                                                              (end + size % 2 >= form.end ||
-                                                                              ChainFills(end + size % 2, form.end, formCut))) {
+                                                                              ChainFills(end + size % 2, form.end, last))) {
                     // The other way round: the list's last chunk, whole, ends it.
                     Report(list.offset, Severity::Error, "list-size-too-small",
                            ChunkName(list) + " claims " + ByteCount(list.storedSize) + ", but its " + NameAt(id, at) +
@@ -715,17 +722,17 @@ private:
 
     // True when a chunk at `at` of a body of `size` ends the parent that ends at `end`, or
     // the chunks after it read on to that end.
-    bool ReadsOnAfterBody(std::uint64_t at, std::uint64_t size, std::uint64_t end) {
+    bool ReadsOnAfterBody(std::uint64_t at, std::uint64_t size, std::uint64_t end,
+                          LastChunk last = LastChunk::ListMayRunPast) {
         if (at > end || end - at < ChunkHeaderSize || size > end - at - ChunkHeaderSize) return false;
         std::uint64_t bodyEnd = at + ChunkHeaderSize + size;
-        return bodyEnd + size % 2 >= end || ChainFills(bodyEnd + size % 2, end);
+        return bodyEnd + size % 2 >= end || ChainFills(bodyEnd + size % 2, end, last);
     }
 
     // True when the chunks from `at`, each found from the one before by its size as
     // stored (or ds64's), end exactly at `end` (or one pad byte past it) within a few
-    // headers; or end with a LIST that runs past `end`, or, where `lastMayBeCut`, any
-    // chunk that runs past `end` at the end of the file.
-    bool ChainFills(std::uint64_t at, std::uint64_t end, bool lastMayBeCut = false) {
+    // headers, or with a last chunk that runs past `end` as `last` allows.
+    bool ChainFills(std::uint64_t at, std::uint64_t end, LastChunk last = LastChunk::ListMayRunPast) {
         for (int i = 0; i < LookAheadChunks && at < end && end - at >= ChunkHeaderSize; ++i) {
             std::array<std::uint8_t, ChunkHeaderSize> head{};
             source_.ReadAt(at, head);
@@ -735,9 +742,10 @@ private:
             if (!LooksLikeId(head.data())) return false;
             // In a parent the file cuts, its last chunk runs past the end of the file. A
             // list too large is cut at the parent's end, where repair sets its size: read
-            // either way, the chunks fill the parent.
+            // either way, the chunks fill the parent; but not as evidence for bytes put in.
             if (size > end - at - ChunkHeaderSize) {
-                return id == FourCC("LIST") || (lastMayBeCut && end == source_.Length());
+                return (last != LastChunk::Fits && id == FourCC("LIST")) ||
+                       (last == LastChunk::MayBeCut && end == source_.Length());
             }
             at += ChunkHeaderSize + size;
             if (at == end) return true;

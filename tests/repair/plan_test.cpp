@@ -388,6 +388,11 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
         // A form's odd size one short, its chunk after two bytes put in judged against
         // that byte, not against the end of the file a byte further on.
         Text("RIFF") + Le32(13) + Bytes{0x00, 0x36, 0x00, 0xD0} + Text("`WAVET") + Zeros(5),
+        // A byte put in before a DLS list's chunk is seen only where the chunks after it
+        // fill the list: a list that runs past its end, as repair's own reading leaves it
+        // there, is no such evidence.
+        Text("RIFF") + Le32(526) + Text("DLS LIST") + Le32(0) + Text("eeedsICMT") + Zeros(4) + Text("LIST") + Zeros(3) +
+            Text("eeeds"),
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);
