@@ -376,7 +376,7 @@ private:
         ChainHeader header = HeaderAt(at);
         std::optional<std::uint64_t> next;
         if (MakesNoChunk(header.id, header.size, end - at)) {
-            next = HeaderWithin(at + 1, ChainGapBytes);
+            next = HeaderWithin(at + 1, ChainGapBytes, end);
         } else {
             next = ChunkAfterPutIn(at, header.id, header.size, end, fittingToo);
             if (!next) return header;
@@ -386,10 +386,10 @@ private:
     }
 
     // The first offset from `from` on, within `count` bytes, where a header that looks
-    // like one starts and its size fits the file.
-    std::optional<std::uint64_t> HeaderWithin(std::uint64_t from, std::uint64_t count) {
+    // like one starts and its size fits before `end`.
+    std::optional<std::uint64_t> HeaderWithin(std::uint64_t from, std::uint64_t count, std::uint64_t end) {
         for (std::uint64_t at = from; at < from + count; ++at) {
-            if (PlausibleHeader(at, source_.Length())) return at;
+            if (PlausibleHeader(at, end)) return at;
         }
         return std::nullopt;
     }

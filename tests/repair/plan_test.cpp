@@ -393,6 +393,9 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
         // there, is no such evidence.
         Text("RIFF") + Le32(526) + Text("DLS LIST") + Le32(0) + Text("eeedsICMT") + Zeros(4) + Text("LIST") + Zeros(3) +
             Text("eeeds"),
+        // A form's odd size one short, bytes that make no chunk before the last chunk:
+        // the chunk the chain goes on at must fit the byte past the form, not the file.
+        Text("RIFF") + Le32(23) + Zeros(5) + Text("RIFF") + Le32(12) + Zeros(3) + Text("SRIs") + Le32(0) + Bytes{0, 1},
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);
