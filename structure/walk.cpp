@@ -281,8 +281,8 @@ private:
             at = bodyEnd + size % 2;
             // A list whose size leaves out bytes put in among its chunks: where the chain
             // cannot go on after the list, it goes on after the list's last chunk.
-            if (id == FourCC("LIST") && size >= TypeSize && at < end && !ChainGoesOnAt(at)) {
-                if (std::optional<ChildSpan> child = ChildRunsPast(listAt + ChunkHeaderSize + TypeSize, bodyEnd)) {
+            if (id == FourCC("LIST") && size >= TypeSize && at < end && !ChainGoesOnAt(at, end)) {
+                if (std::optional<ChildSpan> child = ChildRunsPast(listAt + ChunkHeaderSize + TypeSize, bodyEnd, end)) {
                     size = child->size;
                     bodyEnd = child->bodyEnd;
                     at = bodyEnd + size % 2;
@@ -293,17 +293,16 @@ private:
     }
 
     // The list's chunk that runs past the list's end, following the chunks from `at` by
-    // their sizes and passing over a few bytes put in before one, as the walk does;
-    // nothing when they fit the list.
+    // their sizes and passing over a few bytes put in before one, as the walk does, in a
+    // chain that ends at `end`; nothing when they fit the list.
     struct ChildSpan {
         std::uint64_t size = 0;
         std::uint64_t bodyEnd = 0;
     };
-    std::optional<ChildSpan> ChildRunsPast(std::uint64_t at, std::uint64_t listEnd) {
-        std::uint64_t length = source_.Length();
-        for (int i = 0; i < ListScanChunks && at < listEnd && length - at >= ChunkHeaderSize; ++i) {
-            std::optional<ChainHeader> header = ChainHeaderAt(at, length, listEnd, false);
-            if (!header || !header->looksLikeId || header->size > length - header->at - ChunkHeaderSize) {
+    std::optional<ChildSpan> ChildRunsPast(std::uint64_t at, std::uint64_t listEnd, std::uint64_t end) {
+        for (int i = 0; i < ListScanChunks && at < listEnd && end - at >= ChunkHeaderSize; ++i) {
+            std::optional<ChainHeader> header = ChainHeaderAt(at, end, listEnd, false);
+            if (!header || !header->looksLikeId || header->size > end - header->at - ChunkHeaderSize) {
                 return std::nullopt;
             }
             std::uint64_t bodyEnd = header->at + ChunkHeaderSize + header->size;
@@ -328,13 +327,12 @@ private:
         return {at, id, Ds64Size(id, size32).value_or(size32), LooksLikeId(head.data())};
     }
 
-    // True when a chunk whose size fits the file starts at `at`, or after a few bytes
-    // put in before it.
-    bool ChainGoesOnAt(std::uint64_t at) {
-        std::uint64_t length = source_.Length();
-        if (length - at < ChunkHeaderSize) return false;
-        std::optional<ChainHeader> header = ChainHeaderAt(at, length, length, true);
-        return header && header->looksLikeId && header->size <= length - header->at - ChunkHeaderSize;
+    // True when a chunk whose size fits before `end` starts at `at`, or after a few
+    // bytes put in before it.
+    bool ChainGoesOnAt(std::uint64_t at, std::uint64_t end) {
+        if (end - at < ChunkHeaderSize) return false;
+        std::optional<ChainHeader> header = ChainHeaderAt(at, end, end, true);
+        return header && header->looksLikeId && header->size <= end - header->at - ChunkHeaderSize;
     }
 
     // Header bytes that make no chunk: a zero ID, or one not printable whose size runs

@@ -396,6 +396,10 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
         // A form's odd size one short, bytes that make no chunk before the last chunk:
         // the chunk the chain goes on at must fit the byte past the form, not the file.
         Text("RIFF") + Le32(23) + Zeros(5) + Text("RIFF") + Le32(12) + Zeros(3) + Text("SRIs") + Le32(0) + Bytes{0, 1},
+        // The same, the chain going on after a list's last chunk: that chunk is judged
+        // against the byte past the form too.
+        Text("RIFF") + Le32(53) + Text("hr") + Zeros(2) + Text("LIST") + Le32(38) + Text("eeds'") + Zeros(3) + Le32(10) +
+            Text("make_seee_seeed ") + Le32(10) + Text("make") + Bytes{5, 0} + Text("eseds"),
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);
