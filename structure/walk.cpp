@@ -626,7 +626,9 @@ private:
             list.size += 1;
             return;
         }
+        // A chunk right after it, with or without the list's pad byte: its size stands.
         if (storedEnd >= form.end || PlausibleHeader(storedEnd, form.end)) return;
+        if (list.size % 2 == 1 && PlausibleHeader(storedEnd - 1, form.end)) return;
         std::uint64_t at = bodyStart + TypeSize;
         for (int i = 0; i < ListScanChunks && at < storedEnd && form.end - at >= ChunkHeaderSize; ++i) {
             std::optional<ChainHeader> header = ChainHeaderAt(at, form.end, storedEnd, false);

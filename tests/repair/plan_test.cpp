@@ -400,6 +400,11 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
         // against the byte past the form too.
         Text("RIFF") + Le32(53) + Text("hr") + Zeros(2) + Text("LIST") + Le32(38) + Text("eeds'") + Zeros(3) + Le32(10) +
             Text("make_seee_seeed ") + Le32(10) + Text("make") + Bytes{5, 0} + Text("eseds"),
+        // A list found too small, whose odd new size repair writes without the pad byte
+        // (outside WAVE): a chunk right after it, where the pad byte would be, is the
+        // form's, and the size stands.
+        Text("RIFF") + Le32(0x0120534C) + Zeros(4) + Text("LIST") + Le32(20) + Text("wSke_sSFT") + Le32(10) +
+            Text("STeedsTeedsSFT") + Le32(1) + Text("|"),
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);
