@@ -626,9 +626,10 @@ private:
             list.size += 1;
             return;
         }
-        // A chunk right after it, with or without the list's pad byte: its size stands.
+        // A chunk right after it, or chunks that fill the form right after its odd body
+        // (its pad byte missing): its size stands.
         if (storedEnd >= form.end || PlausibleHeader(storedEnd, form.end)) return;
-        if (list.size % 2 == 1 && PlausibleHeader(storedEnd - 1, form.end)) return;
+        if (list.size % 2 == 1 && ChainFills(storedEnd - 1, form.end, LastChunk::Fits)) return;
         std::uint64_t at = bodyStart + TypeSize;
         for (int i = 0; i < ListScanChunks && at < storedEnd && form.end - at >= ChunkHeaderSize; ++i) {
             std::optional<ChainHeader> header = ChainHeaderAt(at, form.end, storedEnd, false);

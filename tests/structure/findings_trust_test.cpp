@@ -203,6 +203,10 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
          withSizeAt(Riff("WAVE", {Pcm, List("INFO", {Chunk("ICMT", Text("comments"))}), Chunk("data", Zeros(200))}),
                     36 + 4, 20 - 1),
          {{"list-size-too-small", Severity::Error, 36}}},
+        {"a list's size one too large, before data whose header read a byte on looks like one too ('ataB' of 1)",
+         withSizeAt(Riff("WAVE", {Pcm, List("INFO", {Chunk("ICMT", Text("comments"))}), Chunk("data", Zeros(322))}),
+                    36 + 4, 20 + 1),
+         {{"list-size-too-large", Severity::Error, 36}}},
         {"RF64 data of 0xFFFFFFFF after bytes put in: found by ds64's size",
          Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") + Chunk("ds64", Ds64Body(4 + 36 + 24 + 2 + 208, 200, 100)) +
              Chunk("fmt ", PcmFormat(1, 8000, 16)) + Zeros(2) + RawChunk("data", 0xFFFFFFFF, Zeros(200)),
