@@ -239,10 +239,10 @@ private:
                                              .ds64Missing = rf64_ && !ds64_});
         std::uint64_t formEnd = ChunkHeaderSize + resolved.size;
         if (resolved.kind == SizeKind::Stored && resolved.size + resolved.size % 2 < available &&
-            ChunksRunOnTo(formEnd, source_.Length())) {
+            ChunksRunOnTo(formEnd, source_.Length(), false)) {
             resolved = {available, SizeKind::TooSmall};
         } else if (resolved.kind == SizeKind::Stored && resolved.size % 2 == 1 && resolved.size < available &&
-                   ChunksRunOnTo(formEnd, formEnd + 1)) {
+                   ChunksRunOnTo(formEnd, formEnd + 1, true)) {
             // An odd size one short, which would take the byte after it for the form's
             // pad byte: the last chunk runs into that byte, whatever follows it.
             resolved = {resolved.size + 1, SizeKind::TooSmall};
@@ -257,10 +257,10 @@ private:
     }
 
     // True when the form's chunks, each found from the one before by its size as
-    // stored, run on past `formEnd` to `end` (the end of the file, or a byte past the
-    // form): chunks, or bytes of one, its size leaves out. Another RIFF form after it is
-    // another file run on, not a chunk of this one.
-    bool ChunksRunOnTo(std::uint64_t formEnd, std::uint64_t end) {
+    // stored, run on past `formEnd` to `end` (the end of the file, or, `oneShort`, the
+    // byte past an odd form): chunks, or bytes of one, its size leaves out. Another RIFF
+    // form after it is another file run on, not a chunk of this one.
+    bool ChunksRunOnTo(std::uint64_t formEnd, std::uint64_t end, bool oneShort) {
         std::uint64_t length = source_.Length();
         std::uint64_t at = ChunkHeaderSize + TypeSize;
         std::uint64_t size = 0;
@@ -279,9 +279,12 @@ private:
             std::uint64_t listAt = at;
             bodyEnd = at + ChunkHeaderSize + size;
             at = bodyEnd + size % 2;
+            // As the walk reads a pad byte that is not zero: the next chunk may start there.
+            if (size % 2 == 1 && bodyEnd < end && ByteAt(bodyEnd) != 0 && ChunkInPadByte(bodyEnd, end)) at = bodyEnd;
             // A list whose size leaves out bytes put in among its chunks: where the chain
-            // cannot go on after the list, it goes on after the list's last chunk.
-            if (id == FourCC("LIST") && size >= TypeSize && at < end && !ChainGoesOnAt(at, end)) {
+            // cannot go on after the list, it goes on after the list's last chunk; not
+            // for the one byte past an odd form, which bytes put in do not explain.
+            if (!oneShort && id == FourCC("LIST") && size >= TypeSize && at < end && !ChainGoesOnAt(at, end)) {
                 if (std::optional<ChildSpan> child = ChildRunsPast(listAt + ChunkHeaderSize + TypeSize, bodyEnd, end)) {
                     size = child->size;
                     bodyEnd = child->bodyEnd;
@@ -310,6 +313,12 @@ private:
             at = bodyEnd + header->size % 2;
         }
         return std::nullopt;
+    }
+
+    std::uint8_t ByteAt(std::uint64_t at) {
+        std::array<std::uint8_t, 1> byte{};
+        source_.ReadAt(at, byte);
+        return byte[0];
     }
 
     // A header as a chain of chunks reads it: its size ds64's where ds64 gives it.
@@ -629,7 +638,7 @@ private:
         // A chunk right after it, or chunks that fill the form right after its odd body
         // (its pad byte missing): its size stands.
         if (storedEnd >= form.end || PlausibleHeader(storedEnd, form.end)) return;
-        if (list.size % 2 == 1 && ChainFills(storedEnd - 1, form.end, LastChunk::Fits)) return;
+        if (list.size % 2 == 1 && ChainFills(storedEnd - 1, form.end)) return;
         std::uint64_t at = bodyStart + TypeSize;
         for (int i = 0; i < ListScanChunks && at < storedEnd && form.end - at >= ChunkHeaderSize; ++i) {
             std::optional<ChainHeader> header = ChainHeaderAt(at, form.end, storedEnd, false);
@@ -953,12 +962,7 @@ private:
             chunk.padding = Padding::Present;
             return bodyEnd + 1;
         }
-        // Where both read as headers (a list's odd size, from a child without its pad
-        // byte, before "data": "ataD" may read as one too), the one whose chunks fill
-        // the parent is the next chunk.
-        if (PlausibleHeader(bodyEnd, parentEnd) &&
-            (!PlausibleHeader(bodyEnd + 1, parentEnd) ||
-             (ChainFills(bodyEnd, parentEnd) && !ChainFills(bodyEnd + 1, parentEnd)))) {
+        if (ChunkInPadByte(bodyEnd, parentEnd)) {
             chunk.padding = Padding::Missing;
             missing(ChunkName(chunk) + " has an odd size (" + GroupedNumber(chunk.size) +
                     ") and the next chunk starts right after it, without the pad byte",
@@ -973,6 +977,16 @@ private:
             Report(chunk.offset, Severity::Warning, "pad-byte-non-zero", std::move(message));
         }
         return bodyEnd + 1;
+    }
+
+    // True when the next chunk starts at `bodyEnd`, where an odd body's pad byte should
+    // be (and is not zero). Where both it and the byte after read as headers (a list's
+    // odd size, from a child without its pad byte, before "data": "ataD" may read as one
+    // too), the one whose chunks fill the parent is the next chunk.
+    bool ChunkInPadByte(std::uint64_t bodyEnd, std::uint64_t parentEnd) {
+        return PlausibleHeader(bodyEnd, parentEnd) &&
+               (!PlausibleHeader(bodyEnd + 1, parentEnd) ||
+                (ChainFills(bodyEnd, parentEnd) && !ChainFills(bodyEnd + 1, parentEnd)));
     }
 
     // The bytes at `at` make no chunk: go on at the next header that does, or give up

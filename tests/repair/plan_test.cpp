@@ -405,6 +405,18 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
         // form's, and the size stands.
         Text("RIFF") + Le32(0x0120534C) + Zeros(4) + Text("LIST") + Le32(20) + Text("wSke_sSFT") + Le32(10) +
             Text("STeedsTeedsSFT") + Le32(1) + Text("|"),
+        // An odd form one short whose last list, its size set by repair, would be
+        // followed into its chunks for the byte past the form.
+        Text("RIFF") + Le32(33) + Text("Finy") + Bytes{0} + Text("iney") + Le32(0) + Text("LISTF") + Bytes{0} +
+            Text("inery") + Bytes{0, 0} + Text("nery") + Le32(0),
+        // A list of odd size whose pad byte is missing, before the last chunk of a form
+        // one short: the chain reads the missing pad byte as the walk does.
+        Text("RIFF") + Le32(33) + Text("LI") + Zeros(2) + Text("LIST") + Le32(10) + Text("lLIS") + Bytes{0} + Text("tbST") +
+            Zeros(4) + Text("ptbl") + Zeros(5),
+        // A list too small, made odd, its pad byte missing before chunks that end in a
+        // list cut by the file: its new size stands.
+        Text("RIFFRIFF'") + Bytes{0} + Text("dsLIST") + Le32(20) + Text("zzer") + Bytes{0} + Text("ISFT") + Le32(10) +
+            Text("ma") + Bytes{8} + Text("STRSTRT") + Text("RSTR") + Le32(0) + Text("LISTRSlS"),
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);
