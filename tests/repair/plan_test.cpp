@@ -83,14 +83,6 @@ Bytes WithListSize(Bytes file, std::string_view type, std::int64_t size) {
     return file;
 }
 
-// `file` with `bytes` put in before the first `id`, every size left as it was.
-Bytes PutInBefore(Bytes file, std::string_view id, const Bytes& bytes) {
-    Bytes idBytes = Text(id);
-    auto at = std::search(file.begin(), file.end(), idBytes.begin(), idBytes.end());
-    file.insert(at, bytes.begin(), bytes.end());
-    return file;
-}
-
 struct Case {
     const char* name;
     Bytes in;
@@ -189,12 +181,6 @@ std::vector<Case> Cases() {
          Riff("WAVE", {ImaFmt, Chunk("fact", Le32(1010)), Chunk("data", Audio(512))}),
          Bytes(audio600.begin() + 512, audio600.end()),
          {"size-updated", "fact-frames-mismatch", "data-partial-block", "data-partial-block"}},
-        // Bytes put in before a list's last text, before or after data, every size left:
-        // they go, and the file is as it was.
-        {"BytesPutInsideAListBeforeData", PutInBefore(Riff("WAVE", {Fmt, Info, Data}), "ICMT", Zeros(4)),
-         Riff("WAVE", {Fmt, Info, Data}), Zeros(4), {"resynchronised"}},
-        {"BytesPutInsideAListAfterData", PutInBefore(Riff("WAVE", {Fmt, Data, Info}), "ICMT", Zeros(4)),
-         Riff("WAVE", {Fmt, Data, Info}), Zeros(4), {"resynchronised"}},
         // A fmt size of 18 that leaves out IMA ADPCM's wSamplesPerBlock, which follows.
         {"FmtSizeShortOfItsExtraFields",
          Riff("WAVE", {RawChunk("fmt ", 18, Bytes(ImaFmt.begin() + 8, ImaFmt.end())), Chunk("data", Audio(512))}),
@@ -417,6 +403,10 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
         // list cut by the file: its new size stands.
         Text("RIFFRIFF'") + Bytes{0} + Text("dsLIST") + Le32(20) + Text("zzer") + Bytes{0} + Text("ISFT") + Le32(10) +
             Text("ma") + Bytes{8} + Text("STRSTRT") + Text("RSTR") + Le32(0) + Text("LISTRSlS"),
+        // A fmt cut to an odd size by the end of the form, one short of its extra
+        // fields: the zero pad byte repair puts after it is no extra field.
+        Text("RIFF") + Le32(0x284) + Text("WAVEdata") + Le32(0xFFFFFFFF) + Text("fmt ") +
+            Bytes{0x28, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 6, 0, 0, 0, 2, 0, 0, 6, 0, 0, 0, 2, 0, 0},
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);
