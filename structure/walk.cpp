@@ -266,19 +266,16 @@ private:
             if (end - at < ChunkHeaderSize) return false;
             std::array<std::uint8_t, ChunkHeaderSize> head{};
             source_.ReadAt(at, head);
-            FourCC id = IdAt(head.data());
-            std::uint64_t size32 = LittleU32(head.data() + 4);
-            // Past the form's end, only what looks like a chunk is taken for one.
-            if (at >= formEnd && !LooksLikeId(head.data())) return false;
-            if (MakesNoChunk(id, Ds64Size(id, size32).value_or(size32), length - at)) {
+            if (!LooksLikeId(head.data())) {
                 // A few bytes put in before a chunk, inside the form as stored, are passed
-                // over as the walk passes over them.
-                std::optional<std::uint64_t> next = HeaderWithin(at + 1, ChainGapBytes, end);
+                // over; none after it.
+                std::optional<std::uint64_t> next =
+                    at < formEnd ? HeaderWithin(at + 1, ChainGapBytes, end) : std::nullopt;
                 if (!next) return false;
                 at = *next;
                 source_.ReadAt(at, head);
-                id = IdAt(head.data());
             }
+            FourCC id = IdAt(head.data());
             if (at >= formEnd && (id == FourCC("RIFF") || id == FourCC("RF64") || id == FourCC("BW64"))) return false;
             size = Ds64Size(id, LittleU32(head.data() + 4)).value_or(LittleU32(head.data() + 4));
             if (size > length) return false; // a ds64 size no file of this length holds
