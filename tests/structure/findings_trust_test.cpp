@@ -122,6 +122,10 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
         return file;
     };
     auto withFormSize = [&](Bytes file, std::int64_t size) { return withSizeAt(std::move(file), 4, size); };
+    // LIST 'INFO' at 36 holding one ICMT, then data.
+    auto commentThenData = [](std::string_view comment, std::size_t dataBytes) {
+        return Riff("WAVE", {Pcm, List("INFO", {Chunk("ICMT", Text(comment))}), Chunk("data", Zeros(dataBytes))});
+    };
     // A float WAVE of 100 frames with fact and a cue point at frame 90: fmt at 12,
     // fact at 38, cue at 50, data at 86.
     const Bytes floatWave = Riff("WAVE", {Chunk("fmt ", FormatBody(3, 1, 8000, 32000, 4, 32) + Le16(0)),
@@ -169,19 +173,19 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
         {"data's size past a whole form: the size is wrong, the file is not cut", withSizeAt(whole, 654 + 4, 300),
          {{"chunk-past-parent", Severity::Error, 654}}},
         {"a list's size too large, past the data after it: the list is where",
-         withSizeAt(Riff("WAVE", {Pcm, List("INFO", {Chunk("ICMT", Text("comment"))}), Chunk("data", Zeros(200))}),
+         withSizeAt(commentThenData("comment", 200),
                     36 + 4, 20 + 50),
          {{"list-size-too-large", Severity::Error, 36}}},
         {"a list's size too small, inside its last text: the list takes it whole",
-         withSizeAt(Riff("WAVE", {Pcm, List("INFO", {Chunk("ICMT", Text("comment"))}), Chunk("data", Zeros(200))}),
+         withSizeAt(commentThenData("comment", 200),
                     36 + 4, 20 - 4),
          {{"list-size-too-small", Severity::Error, 36}}},
         {"a list's size odd and one short: its last text runs into what would be its pad byte",
-         withSizeAt(Riff("WAVE", {Pcm, List("INFO", {Chunk("ICMT", Text("comments"))}), Chunk("data", Zeros(200))}),
+         withSizeAt(commentThenData("comments", 200),
                     36 + 4, 20 - 1),
          {{"list-size-too-small", Severity::Error, 36}}},
         {"a list's size one too large, before data whose header read a byte on looks like one too ('ataB' of 1)",
-         withSizeAt(Riff("WAVE", {Pcm, List("INFO", {Chunk("ICMT", Text("comments"))}), Chunk("data", Zeros(322))}),
+         withSizeAt(commentThenData("comments", 322),
                     36 + 4, 20 + 1),
          {{"list-size-too-large", Severity::Error, 36}}},
         {"RF64 data of 0xFFFFFFFF after bytes put in: found by ds64's size",
@@ -197,7 +201,7 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
               {RawChunk("LIST", 20 + 50, Text("INFO") + Chunk("ICMT", Text("comments")))}, 0xFFFFFFFF, 200),
          {{"list-size-too-large", Severity::Error, 72}}},
         {"a list's size one too large, into data's header: no pad byte where the size said",
-         withSizeAt(Riff("WAVE", {Pcm, List("INFO", {Chunk("ICMT", Text("comment"))}), Chunk("data", Zeros(200))}),
+         withSizeAt(commentThenData("comment", 200),
                     36 + 4, 20 + 1),
          {{"list-size-too-large", Severity::Error, 36}}},
         {"cut on a chunk boundary: the form is where", Bytes(whole.begin(), whole.end() - 208),
