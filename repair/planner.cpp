@@ -13,6 +13,8 @@
 #include "repair/frame_format.h"
 #include "repair/like_template.h"
 #include "repair/plan.h"
+#include "repair/plan_composition.h"
+#include "repair/planned_out.h"
 #include "repair/tree_reread.h"
 #include "structure/fields/ds64.h"
 #include "structure/text.h"
@@ -789,9 +791,7 @@ bool HasTopLevelData(const ChunkNode& form) {
     });
 }
 
-} // namespace
-
-Plan PlanRepair(structure::ByteSource& source, const LikeTemplate* like) {
+Plan PlanOnce(structure::ByteSource& source, const LikeTemplate* like) {
     WalkedFile file = WalkTree(source);
     Reread reread = RereadForm(source, file);
     bool wave = file.form && file.form->chunk.type == FourCC("WAVE") && HasTopLevelData(*file.form);
@@ -810,6 +810,27 @@ Plan PlanRepair(structure::ByteSource& source, const LikeTemplate* like) {
     if (!rf64 && planner.NeedsRf64() && !plan.cannot) {
         Planner wide(source, file, reread, true, like);
         plan = wide.Run();
+    }
+    return plan;
+}
+
+// A repair shows some faults only once others are mended: a list too small for its
+// chunks once a later list has its size. OUT is planned again until it needs
+// nothing more, each plan composed onto IN.
+constexpr int MaxPasses = 4;
+
+} // namespace
+
+Plan PlanRepair(structure::ByteSource& source, const LikeTemplate* like) {
+    Plan plan = PlanOnce(source, like);
+    for (int pass = 1; pass < MaxPasses && !plan.cannot && plan.Needed(); ++pass) {
+        PlannedOut out(plan, source);
+        structure::ByteSource outSource = out.Source();
+        Plan again = PlanOnce(outSource, nullptr);
+        if (again.cannot || !again.Needed()) break;
+        std::optional<Plan> composed = ComposePlans(plan, again);
+        if (!composed) break;
+        plan = std::move(*composed);
     }
     return plan;
 }

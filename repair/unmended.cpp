@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <span>
 #include <vector>
 
 #include "core/layouts/riff.h"
 #include "core/layouts/wave.h"
 #include "core/little_endian.h"
+#include "repair/planned_out.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/ds64.h"
 #include "structure/findings.h"
@@ -32,46 +32,6 @@ using layouts::wave::ChannelsOffset;
 constexpr std::string_view FormatWithLike = "--like GOOD takes the fmt of a good file of the same recorder";
 constexpr std::string_view DataWithLike =
     "if IN holds audio after its header, --like GOOD frames it with the header of a good file of the same recorder";
-
-// OUT's bytes as a plan makes them, read without writing OUT.
-class PlannedOut {
-public:
-    PlannedOut(const Plan& plan, structure::ByteSource& in) : plan_(plan), in_(in) {
-        std::uint64_t at = 0;
-        for (const Piece& piece : plan.pieces) {
-            starts_.push_back(at);
-            at += piece.Length();
-        }
-    }
-
-    std::uint64_t Length() const { return plan_.outLength; }
-
-    // The bytes at [at, at + out.size()), zeros past OUT's end.
-    void Read(std::uint64_t at, std::span<std::uint8_t> out) {
-        std::fill(out.begin(), out.end(), std::uint8_t{0});
-        // The last piece that starts at or before `at`: pieces follow one another.
-        auto next = std::upper_bound(starts_.begin(), starts_.end(), at);
-        if (next == starts_.begin()) return;
-        std::size_t index = static_cast<std::size_t>(next - starts_.begin()) - 1;
-        for (std::size_t done = 0; done < out.size() && index < plan_.pieces.size(); ++index) {
-            const Piece& piece = plan_.pieces[index];
-            std::uint64_t within = at + done - starts_[index];
-            if (within >= piece.Length()) continue;
-            std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size() - done, piece.Length() - within));
-            if (piece.copy) {
-                in_.ReadAt(piece.source + within, out.subspan(done, count));
-            } else {
-                std::memcpy(out.data() + done, piece.literal.data() + within, count);
-            }
-            done += count;
-        }
-    }
-
-private:
-    const Plan& plan_;
-    structure::ByteSource& in_;
-    std::vector<std::uint64_t> starts_; // of each piece in OUT
-};
 
 // OUT's ds64, first in an RF64 or BW64 form, for the chunks whose size its table
 // gives. A table is read up to as many entries as the walk reads of one that no

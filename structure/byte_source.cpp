@@ -20,6 +20,7 @@ std::optional<ByteSource> ByteSource::OpenFile(const std::filesystem::path& path
     ByteSource source;
     source.length_ = file->Size();
     source.file_ = std::move(file);
+    source.buffered_ = true;
     return source;
 }
 
@@ -37,6 +38,14 @@ ByteSource ByteSource::FromMemory(std::span<const std::uint8_t> bytes) {
     return source;
 }
 
+ByteSource ByteSource::FromReader(std::uint64_t length, Reader read) {
+    ByteSource source;
+    source.length_ = length;
+    source.reader_ = std::move(read);
+    source.buffered_ = true;
+    return source;
+}
+
 bool ByteSource::Fill(std::uint64_t offset, std::uint64_t end, bool backwards) {
     buffer_.resize(BufferCapacity);
     // A caller stepping backwards to bytes just before the buffer: take the block that
@@ -49,7 +58,12 @@ bool ByteSource::Fill(std::uint64_t offset, std::uint64_t end, bool backwards) {
     bufferSize_ = 0;
     std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(BufferCapacity, length_ - offset));
     // What a failed or short read leaves out reads as absent.
-    bufferSize_ = file_->ReadAt(offset, {buffer_.data(), wanted}, readCalls_);
+    if (file_) {
+        bufferSize_ = file_->ReadAt(offset, {buffer_.data(), wanted}, readCalls_);
+    } else {
+        bufferSize_ = reader_(offset, {buffer_.data(), wanted});
+        ++readCalls_;
+    }
     bytesFetched_ += bufferSize_;
     return bufferSize_ > 0;
 }
@@ -57,7 +71,7 @@ bool ByteSource::Fill(std::uint64_t offset, std::uint64_t end, bool backwards) {
 std::size_t ByteSource::ReadThroughBuffer(std::uint64_t offset, std::span<std::uint8_t> out) {
     if (offset >= length_ || out.empty()) return 0;
     std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length_ - offset));
-    if (!file_) {
+    if (!buffered_) {
         std::memcpy(out.data(), memory_.data() + offset, count);
         return count;
     }
@@ -87,7 +101,7 @@ std::span<const std::uint8_t> ByteSource::View(std::uint64_t offset, std::size_t
                                                std::vector<std::uint8_t>& spill) {
     if (offset >= length_) return {};
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, length_ - offset));
-    if (!file_) return memory_.subspan(static_cast<std::size_t>(offset), count);
+    if (!buffered_) return memory_.subspan(static_cast<std::size_t>(offset), count);
     bool backwards = offset < lastOffset_;
     lastOffset_ = offset;
     bool outside = offset < bufferStart_ || offset >= bufferStart_ + bufferSize_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,12 @@ public:
     // Bytes the caller keeps alive as long as the source.
     static ByteSource FromMemory(std::span<const std::uint8_t> bytes);
 
+    // Bytes made on demand, such as a file as a plan would write it: `read` fills
+    // [offset, offset + out.size()) and returns how many bytes it gave. Read through
+    // the buffer, as a file is.
+    using Reader = std::function<std::size_t(std::uint64_t offset, std::span<std::uint8_t> out)>;
+    static ByteSource FromReader(std::uint64_t length, Reader read);
+
     std::uint64_t Length() const { return length_; }
 
     // The file read, for telling two names of one file apart; none for bytes in memory.
@@ -38,7 +45,7 @@ public:
         // Headers and fields are read a few bytes at a time, mostly from the buffer.
         bool inBuffer = offset >= bufferStart_ && out.size() <= bufferSize_ &&
                         offset - bufferStart_ <= bufferSize_ - out.size();
-        if (file_ && inBuffer && !out.empty()) {
+        if (buffered_ && inBuffer && !out.empty()) {
             std::memcpy(out.data(), buffer_.data() + (offset - bufferStart_), out.size());
             lastOffset_ = offset;
             return out.size();
@@ -65,7 +72,9 @@ private:
     bool Fill(std::uint64_t offset, std::uint64_t end, bool backwards);
     std::size_t ReadThroughBuffer(std::uint64_t offset, std::span<std::uint8_t> out);
 
-    std::optional<RegularFile> file_; // none for bytes in memory
+    std::optional<RegularFile> file_; // none for bytes in memory or made by a reader
+    Reader reader_;
+    bool buffered_ = false; // read through the buffer: a file's bytes, or a reader's
     std::span<const std::uint8_t> memory_;
     std::uint64_t length_ = 0;
     std::vector<std::uint8_t> buffer_;

@@ -407,6 +407,13 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
         // fields: the zero pad byte repair puts after it is no extra field.
         Text("RIFF") + Le32(0x284) + Text("WAVEdata") + Le32(0xFFFFFFFF) + Text("fmt ") +
             Bytes{0x28, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 6, 0, 0, 0, 2, 0, 0, 6, 0, 0, 0, 2, 0, 0},
+        // An RF64 form of another type whose second LIST runs past its parent only once
+        // the first has its size: OUT is planned again, and the second set too.
+        Text("RF64") + Bytes{0xFF} + Text("wlnkAVEds64(") + Bytes{0, 0, 0, 0x13, 0, 0x04} + Zeros(5) + Bytes{0x05} + Zeros(7) +
+            Bytes{0x08} + Text("1xx<") + Bytes{0x02} + Zeros(14) + Text("spt") + Bytes{0} + Text("data,") + Zeros(4) +
+            Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x1C} + Text("LISTD") + Bytes{0} + Text("TsessessI") +
+            Bytes{0xD9, 0xC9, 0x18, 0x00, 0x70, 0x60, 0x00, 0x00, 0x54, 0x0A, 0, 0, 0} + Text("make_seedsLISTD") + Bytes{0} +
+            Text("Tsesss"),
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);
