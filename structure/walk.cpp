@@ -77,11 +77,6 @@ bool LooksLikeId(const std::uint8_t* p) {
 
 bool IsZeroId(FourCC id) { return id.Key() == 0; }
 
-// Header bytes the walk passes over rather than read as a chunk: a zero ID, or one not
-// printable whose size runs past the `room` left from the header's start.
-bool MakesNoChunk(FourCC id, std::uint64_t size, std::uint64_t room) {
-    return IsZeroId(id) || (!IsPrintableId(id) && size > room - ChunkHeaderSize);
-}
 
 // "LIST 'INFO'" or "'fmt '": how messages name a chunk.
 std::string ChunkName(const Chunk& chunk) {
@@ -113,7 +108,14 @@ struct Frame {
     // The container lacks its pad byte and a chunk starts right after it (or after an
     // outer container it ends with): a reader that skips the pad byte misreads that chunk.
     bool unpaddedBeforeChunk = false;
+    // The form as its size gives it ends before the file, as bytes put in leave it.
+    bool endsBeforeFile = false;
 };
+
+// How a chain of chunks that fills its parent may end: its last chunk exactly at the
+// parent's end; or a LIST that runs past it (cut there by the walk, and set by repair);
+// or, in a parent the file cuts, any chunk that runs past the end of the file.
+enum class LastChunk { Fits, ListMayRunPast, MayBeCut };
 
 // A chunk as its header gives it, before its size is checked.
 struct ChunkHeader {
@@ -133,6 +135,7 @@ public:
         Frame frame;
         SizeKind kind = ResolveFormSize(form, header->sizeFromDs64, frame);
         frame.sizeFromFile = kind != SizeKind::Stored;
+        frame.endsBeforeFile = ChunkHeaderSize + form.storedSize + form.storedSize % 2 < source_.Length();
         // The form ends where its header says (or would, were the file whole): chunks
         // after it are then ones its size leaves out.
         bool sizeFromHeader =
@@ -236,10 +239,10 @@ private:
                                              .ds64Missing = rf64_ && !ds64_});
         std::uint64_t formEnd = ChunkHeaderSize + resolved.size;
         if (resolved.kind == SizeKind::Stored && resolved.size + resolved.size % 2 < available &&
-            ChunksRunOnTo(formEnd, source_.Length())) {
+            ChunksRunOnTo(formEnd, source_.Length(), false)) {
             resolved = {available, SizeKind::TooSmall};
         } else if (resolved.kind == SizeKind::Stored && resolved.size % 2 == 1 && resolved.size < available &&
-                   ChunksRunOnTo(formEnd, formEnd + 1)) {
+                   ChunksRunOnTo(formEnd, formEnd + 1, true)) {
             // An odd size one short, which would take the byte after it for the form's
             // pad byte: the last chunk runs into that byte, whatever follows it.
             resolved = {resolved.size + 1, SizeKind::TooSmall};
@@ -254,35 +257,139 @@ private:
     }
 
     // True when the form's chunks, each found from the one before by its size as
-    // stored, run on past `formEnd` to `end` (the end of the file, or a byte past the
-    // form): chunks, or bytes of one, its size leaves out. Another RIFF form after it is
-    // another file run on, not a chunk of this one.
-    bool ChunksRunOnTo(std::uint64_t formEnd, std::uint64_t end) {
+    // stored, run on past `formEnd` to `end` (the end of the file, or, `oneShort`, the
+    // byte past an odd form): chunks, or bytes of one, its size leaves out. Another RIFF
+    // form after it is another file run on, not a chunk of this one.
+    bool ChunksRunOnTo(std::uint64_t formEnd, std::uint64_t end, bool oneShort) {
         std::uint64_t length = source_.Length();
         std::uint64_t at = ChunkHeaderSize + TypeSize;
         std::uint64_t size = 0;
         std::uint64_t bodyEnd = at; // of the last chunk, without its pad byte
         for (int i = 0; i < FormChainChunks && at < end; ++i) {
             if (end - at < ChunkHeaderSize) return false;
-            std::array<std::uint8_t, ChunkHeaderSize> head{};
-            source_.ReadAt(at, head);
-            if (!LooksLikeId(head.data())) {
-                // A few bytes put in before a chunk, inside the form as stored, are passed
-                // over; none after it.
-                std::optional<std::uint64_t> next =
-                    at < formEnd ? HeaderWithin(at + 1, ChainGapBytes, end) : std::nullopt;
-                if (!next) return false;
-                at = *next;
-                source_.ReadAt(at, head);
-            }
-            FourCC id = IdAt(head.data());
+            // Bytes put in before a chunk are passed over inside the form as stored; past
+            // its end, only what looks like a chunk is taken for one.
+            std::optional<ChainHeader> header = ChainHeaderAt(at, end, at < formEnd ? end : at, true);
+            if (!header || (at >= formEnd && !header->looksLikeId)) return false;
+            at = header->at;
+            FourCC id = header->id;
             if (at >= formEnd && (id == FourCC("RIFF") || id == FourCC("RF64") || id == FourCC("BW64"))) return false;
-            size = Ds64Size(id, LittleU32(head.data() + 4)).value_or(LittleU32(head.data() + 4));
+            size = header->size;
             if (size > length) return false; // a ds64 size no file of this length holds
+            std::uint64_t listAt = at;
             bodyEnd = at + ChunkHeaderSize + size;
             at = bodyEnd + size % 2;
+            // As the walk reads a pad byte that is not zero: the next chunk may start there.
+            if (size % 2 == 1 && bodyEnd < end && ByteAt(bodyEnd) != 0 && ChunkInPadByte(bodyEnd, end)) at = bodyEnd;
+            // A list whose size leaves out bytes put in among its chunks: where the chain
+            // cannot go on after the list, it goes on after the list's last chunk; not
+            // for the one byte past an odd form, which bytes put in do not explain.
+            if (!oneShort && id == FourCC("LIST") && size >= TypeSize && at < end && !ChainGoesOnAt(at, end)) {
+                if (std::optional<ChildSpan> child = ChildRunsPast(listAt + ChunkHeaderSize + TypeSize, bodyEnd, end)) {
+                    size = child->size;
+                    bodyEnd = child->bodyEnd;
+                    at = bodyEnd + size % 2;
+                }
+            }
         }
         return bodyEnd > formEnd && (at == end || (size % 2 == 1 && at == end + 1));
+    }
+
+    // The list's chunk that runs past the list's end, following the chunks from `at` by
+    // their sizes and passing over a few bytes put in before one, as the walk does, in a
+    // chain that ends at `end`; nothing when they fit the list.
+    struct ChildSpan {
+        std::uint64_t size = 0;
+        std::uint64_t bodyEnd = 0;
+    };
+    std::optional<ChildSpan> ChildRunsPast(std::uint64_t at, std::uint64_t listEnd, std::uint64_t end) {
+        for (int i = 0; i < ListScanChunks && at < listEnd && end - at >= ChunkHeaderSize; ++i) {
+            std::optional<ChainHeader> header = ChainHeaderAt(at, end, listEnd, false);
+            if (!header || !header->looksLikeId || header->size > end - header->at - ChunkHeaderSize) {
+                return std::nullopt;
+            }
+            std::uint64_t bodyEnd = header->at + ChunkHeaderSize + header->size;
+            if (bodyEnd > listEnd) return ChildSpan{header->size, bodyEnd};
+            at = bodyEnd + header->size % 2;
+        }
+        return std::nullopt;
+    }
+
+    std::uint8_t ByteAt(std::uint64_t at) {
+        std::array<std::uint8_t, 1> byte{};
+        source_.ReadAt(at, byte);
+        return byte[0];
+    }
+
+    // A header as a chain of chunks reads it: its size ds64's where ds64 gives it.
+    struct ChainHeader {
+        std::uint64_t at = 0;
+        FourCC id;
+        std::uint64_t size = 0;
+        bool looksLikeId = false;
+    };
+    ChainHeader HeaderAt(std::uint64_t at) {
+        std::array<std::uint8_t, ChunkHeaderSize> head{};
+        source_.ReadAt(at, head);
+        FourCC id = IdAt(head.data());
+        std::uint64_t size32 = LittleU32(head.data() + 4);
+        return {at, id, Ds64Size(id, size32).value_or(size32), LooksLikeId(head.data())};
+    }
+
+    // True when a chunk whose size fits before `end` starts at `at`, or after a few
+    // bytes put in before it.
+    bool ChainGoesOnAt(std::uint64_t at, std::uint64_t end) {
+        if (end - at < ChunkHeaderSize) return false;
+        std::optional<ChainHeader> header = ChainHeaderAt(at, end, end, true);
+        return header && header->looksLikeId && header->size <= end - header->at - ChunkHeaderSize;
+    }
+
+    // Header bytes that make no chunk: a zero ID, or one not printable whose size runs
+    // past `end`. The walk goes on at the next plausible header.
+    static bool MakesNoChunk(FourCC id, std::uint64_t size, std::uint64_t room) {
+        return IsZeroId(id) || (!IsPrintableId(id) && size > room - ChunkHeaderSize);
+    }
+
+    // Where a chunk starts after bytes put in before it, that the walk passes over: an ID
+    // not printable whose size fits but leads to no chunk, or a printable one that is
+    // partly the ID of a chunk less than an ID on, whose size runs past `end` or, where
+    // `fittingToo` (a form that ends before the file, as bytes put in leave it), leads to
+    // no chunk. Only where the chunks from that chunk on follow to `end`.
+    std::optional<std::uint64_t> ChunkAfterPutIn(std::uint64_t at, FourCC id, std::uint64_t size, std::uint64_t end,
+                                                 bool fittingToo) {
+        bool fits = size <= end - at - ChunkHeaderSize;
+        bool printable = IsPrintableId(id);
+        if (!printable && !fits) return std::nullopt; // no chunk whatever follows
+        if (fits) {
+            if (printable && !fittingToo) return std::nullopt;
+            std::uint64_t after = at + ChunkHeaderSize + size + size % 2;
+            bool readsOn = printable ? after >= end || PlausibleHeader(after, end) : ReadsOnAfterBody(at, size, end);
+            if (readsOn) return std::nullopt;
+        }
+        std::uint64_t count = printable ? TypeSize - 1 : ChainGapBytes;
+        for (std::uint64_t next = at + 1; next < at + count + 1 && next < end; ++next) {
+            if (PlausibleHeader(next, end) && ReadsOnAfterBody(next, HeaderAt(next).size, end, LastChunk::Fits)) {
+                return next;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The header at `at` of a chain of chunks that ends at `end`, or, where its bytes
+    // make no chunk, the one the walk goes on at after them, before `limit`; nothing
+    // without one. `fittingToo` as ChunkAfterPutIn's.
+    std::optional<ChainHeader> ChainHeaderAt(std::uint64_t at, std::uint64_t end, std::uint64_t limit,
+                                             bool fittingToo) {
+        ChainHeader header = HeaderAt(at);
+        std::optional<std::uint64_t> next;
+        if (MakesNoChunk(header.id, header.size, end - at)) {
+            next = HeaderWithin(at + 1, ChainGapBytes, end);
+        } else {
+            next = ChunkAfterPutIn(at, header.id, header.size, end, fittingToo);
+            if (!next) return header;
+        }
+        if (!next || *next >= limit) return std::nullopt;
+        return HeaderAt(*next);
     }
 
     // The first offset from `from` on, within `count` bytes, where a header that looks
@@ -452,8 +559,8 @@ private:
         sizeFromDs64 = size64.has_value();
         chunk.storedSize = size64.value_or(size32);
         bool printable = IsPrintableId(chunk.id);
-        if (MakesNoChunk(chunk.id, chunk.storedSize, left)) [[unlikely]] {
-            Resync(parent, at);
+        bool suspect = parent.endsBeforeFile || !printable || chunk.storedSize > left - ChunkHeaderSize;
+        if (suspect && PassesOver(parent, chunk)) [[unlikely]] {
             return false;
         }
         if (!printable) [[unlikely]] {
@@ -470,6 +577,19 @@ private:
             sizeFromDs64 = ResolveDataSizeConflict(chunk, size32, parent.end);
         }
         return true;
+    }
+
+    // True when the walk passes over the bytes read as `chunk`'s header, and goes on
+    // after them. Cold, as the checks of rare chunks are.
+    [[gnu::cold]] bool PassesOver(Frame& parent, const Chunk& chunk) {
+        if (MakesNoChunk(chunk.id, chunk.storedSize, parent.end - chunk.offset)) {
+            Resync(parent, chunk.offset);
+            return true;
+        }
+        std::optional<std::uint64_t> next =
+            ChunkAfterPutIn(chunk.offset, chunk.id, chunk.storedSize, parent.end, parent.endsBeforeFile);
+        if (next) GoOnAt(parent, chunk.offset, *next);
+        return next.has_value();
     }
 
     // RF64 data whose 32-bit size is neither 0xFFFFFFFF nor ds64's: readers (ffmpeg,
@@ -514,17 +634,20 @@ private:
             list.size += 1;
             return;
         }
+        // A chunk right after it, or chunks that fill the form right after its odd body
+        // (its pad byte missing): its size stands.
         if (storedEnd >= form.end || PlausibleHeader(storedEnd, form.end)) return;
+        if (list.size % 2 == 1 && ChainFills(storedEnd - 1, form.end)) return;
         std::uint64_t at = bodyStart + TypeSize;
         for (int i = 0; i < ListScanChunks && at < storedEnd && form.end - at >= ChunkHeaderSize; ++i) {
-            std::array<std::uint8_t, ChunkHeaderSize> head{};
-            source_.ReadAt(at, head);
-            FourCC id = IdAt(head.data());
-            std::uint64_t size32 = LittleU32(head.data() + 4);
-            std::uint64_t size = Ds64Size(id, size32).value_or(size32);
+            std::optional<ChainHeader> header = ChainHeaderAt(at, form.end, storedEnd, false);
+            if (!header || form.end - header->at < ChunkHeaderSize) return;
+            at = header->at;
+            FourCC id = header->id;
+            std::uint64_t size = header->size;
             if (storedEnd - at < ChunkHeaderSize || size > storedEnd - at - ChunkHeaderSize) {
-                bool formCut = form.cutFinding.has_value();
-                if (FormsOwnChunk(*form.chunk.type, id, at) && ChainFills(at, form.end, formCut)) {
+                LastChunk last = form.cutFinding ? LastChunk::MayBeCut : LastChunk::ListMayRunPast;
+                if (FormsOwnChunk(*form.chunk.type, id, at) && ChainFills(at, form.end, last)) {
                     Report(list.offset, Severity::Error, "list-size-too-large",
                            ChunkName(list) + " claims " + ByteCount(list.storedSize) + ", but the form's " +
                                NameAt(id, at) + " at offset " + GroupedNumber(at) +
@@ -533,7 +656,7 @@ private:
                     list.size = at - bodyStart;
                 } else if (std::uint64_t end = at + ChunkHeaderSize + size; size <= form.end - at - ChunkHeaderSize &&
                                                                              (end + size % 2 >= form.end ||
-                                                                              ChainFills(end + size % 2, form.end, formCut))) {
+                                                                              ChainFills(end + size % 2, form.end, last))) {
                     // The other way round: the list's last chunk, whole, ends it.
                     Report(list.offset, Severity::Error, "list-size-too-small",
                            ChunkName(list) + " claims " + ByteCount(list.storedSize) + ", but its " + NameAt(id, at) +
@@ -613,17 +736,17 @@ private:
 
     // True when a chunk at `at` of a body of `size` ends the parent that ends at `end`, or
     // the chunks after it read on to that end.
-    bool ReadsOnAfterBody(std::uint64_t at, std::uint64_t size, std::uint64_t end) {
+    bool ReadsOnAfterBody(std::uint64_t at, std::uint64_t size, std::uint64_t end,
+                          LastChunk last = LastChunk::ListMayRunPast) {
         if (at > end || end - at < ChunkHeaderSize || size > end - at - ChunkHeaderSize) return false;
         std::uint64_t bodyEnd = at + ChunkHeaderSize + size;
-        return bodyEnd + size % 2 >= end || ChainFills(bodyEnd + size % 2, end);
+        return bodyEnd + size % 2 >= end || ChainFills(bodyEnd + size % 2, end, last);
     }
 
     // True when the chunks from `at`, each found from the one before by its size as
     // stored (or ds64's), end exactly at `end` (or one pad byte past it) within a few
-    // headers; or end with a LIST that runs past `end`, or, where `lastMayBeCut`, any
-    // chunk that runs past `end` at the end of the file.
-    bool ChainFills(std::uint64_t at, std::uint64_t end, bool lastMayBeCut = false) {
+    // headers, or with a last chunk that runs past `end` as `last` allows.
+    bool ChainFills(std::uint64_t at, std::uint64_t end, LastChunk last = LastChunk::ListMayRunPast) {
         for (int i = 0; i < LookAheadChunks && at < end && end - at >= ChunkHeaderSize; ++i) {
             std::array<std::uint8_t, ChunkHeaderSize> head{};
             source_.ReadAt(at, head);
@@ -633,9 +756,10 @@ private:
             if (!LooksLikeId(head.data())) return false;
             // In a parent the file cuts, its last chunk runs past the end of the file. A
             // list too large is cut at the parent's end, where repair sets its size: read
-            // either way, the chunks fill the parent.
+            // either way, the chunks fill the parent; but not as evidence for bytes put in.
             if (size > end - at - ChunkHeaderSize) {
-                return id == FourCC("LIST") || (lastMayBeCut && end == source_.Length());
+                return (last != LastChunk::Fits && id == FourCC("LIST")) ||
+                       (last == LastChunk::MayBeCut && end == source_.Length());
             }
             at += ChunkHeaderSize + size;
             if (at == end) return true;
@@ -842,12 +966,7 @@ private:
             chunk.padding = Padding::Present;
             return bodyEnd + 1;
         }
-        // Where both read as headers (a list's odd size, from a child without its pad
-        // byte, before "data": "ataD" may read as one too), the one whose chunks fill
-        // the parent is the next chunk.
-        if (PlausibleHeader(bodyEnd, parentEnd) &&
-            (!PlausibleHeader(bodyEnd + 1, parentEnd) ||
-             (ChainFills(bodyEnd, parentEnd) && !ChainFills(bodyEnd + 1, parentEnd)))) {
+        if (ChunkInPadByte(bodyEnd, parentEnd)) {
             chunk.padding = Padding::Missing;
             missing(ChunkName(chunk) + " has an odd size (" + GroupedNumber(chunk.size) +
                     ") and the next chunk starts right after it, without the pad byte",
@@ -864,21 +983,34 @@ private:
         return bodyEnd + 1;
     }
 
+    // True when the next chunk starts at `bodyEnd`, where an odd body's pad byte should
+    // be (and is not zero). Where both it and the byte after read as headers (a list's
+    // odd size, from a child without its pad byte, before "data": "ataD" may read as one
+    // too), the one whose chunks fill the parent is the next chunk.
+    bool ChunkInPadByte(std::uint64_t bodyEnd, std::uint64_t parentEnd) {
+        return PlausibleHeader(bodyEnd, parentEnd) &&
+               (!PlausibleHeader(bodyEnd + 1, parentEnd) ||
+                (ChainFills(bodyEnd, parentEnd) && !ChainFills(bodyEnd + 1, parentEnd)));
+    }
+
     // The bytes at `at` make no chunk: go on at the next header that does, or give up
     // on the rest of the container.
     void Resync(Frame& frame, std::uint64_t at) {
-        std::optional<std::uint64_t> found = ScanForHeader(at + 1, frame.end);
-        if (found) {
-            Report(*found, Severity::Error, "resynchronised",
-                   "the walk skipped " + ByteCount(*found - at) + " that make no chunk, from offset " +
-                       GroupedNumber(at) + ", and went on at this chunk");
-            frame.next = *found;
+        if (std::optional<std::uint64_t> found = ScanForHeader(at + 1, frame.end)) {
+            GoOnAt(frame, at, *found);
             return;
         }
         Report(at, Severity::Warning, "container-bytes-spare",
                ChunkName(frame.chunk) + " ends with " + ByteCount(frame.end - at) +
                    " that make no chunk");
         frame.next = frame.end;
+    }
+
+    void GoOnAt(Frame& frame, std::uint64_t at, std::uint64_t found) {
+        Report(found, Severity::Error, "resynchronised",
+               "the walk skipped " + ByteCount(found - at) + " that make no chunk, from offset " + GroupedNumber(at) +
+                   ", and went on at this chunk");
+        frame.next = found;
     }
 
     // The next plausible header after `from` and before `end`, within the scan window.

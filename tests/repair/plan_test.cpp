@@ -83,6 +83,14 @@ Bytes WithListSize(Bytes file, std::string_view type, std::int64_t size) {
     return file;
 }
 
+// `file` with `bytes` put in before the first `id`, every size left as it was.
+Bytes PutInBefore(Bytes file, std::string_view id, const Bytes& bytes) {
+    Bytes idBytes = Text(id);
+    auto at = std::search(file.begin(), file.end(), idBytes.begin(), idBytes.end());
+    file.insert(at, bytes.begin(), bytes.end());
+    return file;
+}
+
 struct Case {
     const char* name;
     Bytes in;
@@ -181,6 +189,12 @@ std::vector<Case> Cases() {
          Riff("WAVE", {ImaFmt, Chunk("fact", Le32(1010)), Chunk("data", Audio(512))}),
          Bytes(audio600.begin() + 512, audio600.end()),
          {"size-updated", "fact-frames-mismatch", "data-partial-block", "data-partial-block"}},
+        // Bytes put in before a list's last text, before or after data, every size left:
+        // they go, and the file is as it was.
+        {"BytesPutInsideAListBeforeData", PutInBefore(Riff("WAVE", {Fmt, Info, Data}), "ICMT", Zeros(4)),
+         Riff("WAVE", {Fmt, Info, Data}), Zeros(4), {"resynchronised"}},
+        {"BytesPutInsideAListAfterData", PutInBefore(Riff("WAVE", {Fmt, Data, Info}), "ICMT", Zeros(4)),
+         Riff("WAVE", {Fmt, Data, Info}), Zeros(4), {"resynchronised"}},
         // A fmt size of 18 that leaves out IMA ADPCM's wSamplesPerBlock, which follows.
         {"FmtSizeShortOfItsExtraFields",
          Riff("WAVE", {RawChunk("fmt ", 18, Bytes(ImaFmt.begin() + 8, ImaFmt.end())), Chunk("data", Audio(512))}),

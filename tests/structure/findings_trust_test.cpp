@@ -135,6 +135,12 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
     const Bytes soundFont = Riff("sfbk", {List("INFO", {Chunk("ifil", Le16(2) + Le16(1))}),
                                           List("sdta", {Chunk("smpl", Zeros(100))}),
                                           List("pdta", {Chunk("phdr", Text("EOP") + Zeros(35))})});
+    // "abcd" at 36, of 65,536 bytes: behind two zero bytes, its ID and size read as
+    // "\0\0ab" of 25,699 bytes ("cd\0\0").
+    const Bytes padded = Riff("WAVE", {Pcm, Chunk("abcd", Zeros(65536)), Chunk("data", Zeros(400))});
+    // LIST 'INFO' at 36, INAM at 48, ICMT at 62, data at 84.
+    const Bytes titled = Riff("WAVE", {Pcm, List("INFO", {Chunk("INAM", Text("Title")), Chunk("ICMT", Text("A comment here"))}),
+                                       Chunk("data", Zeros(400))});
     // data at 36, LIST 'INFO' at 48, ICMT at 60.
     const Bytes withComment = Riff("WAVE", {Pcm, Chunk("data", Zeros(4)), List("INFO", {Chunk("ICMT", Text("comment"))})});
     const TrustCase cases[] = {
@@ -147,6 +153,23 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
         {"bytes put in before data, the form's size left: the form is too small, data found after them",
          Bytes(whole.begin(), whole.begin() + 654) + Zeros(4) + Bytes(whole.begin() + 654, whole.end()),
          {{"riff-size-too-small", Severity::Error, 0}, {"resynchronised", Severity::Error, 658}}},
+        {"two zero bytes put in before a chunk of 64 KiB, whose ID and size then read as a size that fits",
+         Bytes(padded.begin(), padded.begin() + 36) + Zeros(2) + Bytes(padded.begin() + 36, padded.end()),
+         {{"riff-size-too-small", Severity::Error, 0}, {"resynchronised", Severity::Error, 38}}},
+        {"a letter put in before fmt: 'Ufmt' of a size that fits, after which no chunk starts",
+         Text("RIFF") + Le32(4 + 24 + 5008) + Text("WAVE") + Text("U") + Pcm + Chunk("data", Zeros(5000)),
+         {{"riff-size-too-small", Severity::Error, 0}, {"resynchronised", Severity::Error, 13}}},
+        {"bytes put in before a list's last text, the sizes left: the form and the list are too small",
+         Bytes(titled.begin(), titled.begin() + 62) + Zeros(4) + Bytes(titled.begin() + 62, titled.end()),
+         {{"riff-size-too-small", Severity::Error, 0},
+          {"list-size-too-small", Severity::Error, 36},
+          {"resynchronised", Severity::Error, 66}}},
+        {"the same, a byte put in before the list's first text: the list's odd size has no pad byte",
+         Bytes(titled.begin(), titled.begin() + 48) + Zeros(1) + Bytes(titled.begin() + 48, titled.end()),
+         {{"riff-size-too-small", Severity::Error, 0},
+          {"list-size-too-small", Severity::Error, 36},
+          {"pad-byte-missing", Severity::Error, 36},
+          {"resynchronised", Severity::Error, 49}}},
         {"the form's size odd and one short: the last audio byte is no pad byte",
          withFormSize(whole, 4 + 24 + 618 + 208 - 1), {{"riff-size-too-small", Severity::Error, 0}}},
         {"the same with a byte after it", withFormSize(whole + Bytes{0x55}, 4 + 24 + 618 + 208 - 1),
