@@ -78,6 +78,11 @@ bool LooksLikeId(const std::uint8_t* p) {
 bool IsZeroId(FourCC id) { return id.Key() == 0; }
 
 
+// "1 byte that makes no chunk", "2 bytes that make no chunk".
+std::string BytesMakingNoChunk(std::uint64_t count) {
+    return ByteCount(count) + (count == 1 ? " that makes no chunk" : " that make no chunk");
+}
+
 // "LIST 'INFO'" or "'fmt '": how messages name a chunk.
 std::string ChunkName(const Chunk& chunk) {
     if (chunk.type) return ChunkIdText(chunk.id) + " '" + ChunkIdText(*chunk.type) + "'";
@@ -393,12 +398,24 @@ private:
     }
 
     // The first offset from `from` on, within `count` bytes, where a header that looks
-    // like one starts and its size fits before `end`.
+    // like one starts and its size fits before `end`; preferring one whose chunks read
+    // on, as HeaderReadingOn does.
     std::optional<std::uint64_t> HeaderWithin(std::uint64_t from, std::uint64_t count, std::uint64_t end) {
         for (std::uint64_t at = from; at < from + count; ++at) {
-            if (PlausibleHeader(at, end)) return at;
+            if (PlausibleHeader(at, end)) return HeaderReadingOn(at, from + count, end);
         }
         return std::nullopt;
+    }
+
+    // `first`, or where its chunks do not read on to `end`, a plausible header before
+    // `limit` inside its body whose chunks do. Random bytes put in before a chunk often
+    // hold a header that fits and swallows the chunk.
+    std::uint64_t HeaderReadingOn(std::uint64_t first, std::uint64_t limit, std::uint64_t end) {
+        limit = std::min(limit, first + ChunkHeaderSize + HeaderAt(first).size);
+        for (std::uint64_t at = first; at < limit && at < end; ++at) {
+            if (PlausibleHeader(at, end) && ReadsOnAfterBody(at, HeaderAt(at).size, end)) return at;
+        }
+        return first;
     }
 
     // True when the form's size is derived from a streaming writer's placeholder in its
@@ -1001,14 +1018,13 @@ private:
             return;
         }
         Report(at, Severity::Warning, "container-bytes-spare",
-               ChunkName(frame.chunk) + " ends with " + ByteCount(frame.end - at) +
-                   " that make no chunk");
+               ChunkName(frame.chunk) + " ends with " + BytesMakingNoChunk(frame.end - at));
         frame.next = frame.end;
     }
 
     void GoOnAt(Frame& frame, std::uint64_t at, std::uint64_t found) {
         Report(found, Severity::Error, "resynchronised",
-               "the walk skipped " + ByteCount(found - at) + " that make no chunk, from offset " + GroupedNumber(at) +
+               "the walk skipped " + BytesMakingNoChunk(found - at) + ", from offset " + GroupedNumber(at) +
                    ", and went on at this chunk");
         frame.next = found;
     }
@@ -1032,7 +1048,9 @@ private:
                 std::uint64_t size = Ds64Size(IdAt(&block[i]), size32).value_or(size32);
                 if (!LooksLikeId(&block[i]) || size > end - (start + i) - ChunkHeaderSize) continue;
                 bool emptyData = IdAt(&block[i]) == FourCC("data") && size == 0;
-                if (!emptyData || PlausibleHeader(start + i + ChunkHeaderSize, end)) return start + i;
+                if (!emptyData || PlausibleHeader(start + i + ChunkHeaderSize, end)) {
+                    return HeaderReadingOn(start + i, start + i + ChainGapBytes, end);
+                }
             }
             start += blockSize;
             blockSize = std::min(2 * blockSize, MaxScanBlock);

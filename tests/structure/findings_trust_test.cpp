@@ -141,6 +141,8 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
     // LIST 'INFO' at 36, INAM at 48, ICMT at 62, data at 84.
     const Bytes titled = Riff("WAVE", {Pcm, List("INFO", {Chunk("INAM", Text("Title")), Chunk("ICMT", Text("A comment here"))}),
                                        Chunk("data", Zeros(400))});
+    // fact at 36, data at 48.
+    const Bytes counted = Riff("WAVE", {Pcm, Chunk("fact", Le32(1000)), Chunk("data", Zeros(2000))});
     // data at 36, LIST 'INFO' at 48, ICMT at 60.
     const Bytes withComment = Riff("WAVE", {Pcm, Chunk("data", Zeros(4)), List("INFO", {Chunk("ICMT", Text("comment"))})});
     const TrustCase cases[] = {
@@ -159,6 +161,10 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
         {"a letter put in before fmt: 'Ufmt' of a size that fits, after which no chunk starts",
          Text("RIFF") + Le32(4 + 24 + 5008) + Text("WAVE") + Text("U") + Pcm + Chunk("data", Zeros(5000)),
          {{"riff-size-too-small", Severity::Error, 0}, {"resynchronised", Severity::Error, 13}}},
+        {"random bytes put in before fact, of which '0fac' reads as a header that fits and swallows fact: the walk "
+         "goes on at fact, whose chunks read on",
+         Bytes(counted.begin(), counted.begin() + 36) + Bytes{0xB3, 0xD3, 0x38, 0x30} + Bytes(counted.begin() + 36, counted.end()),
+         {{"riff-size-too-small", Severity::Error, 0}, {"resynchronised", Severity::Error, 40}}},
         {"bytes put in before a list's last text, the sizes left: the form and the list are too small",
          Bytes(titled.begin(), titled.begin() + 62) + Zeros(4) + Bytes(titled.begin() + 62, titled.end()),
          {{"riff-size-too-small", Severity::Error, 0},
