@@ -774,9 +774,10 @@ private:
             // In a parent the file cuts, its last chunk runs past the end of the file. A
             // list too large is cut at the parent's end, where repair sets its size: read
             // either way, the chunks fill the parent; but not as evidence for bytes put in.
+            // A data the walk reads as the rest of the file fills it whatever its size.
             if (size > end - at - ChunkHeaderSize) {
                 return (last != LastChunk::Fits && id == FourCC("LIST")) ||
-                       (last == LastChunk::MayBeCut && end == source_.Length());
+                       (last == LastChunk::MayBeCut && end == source_.Length()) || TakesRestOfFile(id, size32, end);
             }
             at += ChunkHeaderSize + size;
             if (at == end) return true;
@@ -1046,7 +1047,8 @@ private:
             for (std::size_t i = 0; i + ChunkHeaderSize <= block.size() && start + i <= last; ++i) {
                 std::uint64_t size32 = LittleU32(&block[i + 4]);
                 std::uint64_t size = Ds64Size(IdAt(&block[i]), size32).value_or(size32);
-                if (!LooksLikeId(&block[i]) || size > end - (start + i) - ChunkHeaderSize) continue;
+                bool fits = size <= end - (start + i) - ChunkHeaderSize;
+                if (!LooksLikeId(&block[i]) || !(fits || TakesRestOfFile(IdAt(&block[i]), size32, end))) continue;
                 bool emptyData = IdAt(&block[i]) == FourCC("data") && size == 0;
                 if (!emptyData || PlausibleHeader(start + i + ChunkHeaderSize, end)) {
                     return HeaderReadingOn(start + i, start + i + ChainGapBytes, end);
@@ -1065,10 +1067,15 @@ private:
         if (source_.ReadAt(at, head) < head.size()) return false;
         std::uint64_t size32 = LittleU32(head.data() + 4);
         std::uint64_t size = Ds64Size(IdAt(head.data()), size32).value_or(size32);
-        // Without ds64, an RF64 data's 0xFFFFFFFF takes the rest of the file, as the walk
-        // reads it.
-        bool restOfFile = rf64_ && !ds64_ && size32 == NoSize32 && IdAt(head.data()) == FourCC("data");
-        return LooksLikeId(head.data()) && (restOfFile || size <= end - at - ChunkHeaderSize);
+        return LooksLikeId(head.data()) && (size <= end - at - ChunkHeaderSize || TakesRestOfFile(IdAt(head.data()), size32, end));
+    }
+
+    // A data header whose size the walk reads as the rest of the file, in a parent that
+    // ends the file: without ds64, an RF64 data's 0xFFFFFFFF; a streaming writer's
+    // placeholder.
+    bool TakesRestOfFile(FourCC id, std::uint64_t size32, std::uint64_t end) const {
+        if (id != FourCC("data")) return false;
+        return (rf64_ && !ds64_ && size32 == NoSize32) || (end == source_.Length() && IsPlaceholderSize(size32));
     }
 
     // Bytes after the form: an ID3 tag, chunks the form's size leaves out, or other bytes.
