@@ -47,6 +47,9 @@ constexpr int FormChainChunks = 64 * 1024;
 // How far the form's chunks are followed over bytes that make no chunk, when the form
 // ends before the file: a few bytes put in, its size left as it was.
 constexpr std::uint64_t ChainGapBytes = 64;
+// How far into the body of a chunk that runs past its parent the walk looks for the
+// chunks after it.
+constexpr std::uint64_t EndScanBytes = 64 * 1024;
 
 bool IsPrintable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
 
@@ -76,6 +79,14 @@ bool LooksLikeId(const std::uint8_t* p) {
 }
 
 bool IsZeroId(FourCC id) { return id.Key() == 0; }
+
+// A 32-bit size whose bytes read as an ID.
+bool SizeLooksLikeId(std::uint64_t size) {
+    if (size > NoSize32) return false;
+    std::array<std::uint8_t, 4> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(size >> (8 * i));
+    return LooksLikeId(bytes.data());
+}
 
 
 // "1 byte that makes no chunk", "2 bytes that make no chunk".
@@ -813,8 +824,50 @@ private:
             resolved.kind = SizeKind::Placeholder;
         }
         chunk.size = resolved.size;
+        if ((resolved.kind == SizeKind::PastParent || resolved.kind == SizeKind::Truncated) && !sizeFromDs64) [[unlikely]] {
+            if (std::optional<std::uint64_t> end = EndFromChunksAfter(chunk, parent)) {
+                chunk.size = *end - bodyStart;
+                Report(chunk.offset, Severity::Error, "chunk-past-parent",
+                       ChunkName(chunk) + " claims " + ByteCount(chunk.storedSize) + "; its parent " +
+                           ChunkName(parent.chunk) + " ends " + ByteCount(resolved.size) +
+                           " after its header, and chunks that fill it start at offset " + GroupedNumber(*end) +
+                           ": it ends there");
+                return SizeKind::PastParent;
+            }
+        }
         if (resolved.kind != SizeKind::Stored) ReportChunkSize(chunk, resolved.kind, parent, cutFinding);
         return resolved.kind;
+    }
+
+    // Where a chunk whose size runs past its parent ends, when chunks that fill the
+    // parent exactly start inside its body: its size is damaged, not the file cut. A
+    // leaf ends at the first such header; a list at the first of the form's own chunks
+    // (fmt, data) after its own. Only its first bytes are looked at, and never audio,
+    // where bytes pass for headers by chance. A size of four ID characters is no damaged
+    // size: the header was read where there is none.
+    [[gnu::cold]] std::optional<std::uint64_t> EndFromChunksAfter(const Chunk& chunk, const Frame& parent) {
+        if (chunk.id == FourCC("data") || SizeLooksLikeId(chunk.storedSize)) return std::nullopt;
+        std::uint64_t bodyStart = chunk.offset + ChunkHeaderSize;
+        std::uint64_t end = parent.end;
+        if (chunk.id == FourCC("LIST")) {
+            if (parent.chunk.depth != 0 || !parent.chunk.type) return std::nullopt;
+            std::uint64_t at = bodyStart + TypeSize;
+            for (int i = 0; i < ListScanChunks && at < end && end - at >= ChunkHeaderSize; ++i) {
+                ChainHeader header = HeaderAt(at);
+                if (!header.looksLikeId || header.size > end - at - ChunkHeaderSize) return std::nullopt;
+                if (i > 0 && FormsOwnChunk(*parent.chunk.type, header.id, at) &&
+                    ReadsOnAfterBody(at, header.size, end, LastChunk::Fits)) {
+                    return at;
+                }
+                at += ChunkHeaderSize + header.size + header.size % 2;
+            }
+            return std::nullopt;
+        }
+        std::uint64_t last = std::min(end, bodyStart + EndScanBytes);
+        for (std::uint64_t at = bodyStart; at < last; ++at) {
+            if (PlausibleHeader(at, end) && ReadsOnAfterBody(at, HeaderAt(at).size, end, LastChunk::Fits)) return at;
+        }
+        return std::nullopt;
     }
 
     // The finding on a chunk's size, from the kind of size it was found to have.

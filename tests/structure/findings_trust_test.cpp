@@ -113,6 +113,19 @@ TEST(FindingsTrust, AShortDs64GivesItsSizes) {
     ExpectExactly({"ds64 without tableLength", file, {{"ds64-short", Severity::Warning, 12}}});
 }
 
+TEST(FindingsTrust, AChunkWhoseSizeRunsPastItsParentEndsWhereTheChunksThatFillItStart) {
+    // LIST 'INFO' at 36, INAM at 48 (its size at 52), ICMT at 62, data at 84.
+    Bytes file = Riff("WAVE", {Pcm, List("INFO", {Chunk("INAM", Text("Title")), Chunk("ICMT", Text("A comment here"))}),
+                               Chunk("data", Zeros(400))});
+    Bytes size = Le32(0x00650005);
+    std::copy(size.begin(), size.end(), file.begin() + 52);
+    Recorder walk = WalkBytes(file);
+    auto comment = std::find_if(walk.chunks.begin(), walk.chunks.end(), [](const SeenChunk& c) { return c.id == "ICMT"; });
+    ASSERT_NE(comment, walk.chunks.end()) << Codes(walk.findings);
+    EXPECT_EQ(comment->offset, 62u);
+    ExpectExactly({"INAM's size damaged", file, {{"chunk-past-parent", Severity::Error, 48}}});
+}
+
 TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
     const Bytes bext = Chunk("bext", Zeros(602) + Text("A=PCM\r\n") + Zeros(1));
     const Bytes whole = Riff("WAVE", {Pcm, bext, Chunk("data", Zeros(200))}); // bext at 36, data at 654
@@ -170,6 +183,10 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
          {{"riff-size-placeholder", Severity::Warning, 0},
           {"resynchronised", Severity::Error, 40},
           {"size-placeholder", Severity::Warning, 40}}},
+        {"fmt's size damaged past the form: fmt ends where the chunks that fill the form start",
+         withSizeAt(whole, 16, 0x09000010), {{"chunk-past-parent", Severity::Error, 12}}},
+        {"a list's size damaged past the form: the list ends at the form's data, whose chunks fill the form",
+         withSizeAt(commentThenData("a comment", 400), 40, 0x0B230010), {{"chunk-past-parent", Severity::Error, 36}}},
         {"bytes put in before a list's last text, the sizes left: the form and the list are too small",
          Bytes(titled.begin(), titled.begin() + 62) + Zeros(4) + Bytes(titled.begin() + 62, titled.end()),
          {{"riff-size-too-small", Severity::Error, 0},
