@@ -30,7 +30,7 @@ inline constexpr std::string_view WaveRepairedCodes[] = {
     "size-placeholder",      "size-wrapped",        "chunk-truncated",     "chunk-past-parent",
     "ds64-size-mismatch",    "ds64-missing",        "ds64-too-short",      "ds64-short",
     "pad-byte-missing",      "fmt-after-data",      "data-partial-block",  "trailing-bytes",
-    "container-bytes-spare", "resynchronised",
+    "container-bytes-spare", "resynchronised",        "chunk-id-damaged",
 };
 inline constexpr std::string_view FormRepairedCodes[] = {
     "riff-size-placeholder", "riff-size-too-large", "riff-size-wrapped",
@@ -85,8 +85,8 @@ inline std::optional<std::uint64_t> ByteLeftOut(const repair::Plan& plan) {
 
 // The first IN byte that a new value replaced and that was no field repair may
 // rewrite: the size of a chunk whose ID looks like one (not four ID characters taken
-// for a size), the form's ID, a JUNK made ds64, or the fields of ds64 and fact. An ID
-// or audio byte overwritten is lost, whatever OUT.rest holds.
+// for a size), the form's ID, a JUNK made ds64, an ID found damaged, or the fields of
+// ds64 and fact. Another ID or audio byte overwritten is lost, whatever OUT.rest holds.
 inline std::optional<std::uint64_t> ByteOverwritten(const repair::Plan& plan, structure::ByteSource& source) {
     auto idAt = [&](std::uint64_t at) {
         std::vector<std::uint8_t> bytes = source.Bytes(at, 4);
@@ -108,10 +108,16 @@ inline std::optional<std::uint64_t> ByteOverwritten(const repair::Plan& plan, st
         // The rest of a JUNK whose first 36 bytes became ds64 gets a header of its own.
         bool junkRest = header && piece.source >= 36 && repair::IsJunk(idAt(piece.source - 36));
         bool fields = !header && bodyOf(piece.source, {FourCC("ds64"), FourCC("JUNK"), FourCC("junk"), FourCC("fact")});
+        // The header of a chunk whose ID was found damaged: its ID and its size.
+        auto inDamagedHeader = [&](std::uint64_t at) {
+            return std::any_of(plan.changes.begin(), plan.changes.end(), [&](const repair::Change& change) {
+                return change.code == "chunk-id-damaged" && at >= change.offset && at < change.offset + 8;
+            });
+        };
         for (std::size_t i = 0; i < old.size() && i < piece.literal.size(); ++i) {
             if (old[i] == piece.literal[i]) continue;
             std::uint64_t at = piece.source + i;
-            bool allowed = fields || junkRest || (header && i < 4 && (piece.source == 0 || junkToDs64)) ||
+            bool allowed = fields || junkRest || inDamagedHeader(at) || (header && i < 4 && (piece.source == 0 || junkToDs64)) ||
                            (header && i >= 4 && repair::LooksLikeId(id) && !sizeLooksLikeId);
             if (!allowed) return at;
         }

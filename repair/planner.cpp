@@ -791,8 +791,44 @@ bool HasTopLevelData(const ChunkNode& form) {
     });
 }
 
+// The known ID a damaged one is one byte off.
+std::optional<FourCC> RestoredId(FourCC id) {
+    for (FourCC known : {FourCC("fmt "), FourCC("data")}) {
+        int differing = 0;
+        for (std::size_t i = 0; i < 4; ++i) differing += id.Byte(i) != known.Byte(i);
+        if (differing == 1) return known;
+    }
+    return std::nullopt;
+}
+
+// IN with the IDs the walk finds damaged given back, and nothing else: the next pass
+// plans the rest, with the fmt and data they are.
+std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile& file) {
+    Plan plan;
+    plan.inLength = plan.outLength = source.Length();
+    std::uint64_t copied = 0;
+    for (const structure::Finding& finding : file.findings) {
+        if (finding.code != "chunk-id-damaged" || finding.offset < copied) continue;
+        std::vector<std::uint8_t> bytes = source.Bytes(finding.offset, 4);
+        std::optional<FourCC> known = bytes.size() == 4 ? RestoredId(IdAt(bytes.data())) : std::nullopt;
+        if (!known) continue;
+        plan.pieces.push_back(Piece{copied, finding.offset - copied, {}, true});
+        plan.pieces.push_back(Piece{finding.offset, 4, std::vector<std::uint8_t>(known->Chars().begin(), known->Chars().end()), false});
+        plan.changes.push_back(Change{finding.offset, "chunk-id-damaged",
+                                      "'" + ChunkIdText(IdAt(bytes.data())) + "' given its ID back, '" + ChunkIdText(*known) + "'",
+                                      false});
+        copied = finding.offset + 4;
+    }
+    if (plan.changes.empty()) return std::nullopt;
+    plan.pieces.push_back(Piece{copied, source.Length() - copied, {}, true});
+    return plan;
+}
+
 Plan PlanOnce(structure::ByteSource& source, const LikeTemplate* like) {
     WalkedFile file = WalkTree(source);
+    if (!like && file.form && file.form->chunk.type == FourCC("WAVE")) {
+        if (std::optional<Plan> renamed = IdsGivenBack(source, file)) return *renamed;
+    }
     Reread reread = RereadForm(source, file);
     bool wave = file.form && file.form->chunk.type == FourCC("WAVE") && HasTopLevelData(*file.form);
     if (like && !wave) return PlanFromTemplate(source, *like);

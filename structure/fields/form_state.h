@@ -94,6 +94,15 @@ struct WaveFacts {
     // Chunks allowed once, with the offset where each was first seen.
     std::vector<std::pair<FourCC, std::uint64_t>> seenOnce;
 
+    // The first top-level chunk whose ID is one byte off fmt's (with a fmt's size) or
+    // data's: where the form has none, its ID is likely damaged.
+    struct Lookalike {
+        FourCC id;
+        std::uint64_t offset = 0;
+    };
+    std::optional<Lookalike> formatLookalike;
+    std::optional<Lookalike> dataLookalike;
+
     const CuePoint* FindCue(std::uint32_t id) const;
     // The frames of `data`: from fmt's block size for uncompressed formats, from
     // `fact` for the others; nullopt when the form does not tell. For a data chunk cut

@@ -166,11 +166,40 @@ void CheckPositions(DecodeContext& ctx) {
     }
 }
 
+// True when `id` and `known` differ in exactly one of their four bytes.
+bool OneByteOff(FourCC id, FourCC known) {
+    int differing = 0;
+    for (std::size_t i = 0; i < 4; ++i) differing += id.Byte(i) != known.Byte(i);
+    return differing == 1;
+}
+
+// A fmt holds 14 bytes (WAVEFORMAT) at least; one of more than this is no fmt.
+constexpr std::uint64_t LargestFormat = 1024;
+
+void NoteLookalike(WaveFacts& wave, const Chunk& chunk) {
+    if (!wave.formatLookalike && OneByteOff(chunk.id, FourCC("fmt ")) && chunk.size >= 14 && chunk.size <= LargestFormat) {
+        wave.formatLookalike = WaveFacts::Lookalike{chunk.id, chunk.offset};
+    } else if (!wave.dataLookalike && OneByteOff(chunk.id, FourCC("data"))) {
+        wave.dataLookalike = WaveFacts::Lookalike{chunk.id, chunk.offset};
+    }
+}
+
+void ReportLookalike(DecodeContext& ctx, const std::optional<WaveFacts::Lookalike>& lookalike, FourCC known) {
+    if (!lookalike) return;
+    std::string name = ChunkIdText(known);
+    ctx.ReportAt(lookalike->offset, Severity::Error, "chunk-id-damaged",
+                 "'" + ChunkIdText(lookalike->id) + "' is one byte off '" + name + "', and the form has no '" + name +
+                     "' chunk: the ID is likely damaged, and readers skip the chunk");
+}
+
 } // namespace
 
 void NoteWaveOnceOnly(DecodeContext& ctx, const Chunk& chunk) {
     std::optional<Severity> severity = RepeatSeverity(chunk.id);
-    if (!severity) return;
+    if (!severity) {
+        NoteLookalike(ctx.form.wave, chunk);
+        return;
+    }
     for (const auto& [id, offset] : ctx.form.wave.seenOnce) {
         if (id == chunk.id) {
             ctx.Report(chunk, *severity, "chunk-repeated",
@@ -183,8 +212,14 @@ void NoteWaveOnceOnly(DecodeContext& ctx, const Chunk& chunk) {
 
 void FinishWave(DecodeContext& ctx, Chunk& form) {
     const WaveFacts& wave = ctx.form.wave;
-    if (!wave.formatSeen) ctx.Report(form, Severity::Error, "wave-no-fmt", "the WAVE form has no fmt chunk");
-    if (!wave.dataSize) ctx.Report(form, Severity::Error, "wave-no-data", "the WAVE form has no data chunk");
+    if (!wave.formatSeen) {
+        ctx.Report(form, Severity::Error, "wave-no-fmt", "the WAVE form has no fmt chunk");
+        ReportLookalike(ctx, wave.formatLookalike, FourCC("fmt "));
+    }
+    if (!wave.dataSize) {
+        ctx.Report(form, Severity::Error, "wave-no-data", "the WAVE form has no data chunk");
+        ReportLookalike(ctx, wave.dataLookalike, FourCC("data"));
+    }
     CheckFrames(ctx);
     CheckPositions(ctx);
 }

@@ -127,6 +127,10 @@ std::vector<Case> Cases() {
         {"OddDataCutKeepsItsZeroPadInRest", Riff("WAVE", {Fmt, Chunk("data", Audio(401))}), Good, {Audio(401)[400], 0},
          {"size-updated", "data-partial-block", "data-partial-block", "size-updated"}},
         {"TrailingBytes", Good + Text("garbage!"), Good, Text("garbage!"), {"trailing-bytes"}},
+        // IDs one byte off: renamed, then fmt put before data by a second plan.
+        {"DataIdDamaged", Riff("WAVE", {Fmt, Chunk("dat\x01", Audio(400))}), Good, {}, {"chunk-id-damaged"}},
+        {"FmtIdDamagedAfterData", Riff("WAVE", {Data, Chunk("fmT ", PcmFormat(2, 8000, 16))}), Good, {},
+         {"chunk-id-damaged", "fmt-after-data"}, true},
         // Bytes put in before data, the form's size left as it was: they go, and the
         // size is right again.
         {"BytesPutInBeforeData", RawChunk("RIFF", 4 + 24 + 408, WaveBody({Fmt, Zeros(4), Data})), Good, Zeros(4),
@@ -339,7 +343,7 @@ TEST(Repair, RefusesDataSizesThatDisagreeWithoutAnAnswer) {
 TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
     const Bytes ds64 = Le64(Rf64FormSize) + Le64(400) + Le64(100) + Le32(0);
     const Bytes rows[] = {
-        // An ID that is none, with a placeholder size.
+        // An ID one byte off data's, with a placeholder size: renamed, and its size set.
         RawChunk("RIFF", 0xFFFFFFFF, WaveBody({Fmt, RawChunk("d~ta", 0xFFFFFFFF, Audio(139))})),
         // A file cut in a LIST item whose size is four ID characters.
         RawChunk("RIFF", 5000, WaveBody({Fmt, RawChunk("LIST", 10, Text("INFO") + RawChunk("INAM", 0x43434343, Text("abc"))),
@@ -428,6 +432,13 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
             Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x1C} + Text("LISTD") + Bytes{0} + Text("TsessessI") +
             Bytes{0xD9, 0xC9, 0x18, 0x00, 0x70, 0x60, 0x00, 0x00, 0x54, 0x0A, 0, 0, 0} + Text("make_seedsLISTD") + Bytes{0} +
             Text("Tsesss"),
+        // A BW64 data whose ID is one byte off: given back in a pass of its own, so that
+        // ds64, written by the next, gives the data it then is its size.
+        Text("BW64") + Le32(0xFFFFFFFF) + Text("WAVEfmt ") + Le32(16) + Bytes{0x40, 0x01, 0x00, 0x01} + Text("uxeb") +
+            Bytes{0x80} + Text("junk") + Bytes{0x00, 0x10, 0x00} + Text("datxxxx") + Zeros(2),
+        // A fmt whose ID is one byte off, cut by the file: the next pass may read its
+        // header otherwise, and the ID's bytes it keeps are still the ones given back.
+        Text("RIFF") + Le32(140) + Text("WAVEfmt~ ") + Bytes{0x10, 0, 0, 0, 0x01, 0x54, 0x0A, 0, 0, 0} + Text("maku_seeds"),
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);

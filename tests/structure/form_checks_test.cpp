@@ -77,6 +77,9 @@ TEST(FormChecks, WaveFindings) {
     const CheckCase cases[] = {
         {"wave-no-fmt", Riff("WAVE", {Chunk("data", Zeros(4))}), Severity::Error, "RIFF 'WAVE'"},
         {"wave-no-data", Riff("WAVE", {pcm}), Severity::Error, "RIFF 'WAVE'"},
+        {"chunk-id-damaged", Riff("WAVE", {pcm, Chunk("d!ta", Zeros(4))}), Severity::Error, "d!ta"},
+        {"chunk-id-damaged", Riff("WAVE", {Chunk("fmu ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(4))}),
+         Severity::Error, "fmu "},
         {"fmt-after-data", Riff("WAVE", {Chunk("data", Zeros(200)), pcm}), Severity::Error, "fmt "},
         {"chunk-repeated", Wave({pcm}), Severity::Error, "fmt ", 1},
         {"chunk-repeated", Wave({}, {CueChunk({1}), CueChunk({2})}), Severity::Warning, "cue ", 1},
@@ -122,6 +125,24 @@ TEST(FormChecks, WaveFindings) {
         {"records-not-listed", Wave({}, {CueChunk(std::vector<std::int64_t>(100'001, 0))}), Severity::Note, "cue "},
     };
     for (const CheckCase& c : cases) ExpectFinding(c);
+}
+
+// An ID one byte off fmt's or data's is only damage where the form lacks that chunk,
+// and a fmt's only at a size a fmt may have.
+TEST(FormChecks, IdsOneByteOffAreDamageOnlyWhereTheChunkIsMissing) {
+    const std::pair<const char*, Bytes> files[] = {
+        {"a 'date' beside data", Wave({Chunk("date", Text("2026"))})},
+        {"a 'fmt2' beside fmt", Wave({Chunk("fmt2", PcmFormat(1, 8000, 16))})},
+        {"a large 'fmu ' where fmt is missing", Riff("WAVE", {Chunk("fmu ", Zeros(2000)), Chunk("data", Zeros(4))})},
+        {"'dxxa', two bytes off, where data is missing", Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("dxxa", Zeros(4))})},
+    };
+    for (const auto& [what, file] : files) {
+        SCOPED_TRACE(what);
+        FieldWalk walk = WalkFields(file);
+        EXPECT_TRUE(std::none_of(walk.findings.begin(), walk.findings.end(),
+                                 [](const structure::Finding& f) { return f.code == "chunk-id-damaged"; }))
+            << Codes(walk.findings);
+    }
 }
 
 TEST(FormChecks, SoundFontFindings) {
