@@ -824,9 +824,9 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
     return plan;
 }
 
-Plan PlanOnce(structure::ByteSource& source, const LikeTemplate* like) {
+Plan PlanOnce(structure::ByteSource& source, const LikeTemplate* like, bool giveIdsBack) {
     WalkedFile file = WalkTree(source);
-    if (!like && file.form && file.form->chunk.type == FourCC("WAVE")) {
+    if (giveIdsBack && !like && file.form && file.form->chunk.type == FourCC("WAVE")) {
         if (std::optional<Plan> renamed = IdsGivenBack(source, file)) return *renamed;
     }
     Reread reread = RereadForm(source, file);
@@ -855,20 +855,33 @@ Plan PlanOnce(structure::ByteSource& source, const LikeTemplate* like) {
 // nothing more, each plan composed onto IN.
 constexpr int MaxPasses = 4;
 
-} // namespace
-
-Plan PlanRepair(structure::ByteSource& source, const LikeTemplate* like) {
-    Plan plan = PlanOnce(source, like);
+// `plan` and the plans of its OUT composed onto it, until OUT needs nothing more;
+// nothing where a later plan finds that it cannot repair the OUT before it.
+std::optional<Plan> PlannedUntilSettled(Plan plan, structure::ByteSource& source, bool giveIdsBack) {
     for (int pass = 1; pass < MaxPasses && !plan.cannot && plan.Needed(); ++pass) {
         PlannedOut out(plan, source);
         structure::ByteSource outSource = out.Source();
-        Plan again = PlanOnce(outSource, nullptr);
-        if (again.cannot || !again.Needed()) break;
+        Plan again = PlanOnce(outSource, nullptr, giveIdsBack);
+        if (again.cannot) return std::nullopt;
+        if (!again.Needed()) break;
         std::optional<Plan> composed = ComposePlans(plan, again);
         if (!composed) break;
         plan = std::move(*composed);
     }
     return plan;
+}
+
+} // namespace
+
+Plan PlanRepair(structure::ByteSource& source, const LikeTemplate* like) {
+    Plan plan = PlanOnce(source, like, true);
+    if (std::optional<Plan> settled = PlannedUntilSettled(plan, source, true)) return *settled;
+    // IDs given back may make a file no repair settles (sizes that then disagree):
+    // such chunks are left as the walk first found them.
+    bool idsGivenBack = std::any_of(plan.changes.begin(), plan.changes.end(),
+                                    [](const Change& change) { return change.code == "chunk-id-damaged"; });
+    if (idsGivenBack) plan = PlanOnce(source, like, false);
+    return PlannedUntilSettled(plan, source, false).value_or(plan);
 }
 
 bool Plan::Needed() const {

@@ -439,6 +439,12 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
         // A fmt whose ID is one byte off, cut by the file: the next pass may read its
         // header otherwise, and the ID's bytes it keeps are still the ones given back.
         Text("RIFF") + Le32(140) + Text("WAVEfmt~ ") + Bytes{0x10, 0, 0, 0, 0x01, 0x54, 0x0A, 0, 0, 0} + Text("maku_seeds"),
+        // A BW64 data whose ID is one byte off, given back, would have a 32-bit size and
+        // ds64's that disagree with no way to tell which holds: it is left as found.
+        Text("BW64") + Le32(0xFFFFFFFF) + Text("WAVEds64") + Le32(40) + Le64(0x000B000000000070) + Le64(16) +
+            Le64(0x0100000000000008) + Zeros(3) + Text("junk") + Le32(4) + Bytes{0x9E, 0x9E, 0x9E, 0x9E, 0x9E} +
+            Text("fmt ") + Le32(16) + Bytes{0x40, 0x01, 0x00, 0x01, 0x00, 0x1F, 0x00, 0x00} + Text("FVAW") +
+            Bytes{0x02, 0x00, 0x10, 0x00} + Text("datk") + Le32(4),
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);
