@@ -824,19 +824,26 @@ private:
             resolved.kind = SizeKind::Placeholder;
         }
         chunk.size = resolved.size;
-        if ((resolved.kind == SizeKind::PastParent || resolved.kind == SizeKind::Truncated) && !sizeFromDs64) [[unlikely]] {
-            if (std::optional<std::uint64_t> end = EndFromChunksAfter(chunk, parent)) {
-                chunk.size = *end - bodyStart;
-                Report(chunk.offset, Severity::Error, "chunk-past-parent",
-                       ChunkName(chunk) + " claims " + ByteCount(chunk.storedSize) + "; its parent " +
-                           ChunkName(parent.chunk) + " ends " + ByteCount(resolved.size) +
-                           " after its header, and chunks that fill it start at offset " + GroupedNumber(*end) +
-                           ": it ends there");
-                return SizeKind::PastParent;
-            }
+        bool runsPast = resolved.kind == SizeKind::PastParent || resolved.kind == SizeKind::Truncated;
+        if (runsPast && !sizeFromDs64 && EndsWhereChunksAfterStart(chunk, parent)) [[unlikely]] {
+            return SizeKind::PastParent;
         }
         if (resolved.kind != SizeKind::Stored) ReportChunkSize(chunk, resolved.kind, parent, cutFinding);
         return resolved.kind;
+    }
+
+    // True, with its size set and the finding made, when the chunk, whose size runs past
+    // its parent, ends where chunks that fill the parent start.
+    [[gnu::cold]] bool EndsWhereChunksAfterStart(Chunk& chunk, const Frame& parent) {
+        std::optional<std::uint64_t> end = EndFromChunksAfter(chunk, parent);
+        if (!end) return false;
+        std::uint64_t room = chunk.size; // what the parent holds after the header
+        chunk.size = *end - chunk.offset - ChunkHeaderSize;
+        Report(chunk.offset, Severity::Error, "chunk-past-parent",
+               ChunkName(chunk) + " claims " + ByteCount(chunk.storedSize) + "; its parent " + ChunkName(parent.chunk) +
+                   " ends " + ByteCount(room) + " after its header, and chunks that fill it start at offset " +
+                   GroupedNumber(*end) + ": it ends there");
+        return true;
     }
 
     // Where a chunk whose size runs past its parent ends, when chunks that fill the

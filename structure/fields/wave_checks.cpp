@@ -166,22 +166,34 @@ void CheckPositions(DecodeContext& ctx) {
     }
 }
 
-// True when `id` and `known` differ in exactly one of their four bytes.
-bool OneByteOff(FourCC id, FourCC known) {
-    int differing = 0;
-    for (std::size_t i = 0; i < 4; ++i) differing += id.Byte(i) != known.Byte(i);
-    return differing == 1;
+// Bits in which an ID differs from a known one, one byte off when in one byte only.
+constexpr bool OneByteOff(std::uint32_t differing) {
+    return differing != 0 && ((differing & 0xFFu) == differing || (differing & 0xFF00u) == differing ||
+                              (differing & 0xFF0000u) == differing || (differing & 0xFF000000u) == differing);
+}
+
+// Two IDs one byte apart share their first two bytes or their last two.
+constexpr bool SharesAHalf(std::uint32_t differing) {
+    return (differing & 0xFFFFu) == 0 || (differing & 0xFFFF0000u) == 0;
 }
 
 // A fmt holds 14 bytes (WAVEFORMAT) at least; one of more than this is no fmt.
 constexpr std::uint64_t LargestFormat = 1024;
 
-void NoteLookalike(WaveFacts& wave, const Chunk& chunk) {
-    if (!wave.formatLookalike && OneByteOff(chunk.id, FourCC("fmt ")) && chunk.size >= 14 && chunk.size <= LargestFormat) {
+[[gnu::cold]] void NoteLookalikeOf(WaveFacts& wave, const Chunk& chunk, std::uint32_t toFormat, std::uint32_t toData) {
+    if (!wave.formatLookalike && OneByteOff(toFormat) && chunk.size >= 14 && chunk.size <= LargestFormat) {
         wave.formatLookalike = WaveFacts::Lookalike{chunk.id, chunk.offset};
-    } else if (!wave.dataLookalike && OneByteOff(chunk.id, FourCC("data"))) {
+    } else if (!wave.dataLookalike && OneByteOff(toData)) {
         wave.dataLookalike = WaveFacts::Lookalike{chunk.id, chunk.offset};
     }
+}
+
+// Asked of every chunk of a WAVE form: most IDs are turned away by two tests.
+void NoteLookalike(WaveFacts& wave, const Chunk& chunk) {
+    std::uint32_t toFormat = chunk.id.Key() ^ FourCC("fmt ").Key();
+    std::uint32_t toData = chunk.id.Key() ^ FourCC("data").Key();
+    if (!SharesAHalf(toFormat) && !SharesAHalf(toData)) [[likely]] return;
+    NoteLookalikeOf(wave, chunk, toFormat, toData);
 }
 
 void ReportLookalike(DecodeContext& ctx, const std::optional<WaveFacts::Lookalike>& lookalike, FourCC known) {
