@@ -145,7 +145,8 @@ private:
             if (node.container) continue;
             if (chunk.id == FourCC("fmt ") && !wave_.format) {
                 wave_.format = ReadFrameFormat(source_, chunk);
-            } else if (chunk.id == FourCC("data") && !wave_.firstData) {
+            } else if (chunk.id == FourCC("data") && !wave_.firstData && !MisreadHeader(chunk)) {
+                // A misread data goes to OUT.rest: OUT's first data is the next.
                 wave_.firstData = &node;
             } else if (chunk.id == FourCC("fact") && !wave_.fact && chunk.size >= 4) {
                 wave_.fact = &node;

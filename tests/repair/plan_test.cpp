@@ -445,6 +445,13 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
             Le64(0x0100000000000008) + Zeros(3) + Text("junk") + Le32(4) + Bytes{0x9E, 0x9E, 0x9E, 0x9E, 0x9E} +
             Text("fmt ") + Le32(16) + Bytes{0x40, 0x01, 0x00, 0x01, 0x00, 0x1F, 0x00, 0x00} + Text("FVAW") +
             Bytes{0x02, 0x00, 0x10, 0x00} + Text("datk") + Le32(4),
+        // A BW64 data whose 32-bit size is four ID characters (misread, moved to
+        // OUT.rest) before another data: ds64's dataSize is the one OUT keeps.
+        Text("BW64") + Le32(0xFFFFFFFF) + Text("WAVEds64") + Le32(40) + Le64(0x000B000000000070) + Le64(16) +
+            Le64(0x9E00000100000000) + Bytes{0x7E, 0xFF, 0xFF, 0xFF, 0xFF} + Text("fmt ") + Le32(18) + Zeros(3) +
+            Text("fmt ") + Le32(16) + Bytes{0x78, 0x78, 0x01} + Text("xx|x") + Bytes{0, 0, 0x80, 0x3E, 0, 0x6A, 0x75, 0, 0} +
+            Text("dataLISTds64R") + Zeros(3) + Text("Re text") + Bytes{0} + Text("data") + Le32(13) + Bytes{0x78, 0x78, 0x01} +
+            Text("xx|x") + Bytes{0, 0, 0x80, 0x3E, 0, 0x6A, 0x75},
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);
