@@ -16,6 +16,7 @@
 #include "repair/plan_composition.h"
 #include "repair/planned_out.h"
 #include "repair/tree_reread.h"
+#include "structure/fields/damaged_id.h"
 #include "structure/fields/ds64.h"
 #include "structure/text.h"
 
@@ -792,16 +793,6 @@ bool HasTopLevelData(const ChunkNode& form) {
     });
 }
 
-// The known ID a damaged one is one byte off.
-std::optional<FourCC> RestoredId(FourCC id) {
-    for (FourCC known : {FourCC("fmt "), FourCC("data")}) {
-        int differing = 0;
-        for (std::size_t i = 0; i < 4; ++i) differing += id.Byte(i) != known.Byte(i);
-        if (differing == 1) return known;
-    }
-    return std::nullopt;
-}
-
 // IN with the IDs the walk finds damaged given back, and nothing else: the next pass
 // plans the rest, with the fmt and data they are.
 std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile& file) {
@@ -811,7 +802,7 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
     for (const structure::Finding& finding : file.findings) {
         if (finding.code != "chunk-id-damaged" || finding.offset < copied) continue;
         std::vector<std::uint8_t> bytes = source.Bytes(finding.offset, 4);
-        std::optional<FourCC> known = bytes.size() == 4 ? RestoredId(IdAt(bytes.data())) : std::nullopt;
+        std::optional<FourCC> known = bytes.size() == 4 ? structure::WaveIdOneByteOff(IdAt(bytes.data())) : std::nullopt;
         if (!known) continue;
         plan.pieces.push_back(Piece{copied, finding.offset - copied, {}, true});
         plan.pieces.push_back(Piece{finding.offset, 4, std::vector<std::uint8_t>(known->Chars().begin(), known->Chars().end()), false});

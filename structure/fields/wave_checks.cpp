@@ -3,6 +3,7 @@
 #include <string>
 
 #include "structure/fields/checks.h"
+#include "structure/fields/damaged_id.h"
 #include "structure/fields/number_text.h"
 #include "structure/text.h"
 
@@ -164,17 +165,6 @@ void CheckPositions(DecodeContext& ctx) {
                              ", past the last frame, " + GroupedNumber(*frames));
         }
     }
-}
-
-// Bits in which an ID differs from a known one, one byte off when in one byte only.
-constexpr bool OneByteOff(std::uint32_t differing) {
-    return differing != 0 && ((differing & 0xFFu) == differing || (differing & 0xFF00u) == differing ||
-                              (differing & 0xFF0000u) == differing || (differing & 0xFF000000u) == differing);
-}
-
-// Two IDs one byte apart share their first two bytes or their last two.
-constexpr bool SharesAHalf(std::uint32_t differing) {
-    return (differing & 0xFFFFu) == 0 || (differing & 0xFFFF0000u) == 0;
 }
 
 // A fmt holds 14 bytes (WAVEFORMAT) at least; one of more than this is no fmt.
