@@ -88,17 +88,13 @@ Plan PlanFromTemplate(structure::ByteSource& in, const LikeTemplate& like) {
     plan.pieces.push_back(Piece{0, 0, std::move(header), false});
     plan.pieces.push_back(Piece{start, audio, {}, true});
     if (audio % 2 == 1) plan.pieces.push_back(Piece{0, 0, {0}, false});
-    std::uint64_t restAt = 0;
     auto rest = [&](std::uint64_t from, std::uint64_t count, std::string code, std::string what) {
-        if (count == 0) return;
-        plan.changes.push_back(Change{from, code,
-                                      ByteCount(count) + " (" + what + ") moved to OUT.rest at " + GroupedNumber(restAt)});
-        plan.rest.push_back(RestRange{from, count, std::move(code), std::move(what)});
-        restAt += count;
+        if (count > 0) plan.rest.push_back(RestRange{from, count, std::move(code), std::move(what)});
     };
     rest(0, start, "not-riff", zeroed ? "the zeroed header" : "what is left of the header");
     rest(start + audio, held - audio, "data-partial-block", "a partial frame after the audio");
     for (const Piece& piece : plan.pieces) plan.outLength += piece.Length();
+    ListRest(plan);
     return plan;
 }
 

@@ -41,6 +41,7 @@ struct Change {
     std::string code;
     std::string message;
     bool note = false;
+    bool restLine = false; // says where a range went in OUT.rest: made anew when plans are composed
 };
 
 struct Plan {
@@ -58,6 +59,10 @@ struct Plan {
     bool OverwritesOnly() const;
     std::uint64_t RestLength() const;
 };
+
+// A line for each range of `plan.rest`, saying where it went in OUT.rest, after the
+// other changes; then every change in order of offset.
+void ListRest(Plan& plan);
 
 struct LikeTemplate;
 

@@ -102,6 +102,7 @@ public:
                          [](const RestRange& a, const RestRange& b) { return a.source < b.source; });
         if (!EveryByteKept(plan)) return std::nullopt;
         plan.changes = Changes();
+        ListRest(plan);
         return plan;
     }
 
@@ -203,10 +204,14 @@ private:
 
     // First's changes, then second's at their offsets in IN. A second change of a
     // size already changed at the same offset under the same code has the last word;
-    // a note already made is not made twice.
+    // a note already made is not made twice. The lines of OUT.rest are made anew.
     std::vector<Change> Changes() const {
-        std::vector<Change> changes = out_.plan().changes;
+        std::vector<Change> changes;
+        for (const Change& change : out_.plan().changes) {
+            if (!change.restLine) changes.push_back(change);
+        }
         for (Change change : second_.changes) {
+            if (change.restLine) continue;
             change.offset = out_.InOffset(change.offset);
             auto same = std::find_if(changes.begin(), changes.end(), [&](const Change& made) {
                 return made.offset == change.offset && made.code == change.code;
@@ -217,7 +222,6 @@ private:
                 *same = std::move(change);
             }
         }
-        std::stable_sort(changes.begin(), changes.end(), [](const Change& a, const Change& b) { return a.offset < b.offset; });
         return changes;
     }
 

@@ -746,14 +746,7 @@ private:
         plan_.pieces = std::move(merged);
         plan_.outLength = 0;
         for (const Piece& piece : plan_.pieces) plan_.outLength += piece.Length();
-        std::uint64_t restAt = 0;
-        for (const RestRange& range : plan_.rest) {
-            Changed(range.source, range.code,
-                    ByteCount(range.length) + " (" + range.what + ") moved to OUT.rest at " + GroupedNumber(restAt));
-            restAt += range.length;
-        }
-        std::stable_sort(plan_.changes.begin(), plan_.changes.end(),
-                         [](const Change& a, const Change& b) { return a.offset < b.offset; });
+        ListRest(plan_);
     }
 
     structure::ByteSource& source_;
@@ -874,6 +867,19 @@ Plan PlanRepair(structure::ByteSource& source, const LikeTemplate* like) {
                                     [](const Change& change) { return change.code == "chunk-id-damaged"; });
     if (idsGivenBack) plan = PlanOnce(source, like, false);
     return PlannedUntilSettled(plan, source, false).value_or(plan);
+}
+
+void ListRest(Plan& plan) {
+    std::uint64_t restAt = 0;
+    for (const RestRange& range : plan.rest) {
+        plan.changes.push_back(Change{range.source, range.code,
+                                      ByteCount(range.length) + " (" + range.what + ") moved to OUT.rest at " +
+                                          GroupedNumber(restAt),
+                                      false, true});
+        restAt += range.length;
+    }
+    std::stable_sort(plan.changes.begin(), plan.changes.end(),
+                     [](const Change& a, const Change& b) { return a.offset < b.offset; });
 }
 
 bool Plan::Needed() const {

@@ -112,5 +112,19 @@ TEST(PlanComposition, TellsTheChangesAtTheirOffsetsInIn) {
     EXPECT_EQ(lines, (std::vector<std::string>{"4 pad dropped", "12 size set to 2", "18 late found"}));
 }
 
+// Each plan says where its ranges went in its own OUT.rest; composed, OUT.rest holds
+// both plans' ranges in the order of IN, and the lines say where they are now.
+TEST(PlanComposition, SaysAnewWhereTheRangesGoInOutRest) {
+    Plan first = PlanOf({Copy(0, 4), Literal("12345678", 4, 8), Copy(12, 6)}, {RestRange{18, 2, "a", "a"}}, 20);
+    Plan second = PlanOf({Copy(0, 4), Copy(16, 2)}, {RestRange{4, 12, "b", "b"}}, 18);
+    repair::ListRest(first);
+    repair::ListRest(second);
+    std::optional<Plan> composed = repair::ComposePlans(first, second);
+    ASSERT_TRUE(composed);
+    std::vector<std::string> lines;
+    for (const Change& change : composed->changes) lines.push_back(std::to_string(change.offset) + " " + change.message);
+    EXPECT_EQ(lines, (std::vector<std::string>{"4 12 bytes (b) moved to OUT.rest at 0", "18 2 bytes (a) moved to OUT.rest at 12"}));
+}
+
 } // namespace
 } // namespace marlith::test
