@@ -704,7 +704,7 @@ private:
     // check are cold: inlined, they cost the chunk loop instructions on every chunk.
     [[gnu::cold]] void CheckFormatSize(Chunk& fmt, const Frame& form) {
         using layouts::wave::WaveFormatExSize;
-        if (fmt.size < WaveFormatExSize) return;
+        if (CheckFormatTooLarge(fmt, form) || fmt.size < WaveFormatExSize) return;
         std::array<std::uint8_t, 2> extraSize{};
         source_.ReadAt(fmt.offset + ChunkHeaderSize + WaveFormatExSize - 2, extraSize);
         std::uint64_t whole = WaveFormatExSize + LittleU16(extraSize.data());
@@ -723,6 +723,27 @@ private:
                    (oneShort ? ", the last in what would be its pad byte: fmt ends after it"
                              : ", and the form's chunks follow them: fmt ends after them"));
         fmt.size = whole;
+    }
+
+    // A fmt whose size runs past its fields (16 bytes, 18, or 18 and cbSize's) into bytes
+    // after which no chunks follow, where the form's chunks follow those fields: its
+    // size is damaged, and fmt ends after them. True when so.
+    bool CheckFormatTooLarge(Chunk& fmt, const Frame& form) {
+        using layouts::wave::WaveFormatExSize;
+        using layouts::wave::WaveFormatSize;
+        if (fmt.size <= WaveFormatSize || ReadsOnAfterBody(fmt.offset, fmt.size, form.end)) return false;
+        std::array<std::uint8_t, 2> extraSize{};
+        source_.ReadAt(fmt.offset + ChunkHeaderSize + WaveFormatExSize - 2, extraSize);
+        const std::uint64_t sizes[] = {WaveFormatSize, WaveFormatExSize, WaveFormatExSize + LittleU16(extraSize.data())};
+        for (std::uint64_t size : sizes) {
+            if (size >= fmt.size || !ReadsOnAfterBody(fmt.offset, size, form.end, LastChunk::Fits)) continue;
+            Report(fmt.offset, Severity::Error, "fmt-size-too-large",
+                   "'fmt ' claims " + ByteCount(fmt.storedSize) + ", but no chunk follows that end, and the form's " +
+                       "chunks follow its fields, " + ByteCount(size) + ": fmt ends after them");
+            fmt.size = size;
+            return true;
+        }
+        return false;
     }
 
     // True when the chunks from `at`, followed by their sizes, end with one whose body

@@ -183,6 +183,8 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
          {{"riff-size-placeholder", Severity::Warning, 0},
           {"resynchronised", Severity::Error, 40},
           {"size-placeholder", Severity::Warning, 40}}},
+        {"fmt's size damaged, within the form: fmt ends after its 16 bytes, where the form's chunks follow",
+         withSizeAt(whole, 16, 0x0110), {{"fmt-size-too-large", Severity::Error, 12}}},
         {"fmt's size damaged past the form: fmt ends where the chunks that fill the form start",
          withSizeAt(whole, 16, 0x09000010), {{"chunk-past-parent", Severity::Error, 12}}},
         {"a list's size damaged past the form: the list ends at the form's data, whose chunks fill the form",
