@@ -794,8 +794,11 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
     std::uint64_t copied = 0;
     for (const structure::Finding& finding : file.findings) {
         if (finding.code != "chunk-id-damaged" || finding.offset < copied) continue;
-        std::vector<std::uint8_t> bytes = source.Bytes(finding.offset, 4);
-        std::optional<FourCC> known = bytes.size() == 4 ? structure::WaveIdOneByteOff(IdAt(bytes.data())) : std::nullopt;
+        std::vector<std::uint8_t> bytes = source.Bytes(finding.offset, ChunkHeaderSize);
+        std::optional<FourCC> known =
+            bytes.size() == ChunkHeaderSize
+                ? structure::DamagedWaveId(source, finding.offset, IdAt(bytes.data()), LittleU32(bytes.data() + 4))
+                : std::nullopt;
         if (!known) continue;
         plan.pieces.push_back(Piece{copied, finding.offset - copied, {}, true});
         plan.pieces.push_back(Piece{finding.offset, 4, std::vector<std::uint8_t>(known->Chars().begin(), known->Chars().end()), false});

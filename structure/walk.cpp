@@ -845,17 +845,23 @@ private:
             resolved.kind = SizeKind::Placeholder;
         }
         chunk.size = resolved.size;
-        bool runsPast = resolved.kind == SizeKind::PastParent || resolved.kind == SizeKind::Truncated;
-        if (runsPast && !sizeFromDs64 && EndsWhereChunksAfterStart(chunk, parent)) [[unlikely]] {
-            return SizeKind::PastParent;
-        }
-        if (resolved.kind != SizeKind::Stored) ReportChunkSize(chunk, resolved.kind, parent, cutFinding);
-        return resolved.kind;
+        if (resolved.kind == SizeKind::Stored) [[likely]] return SizeKind::Stored;
+        return ResolveOtherSize(chunk, resolved.kind, parent, sizeFromDs64, cutFinding);
+    }
+
+    // A size not as stored: a chunk that runs past its parent may end where chunks that
+    // fill the parent start; every other kind is reported as it is.
+    [[gnu::cold]] SizeKind ResolveOtherSize(Chunk& chunk, SizeKind kind, const Frame& parent, bool sizeFromDs64,
+                                            std::optional<Finding>& cutFinding) {
+        bool runsPast = kind == SizeKind::PastParent || kind == SizeKind::Truncated;
+        if (runsPast && !sizeFromDs64 && EndsWhereChunksAfterStart(chunk, parent)) return SizeKind::PastParent;
+        ReportChunkSize(chunk, kind, parent, cutFinding);
+        return kind;
     }
 
     // True, with its size set and the finding made, when the chunk, whose size runs past
     // its parent, ends where chunks that fill the parent start.
-    [[gnu::cold]] bool EndsWhereChunksAfterStart(Chunk& chunk, const Frame& parent) {
+    bool EndsWhereChunksAfterStart(Chunk& chunk, const Frame& parent) {
         std::optional<std::uint64_t> end = EndFromChunksAfter(chunk, parent);
         if (!end) return false;
         std::uint64_t room = chunk.size; // what the parent holds after the header

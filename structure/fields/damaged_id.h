@@ -1,11 +1,12 @@
-// IDs one byte off those of a WAVE form's fmt and data: damage, where the form lacks
-// the chunk, that the walk reports and repair undoes.
+// IDs one byte off those of a WAVE form's fmt and data, and a fmt under another ID:
+// damage, where the form lacks the chunk, that the walk reports and repair undoes.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
 #include "core/four_cc.h"
+#include "structure/byte_source.h"
 
 namespace marlith::structure {
 
@@ -15,12 +16,6 @@ constexpr bool OneByteOff(std::uint32_t differing) {
                               (differing & 0xFF0000u) == differing || (differing & 0xFF000000u) == differing);
 }
 
-// Two IDs one byte apart share their first two bytes or their last two: a test that
-// turns most IDs away at once.
-constexpr bool SharesAHalf(std::uint32_t differing) {
-    return (differing & 0xFFFFu) == 0 || (differing & 0xFFFF0000u) == 0;
-}
-
 // The ID of fmt or data that `id` is one byte off, or nothing.
 constexpr std::optional<FourCC> WaveIdOneByteOff(FourCC id) {
     for (FourCC known : {FourCC("fmt "), FourCC("data")}) {
@@ -28,5 +23,14 @@ constexpr std::optional<FourCC> WaveIdOneByteOff(FourCC id) {
     }
     return std::nullopt;
 }
+
+// True when the `size` bytes at `at` are a whole fmt of uncompressed audio, its
+// fields agreeing with one another (nBlockAlign the channels' samples, nAvgBytesPerSec
+// the rate's blocks): a fmt, whatever its ID says.
+bool FormatShaped(ByteSource& source, std::uint64_t at, std::uint64_t size);
+
+// The ID of fmt or data that the chunk at `at` is, its own damaged: one byte off
+// theirs, or a fmt by its fields. Nothing otherwise.
+std::optional<FourCC> DamagedWaveId(ByteSource& source, std::uint64_t at, FourCC id, std::uint64_t size);
 
 } // namespace marlith::structure

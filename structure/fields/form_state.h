@@ -94,14 +94,14 @@ struct WaveFacts {
     // Chunks allowed once, with the offset where each was first seen.
     std::vector<std::pair<FourCC, std::uint64_t>> seenOnce;
 
-    // The first top-level chunk whose ID is one byte off fmt's (with a fmt's size) or
-    // data's: where the form has none, its ID is likely damaged.
-    struct Lookalike {
+    // The form's first top-level chunks of IDs no check knows: where the form has no fmt
+    // or no data, one of them may be it, its ID damaged.
+    struct OtherChunk {
         FourCC id;
         std::uint64_t offset = 0;
+        std::uint64_t size = 0;
     };
-    std::optional<Lookalike> formatLookalike;
-    std::optional<Lookalike> dataLookalike;
+    std::vector<OtherChunk> otherChunks;
 
     const CuePoint* FindCue(std::uint32_t id) const;
     // The frames of `data`: from fmt's block size for uncompressed formats, from

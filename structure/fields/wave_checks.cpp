@@ -169,28 +169,36 @@ void CheckPositions(DecodeContext& ctx) {
 
 // A fmt holds 14 bytes (WAVEFORMAT) at least; one of more than this is no fmt.
 constexpr std::uint64_t LargestFormat = 1024;
+// How many chunks of other IDs are kept to look among for a damaged fmt or data.
+constexpr std::size_t MostOtherChunks = 64;
 
-[[gnu::cold]] void NoteLookalikeOf(WaveFacts& wave, const Chunk& chunk, std::uint32_t toFormat, std::uint32_t toData) {
-    if (!wave.formatLookalike && OneByteOff(toFormat) && chunk.size >= 14 && chunk.size <= LargestFormat) {
-        wave.formatLookalike = WaveFacts::Lookalike{chunk.id, chunk.offset};
-    } else if (!wave.dataLookalike && OneByteOff(toData)) {
-        wave.dataLookalike = WaveFacts::Lookalike{chunk.id, chunk.offset};
+// The first chunk that is the fmt (or the data) the form lacks, its ID damaged; and
+// whether it is a fmt by its fields rather than by its ID.
+struct Lookalike {
+    const WaveFacts::OtherChunk* chunk = nullptr;
+    bool byFields = false;
+};
+
+Lookalike FindLookalike(DecodeContext& ctx, FourCC known) {
+    for (const WaveFacts::OtherChunk& other : ctx.form.wave.otherChunks) {
+        std::uint32_t differing = other.id.Key() ^ known.Key();
+        if (known == FourCC("data")) {
+            if (OneByteOff(differing)) return {&other, false};
+            continue;
+        }
+        if (OneByteOff(differing) && other.size >= 14 && other.size <= LargestFormat) return {&other, false};
+        if (FormatShaped(ctx.source, other.offset + 8, other.size)) return {&other, true};
     }
+    return {};
 }
 
-// Asked of every chunk of a WAVE form: most IDs are turned away by two tests.
-void NoteLookalike(WaveFacts& wave, const Chunk& chunk) {
-    std::uint32_t toFormat = chunk.id.Key() ^ FourCC("fmt ").Key();
-    std::uint32_t toData = chunk.id.Key() ^ FourCC("data").Key();
-    if (!SharesAHalf(toFormat) && !SharesAHalf(toData)) [[likely]] return;
-    NoteLookalikeOf(wave, chunk, toFormat, toData);
-}
-
-void ReportLookalike(DecodeContext& ctx, const std::optional<WaveFacts::Lookalike>& lookalike, FourCC known) {
-    if (!lookalike) return;
+void ReportLookalike(DecodeContext& ctx, FourCC known) {
+    Lookalike lookalike = FindLookalike(ctx, known);
+    if (!lookalike.chunk) return;
     std::string name = ChunkIdText(known);
-    ctx.ReportAt(lookalike->offset, Severity::Error, "chunk-id-damaged",
-                 "'" + ChunkIdText(lookalike->id) + "' is one byte off '" + name + "', and the form has no '" + name +
+    std::string what = lookalike.byFields ? "holds the fields of a whole '" + name + "'" : "is one byte off '" + name + "'";
+    ctx.ReportAt(lookalike.chunk->offset, Severity::Error, "chunk-id-damaged",
+                 "'" + ChunkIdText(lookalike.chunk->id) + "' " + what + ", and the form has no '" + name +
                      "' chunk: the ID is likely damaged, and readers skip the chunk");
 }
 
@@ -199,7 +207,8 @@ void ReportLookalike(DecodeContext& ctx, const std::optional<WaveFacts::Lookalik
 void NoteWaveOnceOnly(DecodeContext& ctx, const Chunk& chunk) {
     std::optional<Severity> severity = RepeatSeverity(chunk.id);
     if (!severity) {
-        NoteLookalike(ctx.form.wave, chunk);
+        std::vector<WaveFacts::OtherChunk>& others = ctx.form.wave.otherChunks;
+        if (others.size() < MostOtherChunks) others.push_back({chunk.id, chunk.offset, chunk.size});
         return;
     }
     for (const auto& [id, offset] : ctx.form.wave.seenOnce) {
@@ -216,11 +225,11 @@ void FinishWave(DecodeContext& ctx, Chunk& form) {
     const WaveFacts& wave = ctx.form.wave;
     if (!wave.formatSeen) {
         ctx.Report(form, Severity::Error, "wave-no-fmt", "the WAVE form has no fmt chunk");
-        ReportLookalike(ctx, wave.formatLookalike, FourCC("fmt "));
+        ReportLookalike(ctx, FourCC("fmt "));
     }
     if (!wave.dataSize) {
         ctx.Report(form, Severity::Error, "wave-no-data", "the WAVE form has no data chunk");
-        ReportLookalike(ctx, wave.dataLookalike, FourCC("data"));
+        ReportLookalike(ctx, FourCC("data"));
     }
     CheckFrames(ctx);
     CheckPositions(ctx);

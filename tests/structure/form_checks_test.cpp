@@ -80,6 +80,8 @@ TEST(FormChecks, WaveFindings) {
         {"chunk-id-damaged", Riff("WAVE", {pcm, Chunk("d!ta", Zeros(4))}), Severity::Error, "d!ta"},
         {"chunk-id-damaged", Riff("WAVE", {Chunk("fmu ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(4))}),
          Severity::Error, "fmu "},
+        {"chunk-id-damaged", Riff("WAVE", {Chunk("Qz7!", PcmFormat(2, 44100, 24)), Chunk("data", Zeros(6))}),
+         Severity::Error, "Qz7!"},
         {"fmt-after-data", Riff("WAVE", {Chunk("data", Zeros(200)), pcm}), Severity::Error, "fmt "},
         {"chunk-repeated", Wave({pcm}), Severity::Error, "fmt ", 1},
         {"chunk-repeated", Wave({}, {CueChunk({1}), CueChunk({2})}), Severity::Warning, "cue ", 1},
@@ -128,13 +130,16 @@ TEST(FormChecks, WaveFindings) {
 }
 
 // An ID one byte off fmt's or data's is only damage where the form lacks that chunk,
-// and a fmt's only at a size a fmt may have.
+// and a fmt's only at a size a fmt may have; fields a fmt's only where they agree.
 TEST(FormChecks, IdsOneByteOffAreDamageOnlyWhereTheChunkIsMissing) {
     const std::pair<const char*, Bytes> files[] = {
         {"a 'date' beside data", Wave({Chunk("date", Text("2026"))})},
         {"a 'fmt2' beside fmt", Wave({Chunk("fmt2", PcmFormat(1, 8000, 16))})},
         {"a large 'fmu ' where fmt is missing", Riff("WAVE", {Chunk("fmu ", Zeros(2000)), Chunk("data", Zeros(4))})},
         {"'dxxa', two bytes off, where data is missing", Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("dxxa", Zeros(4))})},
+        {"16 bytes of a chunk of another ID beside fmt", Wave({Chunk("abcd", PcmFormat(1, 8000, 16))})},
+        {"16 bytes whose nBlockAlign disagrees, where fmt is missing",
+         Riff("WAVE", {Chunk("abcd", FormatBody(1, 2, 8000, 32000, 2, 16)), Chunk("data", Zeros(4))})},
     };
     for (const auto& [what, file] : files) {
         SCOPED_TRACE(what);

@@ -1,0 +1,42 @@
+#include "structure/fields/damaged_id.h"
+
+#include <array>
+
+#include "core/layouts/wave.h"
+#include "core/little_endian.h"
+
+namespace marlith::structure {
+
+namespace {
+
+using namespace layouts::wave;
+
+constexpr std::uint64_t ByteRateOffset = 8; // nAvgBytesPerSec
+
+bool CommonSampleSize(std::uint16_t bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32 || bits == 64; }
+
+} // namespace
+
+bool FormatShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {
+    std::array<std::uint8_t, WaveFormatSize> fields{};
+    if (size < WaveFormatSize || source.ReadAt(at, fields) < fields.size()) return false;
+    std::uint16_t tag = LittleU16(fields.data());
+    std::uint16_t channels = LittleU16(fields.data() + ChannelsOffset);
+    std::uint32_t rate = LittleU32(fields.data() + SampleRateOffset);
+    std::uint32_t byteRate = LittleU32(fields.data() + ByteRateOffset);
+    std::uint16_t blockAlign = LittleU16(fields.data() + BlockAlignOffset);
+    std::uint16_t bits = LittleU16(fields.data() + BitsPerSampleOffset);
+    bool uncompressed = IsUncompressed(tag) || tag == FormatExtensible;
+    bool sized = size == WaveFormatSize || size == WaveFormatExSize || (tag == FormatExtensible && size == 40);
+    return uncompressed && sized && channels >= 1 && channels <= 64 && rate >= 1000 && rate <= 1'000'000 &&
+           CommonSampleSize(bits) && blockAlign == channels * (bits / 8) &&
+           static_cast<std::uint64_t>(byteRate) == static_cast<std::uint64_t>(rate) * blockAlign;
+}
+
+std::optional<FourCC> DamagedWaveId(ByteSource& source, std::uint64_t at, FourCC id, std::uint64_t size) {
+    if (std::optional<FourCC> known = WaveIdOneByteOff(id)) return known;
+    if (FormatShaped(source, at + 8, size)) return FourCC("fmt ");
+    return std::nullopt;
+}
+
+} // namespace marlith::structure
