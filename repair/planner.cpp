@@ -795,11 +795,9 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
     for (const structure::Finding& finding : file.findings) {
         if (finding.code != "chunk-id-damaged" || finding.offset < copied) continue;
         std::vector<std::uint8_t> bytes = source.Bytes(finding.offset, ChunkHeaderSize);
+        if (bytes.size() < ChunkHeaderSize) continue;
         std::optional<FourCC> known =
-            bytes.size() == ChunkHeaderSize
-                ? structure::DamagedWaveId(source, finding.offset, IdAt(bytes.data()), LittleU32(bytes.data() + 4))
-                : std::nullopt;
-        if (!known) continue;
+            structure::IdGivenBack(source, finding.offset, IdAt(bytes.data()), LittleU32(bytes.data() + 4));
         plan.pieces.push_back(Piece{copied, finding.offset - copied, {}, true});
         plan.pieces.push_back(Piece{finding.offset, 4, std::vector<std::uint8_t>(known->Chars().begin(), known->Chars().end()), false});
         plan.changes.push_back(Change{finding.offset, "chunk-id-damaged",

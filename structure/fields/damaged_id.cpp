@@ -33,10 +33,10 @@ bool FormatShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {
            static_cast<std::uint64_t>(byteRate) == static_cast<std::uint64_t>(rate) * blockAlign;
 }
 
-std::optional<FourCC> DamagedWaveId(ByteSource& source, std::uint64_t at, FourCC id, std::uint64_t size) {
-    if (std::optional<FourCC> known = WaveIdOneByteOff(id)) return known;
+FourCC IdGivenBack(ByteSource& source, std::uint64_t at, FourCC id, std::uint64_t size) {
+    if (std::optional<FourCC> known = WaveIdOneByteOff(id)) return *known;
     if (FormatShaped(source, at + 8, size)) return FourCC("fmt ");
-    return std::nullopt;
+    return FourCC("data");
 }
 
 } // namespace marlith::structure

@@ -29,8 +29,9 @@ constexpr std::optional<FourCC> WaveIdOneByteOff(FourCC id) {
 // the rate's blocks): a fmt, whatever its ID says.
 bool FormatShaped(ByteSource& source, std::uint64_t at, std::uint64_t size);
 
-// The ID of fmt or data that the chunk at `at` is, its own damaged: one byte off
-// theirs, or a fmt by its fields. Nothing otherwise.
-std::optional<FourCC> DamagedWaveId(ByteSource& source, std::uint64_t at, FourCC id, std::uint64_t size);
+// The ID to give back to a chunk the walk finds damaged (chunk-id-damaged): the one
+// its ID is one byte off, fmt's for a fmt by its fields, and data's otherwise (the
+// audio by its size).
+FourCC IdGivenBack(ByteSource& source, std::uint64_t at, FourCC id, std::uint64_t size);
 
 } // namespace marlith::structure

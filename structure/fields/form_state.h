@@ -100,6 +100,7 @@ struct WaveFacts {
         FourCC id;
         std::uint64_t offset = 0;
         std::uint64_t size = 0;
+        bool sizeAsStored = true; // not cut, nor a size the walk found otherwise
     };
     std::vector<OtherChunk> otherChunks;
 

@@ -172,33 +172,51 @@ constexpr std::uint64_t LargestFormat = 1024;
 // How many chunks of other IDs are kept to look among for a damaged fmt or data.
 constexpr std::size_t MostOtherChunks = 64;
 
-// The first chunk that is the fmt (or the data) the form lacks, its ID damaged; and
-// whether it is a fmt by its fields rather than by its ID.
+// The chunk that is the fmt (or the data) the form lacks, its ID damaged, and what
+// tells it.
 struct Lookalike {
     const WaveFacts::OtherChunk* chunk = nullptr;
-    bool byFields = false;
+    std::string why;
 };
 
-Lookalike FindLookalike(DecodeContext& ctx, FourCC known) {
+// The first chunk whose ID is one byte off fmt's, with a fmt's size, or that holds a
+// fmt's fields.
+Lookalike FindFormat(DecodeContext& ctx) {
     for (const WaveFacts::OtherChunk& other : ctx.form.wave.otherChunks) {
-        std::uint32_t differing = other.id.Key() ^ known.Key();
-        if (known == FourCC("data")) {
-            if (OneByteOff(differing)) return {&other, false};
-            continue;
+        if (OneByteOff(other.id.Key() ^ FourCC("fmt ").Key()) && other.size >= 14 && other.size <= LargestFormat) {
+            return {&other, "is one byte off 'fmt '"};
         }
-        if (OneByteOff(differing) && other.size >= 14 && other.size <= LargestFormat) return {&other, false};
-        if (FormatShaped(ctx.source, other.offset + 8, other.size)) return {&other, true};
+        if (FormatShaped(ctx.source, other.offset + 8, other.size)) return {&other, "holds the fields of a whole 'fmt '"};
     }
     return {};
 }
 
-void ReportLookalike(DecodeContext& ctx, FourCC known) {
-    Lookalike lookalike = FindLookalike(ctx, known);
+// The first chunk whose ID is one byte off data's; else, with a fmt of blocks, the
+// largest whose size, as stored, is a whole number of them and most of the form.
+Lookalike FindData(DecodeContext& ctx, const Chunk& form) {
+    const WaveFacts& wave = ctx.form.wave;
+    for (const WaveFacts::OtherChunk& other : wave.otherChunks) {
+        if (OneByteOff(other.id.Key() ^ FourCC("data").Key())) return {&other, "is one byte off 'data'"};
+    }
+    if (!wave.format || !wave.format->FramedInBlocks() || wave.format->BlockSize() == 0) return {};
+    std::uint32_t block = wave.format->BlockSize();
+    const WaveFacts::OtherChunk* largest = nullptr;
+    for (const WaveFacts::OtherChunk& other : wave.otherChunks) {
+        if (other.sizeAsStored && other.size % block == 0 && other.size >= block && 2 * other.size >= form.size &&
+            (!largest || other.size > largest->size)) {
+            largest = &other;
+        }
+    }
+    if (!largest) return {};
+    return {largest, "holds " + ByteCount(largest->size) + ", a whole number of fmt's " + GroupedNumber(block) +
+                         "-byte blocks and most of the form"};
+}
+
+void ReportLookalike(DecodeContext& ctx, const Lookalike& lookalike, FourCC known) {
     if (!lookalike.chunk) return;
     std::string name = ChunkIdText(known);
-    std::string what = lookalike.byFields ? "holds the fields of a whole '" + name + "'" : "is one byte off '" + name + "'";
     ctx.ReportAt(lookalike.chunk->offset, Severity::Error, "chunk-id-damaged",
-                 "'" + ChunkIdText(lookalike.chunk->id) + "' " + what + ", and the form has no '" + name +
+                 "'" + ChunkIdText(lookalike.chunk->id) + "' " + lookalike.why + ", and the form has no '" + name +
                      "' chunk: the ID is likely damaged, and readers skip the chunk");
 }
 
@@ -208,7 +226,7 @@ void NoteWaveOnceOnly(DecodeContext& ctx, const Chunk& chunk) {
     std::optional<Severity> severity = RepeatSeverity(chunk.id);
     if (!severity) {
         std::vector<WaveFacts::OtherChunk>& others = ctx.form.wave.otherChunks;
-        if (others.size() < MostOtherChunks) others.push_back({chunk.id, chunk.offset, chunk.size});
+        if (others.size() < MostOtherChunks) others.push_back({chunk.id, chunk.offset, chunk.size, chunk.size == chunk.storedSize});
         return;
     }
     for (const auto& [id, offset] : ctx.form.wave.seenOnce) {
@@ -225,11 +243,11 @@ void FinishWave(DecodeContext& ctx, Chunk& form) {
     const WaveFacts& wave = ctx.form.wave;
     if (!wave.formatSeen) {
         ctx.Report(form, Severity::Error, "wave-no-fmt", "the WAVE form has no fmt chunk");
-        ReportLookalike(ctx, FourCC("fmt "));
+        ReportLookalike(ctx, FindFormat(ctx), FourCC("fmt "));
     }
     if (!wave.dataSize) {
         ctx.Report(form, Severity::Error, "wave-no-data", "the WAVE form has no data chunk");
-        ReportLookalike(ctx, FourCC("data"));
+        ReportLookalike(ctx, FindData(ctx, form), FourCC("data"));
     }
     CheckFrames(ctx);
     CheckPositions(ctx);

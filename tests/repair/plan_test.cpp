@@ -130,6 +130,7 @@ std::vector<Case> Cases() {
         // IDs one byte off: renamed, then fmt put before data by a second plan.
         {"DataIdDamaged", Riff("WAVE", {Fmt, Chunk("dat\x01", Audio(400))}), Good, {}, {"chunk-id-damaged"}},
         {"FmtIdOverwritten", Riff("WAVE", {Chunk("Qz7!", PcmFormat(2, 8000, 16)), Data}), Good, {}, {"chunk-id-damaged"}},
+        {"DataIdOverwritten", Riff("WAVE", {Fmt, Chunk("Xq9z", Audio(400))}), Good, {}, {"chunk-id-damaged"}},
         {"FmtIdDamagedAfterData", Riff("WAVE", {Data, Chunk("fmT ", PcmFormat(2, 8000, 16))}), Good, {},
          {"chunk-id-damaged", "fmt-after-data"}, true},
         // Bytes put in before data, the form's size left as it was: they go, and the

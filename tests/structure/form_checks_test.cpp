@@ -82,6 +82,7 @@ TEST(FormChecks, WaveFindings) {
          Severity::Error, "fmu "},
         {"chunk-id-damaged", Riff("WAVE", {Chunk("Qz7!", PcmFormat(2, 44100, 24)), Chunk("data", Zeros(6))}),
          Severity::Error, "Qz7!"},
+        {"chunk-id-damaged", Riff("WAVE", {pcm, Chunk("abcd", Zeros(8)), Chunk("Xq9z", Zeros(400))}), Severity::Error, "Xq9z"},
         {"fmt-after-data", Riff("WAVE", {Chunk("data", Zeros(200)), pcm}), Severity::Error, "fmt "},
         {"chunk-repeated", Wave({pcm}), Severity::Error, "fmt ", 1},
         {"chunk-repeated", Wave({}, {CueChunk({1}), CueChunk({2})}), Severity::Warning, "cue ", 1},
@@ -138,6 +139,8 @@ TEST(FormChecks, IdsOneByteOffAreDamageOnlyWhereTheChunkIsMissing) {
         {"a large 'fmu ' where fmt is missing", Riff("WAVE", {Chunk("fmu ", Zeros(2000)), Chunk("data", Zeros(4))})},
         {"'dxxa', two bytes off, where data is missing", Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("dxxa", Zeros(4))})},
         {"16 bytes of a chunk of another ID beside fmt", Wave({Chunk("abcd", PcmFormat(1, 8000, 16))})},
+        {"whole blocks, but not most of the form, where data is missing",
+         Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("abcd", Zeros(8)), Chunk("wxyz", Zeros(101))})},
         {"16 bytes whose nBlockAlign disagrees, where fmt is missing",
          Riff("WAVE", {Chunk("abcd", FormatBody(1, 2, 8000, 32000, 2, 16)), Chunk("data", Zeros(4))})},
     };
