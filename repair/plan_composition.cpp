@@ -131,10 +131,13 @@ private:
                 AddPiece(pieces, Piece{.source = old.source + within, .sourceLength = b - a, .literal = {}, .copy = true});
                 continue;
             }
+            // Part of new bytes stands for the same part of what they replace, or, where
+            // they were put in, for nothing.
             bool whole = within == 0 && b - a == old.Length();
-            if (!whole && old.literal.size() != old.sourceLength) return false;
-            Piece slice{.source = whole ? old.source : old.source + within,
-                        .sourceLength = whole ? old.sourceLength : b - a,
+            bool inserted = old.sourceLength == 0;
+            if (!whole && !inserted && old.literal.size() != old.sourceLength) return false;
+            Piece slice{.source = whole || inserted ? old.source : old.source + within,
+                        .sourceLength = whole ? old.sourceLength : inserted ? 0 : b - a,
                         .literal = {old.literal.begin() + static_cast<std::ptrdiff_t>(within),
                                     old.literal.begin() + static_cast<std::ptrdiff_t>(within + (b - a))},
                         .copy = false};

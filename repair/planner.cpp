@@ -839,7 +839,7 @@ Plan PlanOnce(structure::ByteSource& source, const LikeTemplate* like, bool give
 // A repair shows some faults only once others are mended: a list too small for its
 // chunks once a later list has its size. OUT is planned again until it needs
 // nothing more, each plan composed onto IN.
-constexpr int MaxPasses = 4;
+constexpr int MaxPasses = 8;
 
 // `plan` and the plans of its OUT composed onto it, until OUT needs nothing more;
 // nothing where a later plan finds that it cannot repair the OUT before it.

@@ -62,6 +62,8 @@ TEST(PlanComposition, MakesOfInWhatTheSecondMakesOfTheFirstsOut) {
          PlanOf({Copy(0, 4), Copy(16, 2)}, {RestRange{4, 12, "b", "b"}}, 18), "EFGHIJKLMNOPST"},
         {"an inserted header left out leaves nothing of IN out", PlanOf({Copy(0, 10), Literal("ds64", 10, 0), Copy(10, 10)}, {}, 20),
          PlanOf({Copy(0, 10), Copy(14, 10)}, {RestRange{10, 4, "b", "b"}}, 24), ""},
+        {"part of an inserted header written over", PlanOf({Copy(0, 10), Literal("ds64", 10, 0), Copy(10, 10)}, {}, 20),
+         PlanOf({Copy(0, 12), Literal("X", 12, 1), Copy(13, 11)}, {}, 24), ""},
         {"bytes inserted after bytes the first replaced with more", PlanOf({Copy(0, 4), Literal("xyz", 4, 2), Copy(6, 14)}, {}, 20),
          PlanOf({Copy(0, 7), Literal("++", 7, 0), Copy(7, 14)}, {}, 21), ""},
     };

@@ -454,6 +454,14 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
             Text("fmt ") + Le32(16) + Bytes{0x78, 0x78, 0x01} + Text("xx|x") + Bytes{0, 0, 0x80, 0x3E, 0, 0x6A, 0x75, 0, 0} +
             Text("dataLISTds64R") + Zeros(3) + Text("Re text") + Bytes{0} + Text("data") + Le32(13) + Bytes{0x78, 0x78, 0x01} +
             Text("xx|x") + Bytes{0, 0, 0x80, 0x3E, 0, 0x6A, 0x75},
+        // A BW64 whose fmt and data IDs are damaged and which has no ds64: a pass for
+        // each ID given back, one for ds64, and one that sets ds64's fields, inside the
+        // ds64 an earlier pass put in.
+        Text("BW64") + Le32(0xFFFFFFFF) + Text("WAVE") + Bytes{0} + Text("pmf") + Le32(16) +
+            Bytes{0x01, 0x00, 0x01, 0x00, 0x22, 0x56, 0x00, 0x00, 0x44, 0xAC, 0x00, 0x00, 0x02, 0x00, 0x10, 0x00} +
+            Text("wkmp") + Bytes{0x14} + Text("ve-no-data") + Zeros(3) + Text("HNFO?") +
+            Bytes{0x07, 0, 0, 0, 0, 0, 0x02, 0x02, 0xE8, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0x07, 0, 0} + Text("?BW64") +
+            Bytes{0xFF, 0, 0, 0x54, 0x80} + Text("wave-no-data") + Zeros(3) + Text("HNFO?") + Bytes{0x07, 0, 0, 0, 0, 0},
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);
