@@ -796,12 +796,12 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
         if (finding.code != "chunk-id-damaged" || finding.offset < copied) continue;
         std::vector<std::uint8_t> bytes = source.Bytes(finding.offset, ChunkHeaderSize);
         if (bytes.size() < ChunkHeaderSize) continue;
-        std::optional<FourCC> known =
-            structure::IdGivenBack(source, finding.offset, IdAt(bytes.data()), LittleU32(bytes.data() + 4));
+        FourCC known = structure::IdGivenBack(source, finding.offset, IdAt(bytes.data()), LittleU32(bytes.data() + 4));
         plan.pieces.push_back(Piece{copied, finding.offset - copied, {}, true});
-        plan.pieces.push_back(Piece{finding.offset, 4, std::vector<std::uint8_t>(known->Chars().begin(), known->Chars().end()), false});
+        std::string_view id = known.Chars();
+        plan.pieces.push_back(Piece{finding.offset, 4, std::vector<std::uint8_t>(id.begin(), id.end()), false});
         plan.changes.push_back(Change{finding.offset, "chunk-id-damaged",
-                                      "'" + ChunkIdText(IdAt(bytes.data())) + "' given its ID back, '" + ChunkIdText(*known) + "'",
+                                      "'" + ChunkIdText(IdAt(bytes.data())) + "' given its ID back, '" + ChunkIdText(known) + "'",
                                       false});
         copied = finding.offset + 4;
     }

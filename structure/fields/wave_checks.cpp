@@ -202,8 +202,10 @@ Lookalike FindData(DecodeContext& ctx, const Chunk& form) {
     std::uint32_t block = wave.format->BlockSize();
     const WaveFacts::OtherChunk* largest = nullptr;
     for (const WaveFacts::OtherChunk& other : wave.otherChunks) {
-        if (other.sizeAsStored && other.size % block == 0 && other.size >= block && 2 * other.size >= form.size &&
-            (!largest || other.size > largest->size)) {
+        bool wholeBlocks = other.sizeAsStored && other.size % block == 0 && other.size >= block;
+        // A fmt by its fields is no audio, however small the form.
+        if (wholeBlocks && 2 * other.size >= form.size && (!largest || other.size > largest->size) &&
+            !FormatShaped(ctx.source, other.offset + 8, other.size)) {
             largest = &other;
         }
     }
@@ -226,7 +228,9 @@ void NoteWaveOnceOnly(DecodeContext& ctx, const Chunk& chunk) {
     std::optional<Severity> severity = RepeatSeverity(chunk.id);
     if (!severity) {
         std::vector<WaveFacts::OtherChunk>& others = ctx.form.wave.otherChunks;
-        if (others.size() < MostOtherChunks) others.push_back({chunk.id, chunk.offset, chunk.size, chunk.size == chunk.storedSize});
+        if (others.size() < MostOtherChunks) {
+            others.push_back({chunk.id, chunk.offset, chunk.size, chunk.size == chunk.storedSize});
+        }
         return;
     }
     for (const auto& [id, offset] : ctx.form.wave.seenOnce) {
