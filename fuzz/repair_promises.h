@@ -117,7 +117,8 @@ inline std::optional<std::uint64_t> ByteOverwritten(const repair::Plan& plan, st
         for (std::size_t i = 0; i < old.size() && i < piece.literal.size(); ++i) {
             if (old[i] == piece.literal[i]) continue;
             std::uint64_t at = piece.source + i;
-            bool allowed = fields || junkRest || inDamagedHeader(at) || (header && i < 4 && (piece.source == 0 || junkToDs64)) ||
+            bool allowed = fields || junkRest || inDamagedHeader(at) ||
+                           (header && i < 4 && (piece.source == 0 || junkToDs64)) ||
                            (header && i >= 4 && repair::LooksLikeId(id) && !sizeLooksLikeId);
             if (!allowed) return at;
         }

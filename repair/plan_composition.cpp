@@ -30,10 +30,12 @@ public:
         auto first = std::upper_bound(starts_.begin(), starts_.end(), from);
         std::size_t begin = static_cast<std::size_t>(first - starts_.begin());
         // Step back to the piece holding `from`, and to pieces of no length just at it.
-        while (begin > 0 && (starts_[begin - 1] == from || starts_[begin - 1] + plan_.pieces[begin - 1].Length() > from)) {
-            --begin;
-        }
-        std::size_t end = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), to) - starts_.begin());
+        auto holds = [&](std::size_t index) {
+            return starts_[index] == from || starts_[index] + plan_.pieces[index].Length() > from;
+        };
+        while (begin > 0 && holds(begin - 1)) --begin;
+        auto last = std::upper_bound(starts_.begin(), starts_.end(), to);
+        std::size_t end = static_cast<std::size_t>(last - starts_.begin());
         return {begin, end};
     }
 
@@ -86,7 +88,8 @@ void AddPiece(std::vector<Piece>& pieces, Piece piece) {
 
 class Composer {
 public:
-    Composer(const Plan& first, const Plan& second) : out_(first), second_(second), placed_(first.pieces.size(), false) {}
+    Composer(const Plan& first, const Plan& second)
+        : out_(first), second_(second), placed_(first.pieces.size(), false) {}
 
     std::optional<Plan> Run() {
         const Plan& first = out_.plan();
@@ -128,7 +131,8 @@ private:
             if (a >= b) continue;
             std::uint64_t within = a - start;
             if (old.copy) {
-                AddPiece(pieces, Piece{.source = old.source + within, .sourceLength = b - a, .literal = {}, .copy = true});
+                AddPiece(pieces,
+                         Piece{.source = old.source + within, .sourceLength = b - a, .literal = {}, .copy = true});
                 continue;
             }
             // Part of new bytes stands for the same part of what they replace, or, where

@@ -24,7 +24,8 @@ std::size_t PlannedOut::Read(std::uint64_t at, std::span<std::uint8_t> out) {
         const Piece& piece = plan_.pieces[index];
         std::uint64_t within = at + done - starts_[index];
         if (within >= piece.Length()) continue;
-        std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size() - done, piece.Length() - within));
+        std::uint64_t left = std::min<std::uint64_t>(out.size() - done, piece.Length() - within);
+        std::size_t count = static_cast<std::size_t>(left);
         if (piece.copy) {
             in_.ReadAt(piece.source + within, out.subspan(done, count));
         } else {

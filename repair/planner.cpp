@@ -800,9 +800,8 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
         plan.pieces.push_back(Piece{copied, finding.offset - copied, {}, true});
         std::string_view id = known.Chars();
         plan.pieces.push_back(Piece{finding.offset, 4, std::vector<std::uint8_t>(id.begin(), id.end()), false});
-        plan.changes.push_back(Change{finding.offset, "chunk-id-damaged",
-                                      "'" + ChunkIdText(IdAt(bytes.data())) + "' given its ID back, '" + ChunkIdText(known) + "'",
-                                      false});
+        std::string message = "'" + ChunkIdText(IdAt(bytes.data())) + "' given its ID back, '" + ChunkIdText(known) + "'";
+        plan.changes.push_back(Change{finding.offset, "chunk-id-damaged", std::move(message), false});
         copied = finding.offset + 4;
     }
     if (plan.changes.empty()) return std::nullopt;

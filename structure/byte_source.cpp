@@ -20,7 +20,6 @@ std::optional<ByteSource> ByteSource::OpenFile(const std::filesystem::path& path
     ByteSource source;
     source.length_ = file->Size();
     source.file_ = std::move(file);
-    source.buffered_ = true;
     return source;
 }
 
@@ -42,7 +41,6 @@ ByteSource ByteSource::FromReader(std::uint64_t length, Reader read) {
     ByteSource source;
     source.length_ = length;
     source.reader_ = std::move(read);
-    source.buffered_ = true;
     return source;
 }
 
@@ -71,7 +69,7 @@ bool ByteSource::Fill(std::uint64_t offset, std::uint64_t end, bool backwards) {
 std::size_t ByteSource::ReadThroughBuffer(std::uint64_t offset, std::span<std::uint8_t> out) {
     if (offset >= length_ || out.empty()) return 0;
     std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(out.size(), length_ - offset));
-    if (!buffered_) {
+    if (!Buffered()) {
         std::memcpy(out.data(), memory_.data() + offset, count);
         return count;
     }
@@ -101,7 +99,7 @@ std::span<const std::uint8_t> ByteSource::View(std::uint64_t offset, std::size_t
                                                std::vector<std::uint8_t>& spill) {
     if (offset >= length_) return {};
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, length_ - offset));
-    if (!buffered_) return memory_.subspan(static_cast<std::size_t>(offset), count);
+    if (!Buffered()) return memory_.subspan(static_cast<std::size_t>(offset), count);
     bool backwards = offset < lastOffset_;
     lastOffset_ = offset;
     bool outside = offset < bufferStart_ || offset >= bufferStart_ + bufferSize_;

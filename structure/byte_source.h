@@ -45,7 +45,8 @@ public:
         // Headers and fields are read a few bytes at a time, mostly from the buffer.
         bool inBuffer = offset >= bufferStart_ && out.size() <= bufferSize_ &&
                         offset - bufferStart_ <= bufferSize_ - out.size();
-        if (buffered_ && inBuffer && !out.empty()) {
+        // Only a file's or a reader's bytes fill the buffer.
+        if (inBuffer && !out.empty()) {
             std::memcpy(out.data(), buffer_.data() + (offset - bufferStart_), out.size());
             lastOffset_ = offset;
             return out.size();
@@ -71,10 +72,11 @@ private:
     // or not.
     bool Fill(std::uint64_t offset, std::uint64_t end, bool backwards);
     std::size_t ReadThroughBuffer(std::uint64_t offset, std::span<std::uint8_t> out);
+    // A file's bytes, or a reader's, rather than bytes in memory.
+    bool Buffered() const { return file_.has_value() || static_cast<bool>(reader_); }
 
     std::optional<RegularFile> file_; // none for bytes in memory or made by a reader
     Reader reader_;
-    bool buffered_ = false; // read through the buffer: a file's bytes, or a reader's
     std::span<const std::uint8_t> memory_;
     std::uint64_t length_ = 0;
     std::vector<std::uint8_t> buffer_;

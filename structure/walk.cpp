@@ -88,7 +88,6 @@ bool SizeLooksLikeId(std::uint64_t size) {
     return LooksLikeId(bytes.data());
 }
 
-
 // "1 byte that makes no chunk", "2 bytes that make no chunk".
 std::string BytesMakingNoChunk(std::uint64_t count) {
     return ByteCount(count) + (count == 1 ? " that makes no chunk" : " that make no chunk");
@@ -422,7 +421,8 @@ private:
     // `limit` inside its body whose chunks do. Random bytes put in before a chunk often
     // hold a header that fits and swallows the chunk.
     std::uint64_t HeaderReadingOn(std::uint64_t first, std::uint64_t limit, std::uint64_t end) {
-        limit = std::min(limit, first + ChunkHeaderSize + HeaderAt(first).size);
+        std::uint64_t size = HeaderAt(first).size;
+        if (size < limit - first) limit = std::min(limit, first + ChunkHeaderSize + size);
         for (std::uint64_t at = first; at < limit && at < end; ++at) {
             if (PlausibleHeader(at, end) && ReadsOnAfterBody(at, HeaderAt(at).size, end)) return at;
         }
@@ -700,14 +700,13 @@ private:
 
     // A fmt whose size leaves out the extra fields its cbSize gives (a size written for
     // the 18 bytes of WAVEFORMATEX alone): where the form's chunks read on after those
-    // fields, and no chunk starts after the size as stored, the fmt takes them. This and the list
-    // check are cold: inlined, they cost the chunk loop instructions on every chunk.
+    // fields, and no chunk starts after the size as stored, the fmt takes them. This and
+    // the list check are cold: inlined, they cost the chunk loop instructions on every
+    // chunk.
     [[gnu::cold]] void CheckFormatSize(Chunk& fmt, const Frame& form) {
         using layouts::wave::WaveFormatExSize;
-        if (CheckFormatTooLarge(fmt, form) || fmt.size < WaveFormatExSize) return;
-        std::array<std::uint8_t, 2> extraSize{};
-        source_.ReadAt(fmt.offset + ChunkHeaderSize + WaveFormatExSize - 2, extraSize);
-        std::uint64_t whole = WaveFormatExSize + LittleU16(extraSize.data());
+        std::uint64_t whole = FormatWithExtraFields(fmt);
+        if (CheckFormatTooLarge(fmt, form, whole) || fmt.size < WaveFormatExSize) return;
         if (whole <= fmt.size || !ReadsOnAfterBody(fmt.offset, whole, form.end)) return;
         // An odd size one short takes the last extra byte, not zero, for its pad byte.
         std::uint64_t bodyEnd = fmt.offset + ChunkHeaderSize + fmt.size;
@@ -725,16 +724,22 @@ private:
         fmt.size = whole;
     }
 
-    // A fmt whose size runs past its fields (16 bytes, 18, or 18 and cbSize's) into bytes
+    // 18 bytes of WAVEFORMATEX and the extra fields its cbSize counts.
+    std::uint64_t FormatWithExtraFields(const Chunk& fmt) {
+        using layouts::wave::WaveFormatExSize;
+        std::array<std::uint8_t, 2> extraSize{};
+        source_.ReadAt(fmt.offset + ChunkHeaderSize + WaveFormatExSize - 2, extraSize);
+        return WaveFormatExSize + LittleU16(extraSize.data());
+    }
+
+    // A fmt whose size runs past its fields (16 bytes, 18, or `whole`) into bytes
     // after which no chunks follow, where the form's chunks follow those fields: its
     // size is damaged, and fmt ends after them. True when so.
-    bool CheckFormatTooLarge(Chunk& fmt, const Frame& form) {
+    bool CheckFormatTooLarge(Chunk& fmt, const Frame& form, std::uint64_t whole) {
         using layouts::wave::WaveFormatExSize;
         using layouts::wave::WaveFormatSize;
         if (fmt.size <= WaveFormatSize || ReadsOnAfterBody(fmt.offset, fmt.size, form.end)) return false;
-        std::array<std::uint8_t, 2> extraSize{};
-        source_.ReadAt(fmt.offset + ChunkHeaderSize + WaveFormatExSize - 2, extraSize);
-        const std::uint64_t sizes[] = {WaveFormatSize, WaveFormatExSize, WaveFormatExSize + LittleU16(extraSize.data())};
+        const std::uint64_t sizes[] = {WaveFormatSize, WaveFormatExSize, whole};
         for (std::uint64_t size : sizes) {
             if (size >= fmt.size || !ReadsOnAfterBody(fmt.offset, size, form.end, LastChunk::Fits)) continue;
             Report(fmt.offset, Severity::Error, "fmt-size-too-large",
@@ -809,7 +814,8 @@ private:
             // A data the walk reads as the rest of the file fills it whatever its size.
             if (size > end - at - ChunkHeaderSize) {
                 return (last != LastChunk::Fits && id == FourCC("LIST")) ||
-                       (last == LastChunk::MayBeCut && end == source_.Length()) || TakesRestOfFile(id, size32, end);
+                       (last == LastChunk::MayBeCut && end == source_.Length()) ||
+                       TakesRestOfFile(id, size32, end);
             }
             at += ChunkHeaderSize + size;
             if (at == end) return true;
@@ -1154,7 +1160,8 @@ private:
         if (source_.ReadAt(at, head) < head.size()) return false;
         std::uint64_t size32 = LittleU32(head.data() + 4);
         std::uint64_t size = Ds64Size(IdAt(head.data()), size32).value_or(size32);
-        return LooksLikeId(head.data()) && (size <= end - at - ChunkHeaderSize || TakesRestOfFile(IdAt(head.data()), size32, end));
+        bool fits = size <= end - at - ChunkHeaderSize;
+        return LooksLikeId(head.data()) && (fits || TakesRestOfFile(IdAt(head.data()), size32, end));
     }
 
     // A data header whose size the walk reads as the rest of the file, in a parent that

@@ -186,7 +186,9 @@ Lookalike FindFormat(DecodeContext& ctx) {
         if (OneByteOff(other.id.Key() ^ FourCC("fmt ").Key()) && other.size >= 14 && other.size <= LargestFormat) {
             return {&other, "is one byte off 'fmt '"};
         }
-        if (FormatShaped(ctx.source, other.offset + 8, other.size)) return {&other, "holds the fields of a whole 'fmt '"};
+        if (FormatShaped(ctx.source, other.offset + 8, other.size)) {
+            return {&other, "holds the fields of a whole 'fmt '"};
+        }
     }
     return {};
 }
