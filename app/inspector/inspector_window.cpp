@@ -115,6 +115,10 @@ constexpr int FirstWidth = 1200;
 constexpr int FirstHeight = 800;
 constexpr double FirstShareOfScreen = 0.9;
 
+// The findings pane grows to show this many findings at once, up to a third of the
+// height it shares with the panes above it.
+constexpr int FindingRowsInSight = 8;
+
 } // namespace
 
 QRect FitOnScreen(QRect window, const QRect& available) {
@@ -210,6 +214,7 @@ void InspectorWindow::CreatePanes() {
     across_->setStretchFactor(1, 3);
     outer_->setStretchFactor(0, 4);
     outer_->setStretchFactor(1, 1);
+    connect(outer_, &QSplitter::splitterMoved, this, [this] { findingsSizedByUser_ = true; });
     setCentralWidget(central);
 
     status_ = new QLabel(this);
@@ -359,6 +364,7 @@ void InspectorWindow::WalkDone(std::shared_ptr<ChunkIndex> index, const QString&
     findings_->resizeColumnToContents(FindingsModel::SeverityColumn);
     findings_->resizeColumnToContents(FindingsModel::CodeColumn);
     findings_->resizeColumnToContents(FindingsModel::OffsetColumn);
+    FitFindingsPane();
     map_->SetIndex(index_);
     summary_->setText(SummaryText(*index_));
     status_->setText(Grouped(index_->chunks.size()) + " chunks; " + CountsText(index_->counts));
@@ -367,6 +373,19 @@ void InspectorWindow::WalkDone(std::shared_ptr<ChunkIndex> index, const QString&
         return;
     }
     SelectChunk(0);
+}
+
+void InspectorWindow::FitFindingsPane() {
+    int rows = std::min(findingsModel_->rowCount(), FindingRowsInSight);
+    QList<int> sizes = outer_->sizes();
+    if (findingsSizedByUser_ || rows == 0 || sizes.size() != 2) return;
+    int wanted = findings_->horizontalHeader()->height() + rows * findings_->verticalHeader()->defaultSectionSize() +
+                 2 * findings_->frameWidth();
+    // A scroll bar across takes a row's room when the messages are wider than the pane.
+    if (findings_->horizontalScrollBar()->isVisible()) wanted += findings_->horizontalScrollBar()->height();
+    int total = sizes[0] + sizes[1];
+    int findings = std::clamp(wanted, sizes[1], std::max(sizes[1], total / 3));
+    outer_->setSizes({total - findings, findings});
 }
 
 void InspectorWindow::WidenTreeColumns() {
@@ -639,6 +658,7 @@ void InspectorWindow::RestoreLayout() {
     outer_->restoreState(settings.value("outer").toByteArray());
     across_->restoreState(settings.value("across").toByteArray());
     right_->restoreState(settings.value("right").toByteArray());
+    findingsSizedByUser_ = settings.value("findingsSizedByUser", false).toBool();
 }
 
 void InspectorWindow::SaveLayout() const {
@@ -653,6 +673,7 @@ void InspectorWindow::SaveLayout() const {
     settings.setValue("outer", outer_->saveState());
     settings.setValue("across", across_->saveState());
     settings.setValue("right", right_->saveState());
+    settings.setValue("findingsSizedByUser", findingsSizedByUser_);
 }
 
 void InspectorWindow::closeEvent(QCloseEvent* event) {

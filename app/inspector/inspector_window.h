@@ -89,6 +89,8 @@ private:
     void ShowChunk(std::uint32_t chunk);
     // Widens the tree's columns to what the rows in sight need; never narrows them.
     void WidenTreeColumns();
+    // Makes the findings pane tall enough for its first rows, unless the user has sized it.
+    void FitFindingsPane();
     void ShowFields(std::uint32_t chunk, structure::Fields fields);
     void ByteClicked(std::uint64_t offset);
     void FindingClicked(int row);
@@ -116,6 +118,7 @@ private:
     QTimer* columnsTimer_ = nullptr; // widens the tree's columns once the rows in sight change
 
     QSplitter* outer_ = nullptr; // panes above, findings below
+    bool findingsSizedByUser_ = false; // the user dragged outer_'s handle, here or before
     QSplitter* across_ = nullptr; // tree beside fields and bytes
     QSplitter* right_ = nullptr;  // fields above bytes
     QTreeView* tree_ = nullptr;

@@ -2,6 +2,7 @@
 // walk, exports, and a picture of each pane.
 #include <QClipboard>
 #include <QFile>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QSplitter>
 #include <QImage>
@@ -467,6 +468,55 @@ private slots:
         // The form's own error, and the warning of a chunk inside it.
         QCOMPARE(Cell(*window.Tree()->model(), window.Tree()->model()->index(0, 0), inspector::ChunkTreeModel::FindingsColumn),
                  QString("error; inside: warning"));
+    }
+
+    // The findings pane shows the first findings whole, unless the user gave it a size.
+    void FindingsPaneFitsItsFirstRows_data() {
+        QTest::addColumn<int>("chunks");
+        QTest::addColumn<bool>("sizedByUser");
+        QTest::newRow("all findings") << 1 << false;
+        QTest::newRow("more than fit at once") << 12 << false;
+        QTest::newRow("sized by the user") << 12 << true;
+    }
+
+    void FindingsPaneFitsItsFirstRows() {
+        QFETCH(int, chunks);
+        QFETCH(bool, sizedByUser);
+        Inspecting inspecting;
+        QSettings("Marlith", "Marlith").remove("Inspector");
+        int draggedTo = 0;
+        if (sizedByUser) {
+            // The handle dragged down to leave the findings a row or so.
+            InspectorWindow& first = inspecting.Open("first.wav", DamagedWave());
+            QVERIFY(QTest::qWaitForWindowExposed(&first));
+            auto* outer = first.findChild<QSplitter*>("OuterSplitter");
+            QSplitterHandle* handle = outer->handle(1);
+            const QPoint down(0, outer->sizes()[1] - 2 * first.FindingsView()->horizontalHeader()->height());
+            QTest::mousePress(handle, Qt::LeftButton, {}, handle->rect().center());
+            QTest::mouseMove(handle, handle->rect().center() + down / 2);
+            QTest::mouseMove(handle, handle->rect().center() + down);
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, handle->rect().center() + down);
+            draggedTo = outer->sizes()[1];
+            first.close();
+        }
+        // Chunks with a pad byte that is not zero: a warning each, besides wave-no-fmt,
+        // wave-no-data and trailing-bytes.
+        std::vector<Bytes> odd(static_cast<std::size_t>(chunks), RawChunk("odd ", 3, Text("abc") + Bytes{7}));
+        InspectorWindow& window = inspecting.Open("findings.wav", Riff("WAVE", odd) + Zeros(4));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTableView& view = *window.FindingsView();
+        const int rows = view.model()->rowCount();
+        QCOMPARE(rows, chunks + 3);
+        int inSight = 0;
+        for (int row = 0; row < rows; ++row) {
+            if (view.viewport()->rect().contains(view.visualRect(view.model()->index(row, 0)))) ++inSight;
+        }
+        if (sizedByUser) {
+            QCOMPARE(window.findChild<QSplitter*>("OuterSplitter")->sizes()[1], draggedTo);
+            QVERIFY2(inSight < 8, qPrintable(QString::number(inSight)));
+        } else {
+            QVERIFY2(inSight >= std::min(rows, 8), qPrintable(QString::number(inSight)));
+        }
     }
 
     void FindingsFollowTheKeys_data() {
