@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QDir>
 #include <QFontDatabase>
+#include <QFile>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -34,6 +36,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "app/file_names.h"
 #include "app/inspector/chunk_tree_model.h"
@@ -155,6 +159,7 @@ InspectorWindow::InspectorWindow(std::filesystem::path path, Inspectors& inspect
     CreateCommands();
     RestoreLayout();
     StartWalk();
+    WatchFile();
 }
 
 InspectorWindow::~InspectorWindow() = default;
@@ -241,6 +246,14 @@ void InspectorWindow::CreatePanes() {
     columnsTimer_->setSingleShot(true);
     columnsTimer_->setInterval(0);
     connect(columnsTimer_, &QTimer::timeout, this, [this] { WidenTreeColumns(); });
+    // As other rows come into sight (a branch expanded, the tree scrolled or made
+    // taller), the columns widen for their IDs, at any depth, and their numbers.
+    // The timer alone is named: the scroll bar may change as the window's base is
+    // destroyed, after the rest of it.
+    auto fitLater = [timer = columnsTimer_] { timer->start(); };
+    connect(tree_, &QTreeView::expanded, columnsTimer_, fitLater);
+    connect(tree_->verticalScrollBar(), &QScrollBar::valueChanged, columnsTimer_, fitLater);
+    connect(tree_->verticalScrollBar(), &QScrollBar::rangeChanged, columnsTimer_, fitLater);
 
     findBar_ = new QToolBar("Find", this);
     findBar_->setObjectName("FindBar");
@@ -273,6 +286,7 @@ void InspectorWindow::CreateCommands() {
     command(file, "Export structure as &JSON...", {}, [this] { AskExport(true); });
     command(file, "Export structure as &tree text...", {}, [this] { AskExport(false); });
     command(file, "&Save chunk bytes...", QKeySequence::Save, [this] { AskSaveChunk(); });
+    command(file, "&Reload", QKeySequence::Refresh, [this] { Reload(); });
     file->addSeparator();
     command(file, "&Close", QKeySequence::Close, [this] { close(); });
     QMenu* edit = menuBar()->addMenu("&Edit");
@@ -303,6 +317,7 @@ void InspectorWindow::StartWalk() {
     progress_->show();
     cancel_->show();
     progressTimer_->start();
+    changedOnDisk_ = false;
     auto outcome = std::make_shared<std::pair<std::shared_ptr<ChunkIndex>, std::string>>();
     std::filesystem::path file = path_;
     walk_->Start(
@@ -326,35 +341,33 @@ void InspectorWindow::WalkDone(std::shared_ptr<ChunkIndex> index, const QString&
     progressTimer_->stop();
     progress_->hide();
     cancel_->hide();
+    std::optional<std::uint64_t> reselectAt = std::exchange(reselectAt_, std::nullopt);
     if (!index) {
         status_->setText("Cannot read the file: " + whyNot);
         fields_->ShowNote(status_->text());
         return;
     }
     index_ = index;
+    selected_.reset();
+    pendingByte_.reset();
     std::string why;
     bytes_ = structure::ByteSource::OpenFile(index_->path, why);
     hex_->SetSource(bytes_ ? &*bytes_ : nullptr);
 
-    treeModel_ = new ChunkTreeModel(index_, this);
+    // A reload's models take the place of the earlier reading's.
+    std::unique_ptr<QAbstractItemModel> oldTree(std::exchange(treeModel_, new ChunkTreeModel(index_, this)));
+    std::unique_ptr<QItemSelectionModel> oldTreeSelection(tree_->selectionModel());
     tree_->setModel(treeModel_);
     tree_->header()->setSectionResizeMode(QHeaderView::Interactive);
     // Column widths come from the rows in sight only, however many rows there are.
     tree_->header()->setResizeContentsPrecision(0);
     tree_->expand(treeModel_->index(0, 0));
     for (int column = 0; column < ChunkTreeModel::ColumnCount; ++column) tree_->resizeColumnToContents(column);
-    // As other rows come into sight (a branch expanded, the tree scrolled or made
-    // taller), the columns widen for their IDs, at any depth, and their numbers.
-    // The timer alone is named: the scroll bar may change as the window's base is
-    // destroyed, after the rest of it.
-    auto fitLater = [timer = columnsTimer_] { timer->start(); };
-    connect(tree_, &QTreeView::expanded, columnsTimer_, fitLater);
-    connect(tree_->verticalScrollBar(), &QScrollBar::valueChanged, columnsTimer_, fitLater);
-    connect(tree_->verticalScrollBar(), &QScrollBar::rangeChanged, columnsTimer_, fitLater);
     connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         if (current.isValid()) ShowChunk(ChunkTreeModel::ChunkOf(current));
     });
-    findingsModel_ = new FindingsModel(index_, this);
+    std::unique_ptr<QAbstractItemModel> oldFindings(std::exchange(findingsModel_, new FindingsModel(index_, this)));
+    std::unique_ptr<QItemSelectionModel> oldFindingsSelection(findings_->selectionModel());
     findings_->setModel(findingsModel_);
     // The keys move the current finding: it is shown as a click shows it.
     connect(findings_->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -367,12 +380,42 @@ void InspectorWindow::WalkDone(std::shared_ptr<ChunkIndex> index, const QString&
     FitFindingsPane();
     map_->SetIndex(index_);
     summary_->setText(SummaryText(*index_));
-    status_->setText(Grouped(index_->chunks.size()) + " chunks; " + CountsText(index_->counts));
+    status_->setText(StatusText());
     if (index_->chunks.empty()) {
         fields_->ShowNote("The file has no RIFF structure; see the findings.");
         return;
     }
-    SelectChunk(0);
+    std::uint32_t first = 0;
+    if (reselectAt) {
+        std::optional<std::uint32_t> holder = index_->ChunkHolding(*reselectAt);
+        if (holder && index_->chunks[*holder].offset == *reselectAt) first = *holder;
+    }
+    SelectChunk(first);
+}
+
+void InspectorWindow::Reload() {
+    decode_->Cancel();
+    if (selected_ && index_) reselectAt_ = index_->chunks[*selected_].offset;
+    StartWalk();
+}
+
+QString InspectorWindow::StatusText() const {
+    QString text = index_ ? Grouped(index_->chunks.size()) + " chunks; " + CountsText(index_->counts) : QString();
+    if (changedOnDisk_) text += (text.isEmpty() ? "" : " — ") + QString("the file has changed on disk: Reload (F5) reads it again");
+    return text;
+}
+
+void InspectorWindow::WatchFile() {
+    watcher_ = new QFileSystemWatcher(this);
+    const QString watched = QFile::decodeName(path_.c_str());
+    watcher_->addPath(watched);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this, watched] {
+        // A file saved by renaming another over it is watched no more: watched again.
+        if (!watcher_->files().contains(watched) && std::filesystem::exists(path_)) watcher_->addPath(watched);
+        if (changedOnDisk_) return;
+        changedOnDisk_ = true;
+        if (!Loading()) status_->setText(StatusText());
+    });
 }
 
 void InspectorWindow::FitFindingsPane() {

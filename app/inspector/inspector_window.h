@@ -14,6 +14,7 @@
 #include "structure/byte_source.h"
 
 class QAction;
+class QFileSystemWatcher;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -45,6 +46,9 @@ public:
     // The index, once the walk is done.
     const ChunkIndex* Index() const { return index_.get(); }
     void Cancel();
+    // Reads the file again, keeping in sight the chunk selected where one still starts
+    // at its offset.
+    void Reload();
 
     void SelectChunk(std::uint32_t chunk);
     std::optional<std::uint32_t> SelectedChunk() const { return selected_; }
@@ -104,6 +108,10 @@ private:
     void AskSaveChunk();
     void RestoreLayout();
     void SaveLayout() const;
+    // Watches the file, so that a change on disk is told while an older reading is shown.
+    void WatchFile();
+    // The counts of chunks and findings, and a change on disk since the file was read.
+    QString StatusText() const;
 
     std::filesystem::path path_;
     Inspectors& inspectors_;
@@ -111,6 +119,9 @@ private:
     std::optional<structure::ByteSource> bytes_; // the hex view's own reader
     std::optional<std::uint32_t> selected_;
     std::optional<std::uint64_t> pendingByte_; // a byte clicked while its chunk's fields decode
+    std::optional<std::uint64_t> reselectAt_;  // the offset of the chunk selected before a reload
+    bool changedOnDisk_ = false; // since the walk shown started
+    QFileSystemWatcher* watcher_ = nullptr;
 
     BackgroundWalk* walk_ = nullptr;
     BackgroundWalk* decode_ = nullptr;

@@ -276,7 +276,9 @@ private slots:
             bar.setSliderPosition(bar.maximum());
             QTest::mouseRelease(&bar, Qt::LeftButton, {}, {bar.width() / 2, bar.height() / 2});
             QApplication::processEvents();
-            QModelIndex bottom = tree.indexAt({1, tree.viewport()->height() - 2});
+            // The lowest row in sight; below it may be less than a row of room.
+            QModelIndex bottom;
+            for (int y = tree.viewport()->height() - 1; y >= 0 && !bottom.isValid(); --y) bottom = tree.indexAt({1, y});
             QCOMPARE(inspector::ChunkTreeModel::ChunkOf(bottom), 10000u);
         }
     }
@@ -580,6 +582,32 @@ private slots:
         QVERIFY(!window->CancelButton()->isVisible());
         QVERIFY2(window->Status()->text().startsWith("Cancelled"), qPrintable(window->Status()->text()));
         QCOMPARE(window->Tree()->model(), nullptr);
+    }
+
+    // A file changed on disk is said to be, and F5 reads it again, keeping the chunk in
+    // sight where one starts at the same offset.
+    void ChangedFileIsToldAndReloaded() {
+        Inspecting inspecting;
+        InspectorWindow& window = inspecting.Open("changing.wav", RichWave());
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.SelectChunk(ChunkNamed(window, "bext"));
+        const std::size_t chunksBefore = window.Index()->chunks.size();
+        QVERIFY(!window.Status()->text().contains("changed"));
+
+        Bytes grown = RichWave();
+        const Bytes extra = Chunk("junk", Zeros(6));
+        grown.insert(grown.end(), extra.begin(), extra.end());
+        grown[4] = static_cast<std::uint8_t>(grown[4] + extra.size());
+        inspecting.files.Write("changing.wav", grown);
+        QTRY_VERIFY_WITH_TIMEOUT(window.Status()->text().contains("changed on disk"), 5000);
+        QCOMPARE(window.Index()->chunks.size(), chunksBefore); // the reading shown stays until asked
+
+        QTest::keyClick(&window, Qt::Key_F5);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Loading(), 20000);
+        QCOMPARE(window.Index()->chunks.size(), chunksBefore + 1);
+        QCOMPARE(window.Index()->chunks[*window.SelectedChunk()].offset, BextAt);
+        QCOMPARE(FieldValue(window, "Description"), QString("Take 3"));
+        QVERIFY(!window.Status()->text().contains("changed"));
     }
 
     void OneInspectorPerFile() {
