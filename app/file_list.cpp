@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <algorithm>
 #include <vector>
 
@@ -64,6 +65,16 @@ bool SetFileListDirectory(FileList& list, const std::filesystem::path& directory
 bool SetFileListPattern(FileList& list, const QString& pattern, QString& whyNot) {
     list.pattern_ = pattern;
     return SetFileListDirectory(list, list.directoryPath_, whyNot);
+}
+
+bool RefreshFileList(FileList& list, QString& whyNot) {
+    const int selected = SelectedIndex(list);
+    const std::filesystem::path selectedName = EntryName(list, selected);
+    const int scrolled = list.View()->verticalScrollBar()->value();
+    if (!SetFileListDirectory(list, list.DirectoryPath(), whyNot)) return false;
+    if (selected >= 0) SelectFile(list, selectedName);
+    list.View()->verticalScrollBar()->setValue(scrolled);
+    return true;
 }
 
 int SelectedIndex(const FileList& list) {

@@ -46,6 +46,10 @@ bool SetFileListDirectory(FileList& list, const std::filesystem::path& directory
 // directory can no longer be read.
 bool SetFileListPattern(FileList& list, const QString& pattern, QString& whyNot);
 
+// Lists the list's directory again as it now stands, keeping the selected file selected
+// and the list where it was scrolled to.
+bool RefreshFileList(FileList& list, QString& whyNot);
+
 // The selected entry's index, -1 when none is selected.
 int SelectedIndex(const FileList& list);
 

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileSystemWatcher>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <algorithm>
@@ -60,6 +63,9 @@ constexpr int FormGrey = 192;
 constexpr double ControlPointSize = 8.25;
 
 constexpr QStringView SaveFilter = u"Text files (*.txt);;All files (*)";
+
+// How long the file list waits after a change to its folder before listing it again.
+constexpr int FolderRefreshDelayMs = 200;
 
 // The open dialog's filters: the file list's patterns, as the dialog separates them.
 QString OpenFilter() {
@@ -212,6 +218,31 @@ void Form1::CreateControls() {
     setTabOrder(dir1_.View(), drive1_);
     setTabOrder(drive1_, text1_);
     file1_.View()->setFocus();
+
+    folderWatcher_ = new QFileSystemWatcher(this);
+    refreshTimer_ = new QTimer(this);
+    refreshTimer_->setSingleShot(true);
+    refreshTimer_->setInterval(FolderRefreshDelayMs);
+    connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, refreshTimer_, [this] { refreshTimer_->start(); });
+    connect(refreshTimer_, &QTimer::timeout, this, [this] { RefreshFile1(); });
+}
+
+void Form1::WatchFile1Folder() {
+    const QString folder = QFile::decodeName(file1_.DirectoryPath().c_str());
+    if (folderWatcher_->directories() == QStringList{folder}) return;
+    if (!folderWatcher_->directories().isEmpty()) folderWatcher_->removePaths(folderWatcher_->directories());
+    folderWatcher_->addPath(folder);
+}
+
+void Form1::RefreshFile1() {
+    if (busy_) {
+        refreshTimer_->start();
+        return;
+    }
+    // A folder that can no longer be read keeps the list it had: no message comes
+    // unasked.
+    QString why;
+    RefreshFileList(file1_, why);
 }
 
 void Form1::CreateCommands() {
@@ -268,7 +299,9 @@ void Form1::Check1_Click() {
     QString why;
     if (!SetFileListPattern(file1_, pattern, why)) {
         Warn(QString("Cannot read the folder “%1”.").arg(file1_.Directory()), why);
+        return;
     }
+    WatchFile1Folder();
 }
 
 void Form1::Drive1_Change() {
@@ -288,7 +321,9 @@ void Form1::Dir1_Change() {
     QString why;
     if (!SetFileListDirectory(file1_, dir1_.DirectoryPath(), why)) {
         Warn(QString("Cannot read the folder “%1”.").arg(dir1_.Path()), why);
+        return;
     }
+    WatchFile1Folder();
 }
 
 void Form1::File1_KeyDown(std::int16_t keyCode, std::int16_t) {

@@ -13,6 +13,8 @@
 
 class QAction;
 class QCheckBox;
+class QFileSystemWatcher;
+class QTimer;
 
 namespace marlith {
 
@@ -121,6 +123,10 @@ private:
     void ShowReportSoFar();
     // Empties ReportText and makes room for the report of the file at `path`.
     void ReserveReport(const std::filesystem::path& path);
+    // Watches the folder File1 lists, so that files made or removed there show at once.
+    void WatchFile1Folder();
+    // Lists File1's folder again, once no file is being read.
+    void RefreshFile1();
 
     FileList file1_;
     DirectoryList dir1_;
@@ -130,6 +136,8 @@ private:
 
     bool busy_ = false;
     WalkContext context_;
+    QFileSystemWatcher* folderWatcher_ = nullptr;
+    QTimer* refreshTimer_ = nullptr; // gathers a burst of changes to the folder into one listing
 
     QAction* openAction_ = nullptr;
     QAction* saveAction_ = nullptr;

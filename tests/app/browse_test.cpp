@@ -122,6 +122,22 @@ private slots:
         QVERIFY(form.File1().View()->count() == 0);
     }
 
+    // Files made or removed in the folder show in the list by themselves; the selected
+    // file stays selected.
+    void FileListFollowsItsFolder() {
+        WindowOverFiles window;
+        window.Write("a.wav", SmallWave());
+        window.Write("c.wav", SmallWave());
+        window.Browse();
+        FileList& list = window.form.File1();
+        QVERIFY(SelectEntry(list, "c.wav"));
+
+        window.Write("b.wav", SmallWave());
+        std::filesystem::remove(window.files.path() / "a.wav");
+        QTRY_COMPARE_WITH_TIMEOUT(Entries(list), (QStringList{"b.wav", "c.wav"}), 5000);
+        QCOMPARE(EntryText(list, SelectedIndex(list)), QString("c.wav"));
+    }
+
     void UnreadableDirectoryKeepsTheLists() {
         WindowOverFiles window;
         window.Write("kept.wav", SmallWave());
