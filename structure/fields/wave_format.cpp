@@ -93,7 +93,8 @@ void CheckFormat(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& forma
                        GroupedNumber(format.blockAlign) + ": none may be 0");
         return;
     }
-    if (!format.Uncompressed()) return;
+    // A-law and mu-law frame their 8-bit samples as PCM does.
+    if (!format.FramesFromSize()) return;
     std::uint64_t expectedAlign = std::uint64_t{format.channels} * ((format.bitsPerSample + 7u) / 8u);
     std::uint64_t frameRate = std::uint64_t{format.sampleRate} * format.BlockSize();
     std::uint64_t blockRate = std::uint64_t{format.sampleRate} * format.blockAlign;
@@ -126,13 +127,19 @@ void CheckPcmSize(DecodeContext& ctx, const Chunk& chunk, std::optional<std::uin
                    "; PCM's is 16 bytes, or 18 with cbSize 0");
 }
 
+// " of A-law", naming the format where it is known.
+std::string FormatOf(std::uint16_t tag) {
+    std::string_view name = KnownFormatName(tag);
+    return name.empty() ? std::string() : " of " + std::string(name);
+}
+
 // A compressed format's extra fields, which cbSize counts, past the end of the chunk:
 // libsndfile refuses the format (ffmpeg reads what there is).
-void CheckExtraSize(DecodeContext& ctx, const Chunk& chunk, std::uint16_t extraSize, std::string_view formatName) {
+void CheckExtraSize(DecodeContext& ctx, const Chunk& chunk, std::uint16_t extraSize, std::uint16_t tag) {
     if (chunk.storedSize > chunk.size) return; // cut short: chunk-truncated says so
     if (WaveFormatExSize + extraSize <= chunk.size) return;
     ctx.Report(chunk, Severity::Error, "fmt-extra-size",
-               "fmt" + (formatName.empty() ? std::string() : " of " + std::string(formatName)) + " holds " +
+               "fmt" + FormatOf(tag) + " holds " +
                    ByteCount(chunk.size) + ", but cbSize gives " + ByteCount(extraSize) + " of extra fields after its " +
                    GroupedNumber(WaveFormatExSize) + ": libsndfile refuses the format");
 }
@@ -223,7 +230,7 @@ void DecodeWaveFormat(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields)
         if (tag == FormatExtensible) {
             DecodeExtensible(ctx, chunk, fields, body, *extraSize, format);
         } else if (!format.FramesFromSize()) {
-            CheckExtraSize(ctx, chunk, *extraSize, KnownFormatName(tag));
+            CheckExtraSize(ctx, chunk, *extraSize, tag);
         }
         // Both ADPCMs give the frames of a block first in their extra bytes.
         if ((tag == FormatMsAdpcm || tag == FormatImaAdpcm) && *extraSize >= 2 && body.Has(2)) {
@@ -231,6 +238,10 @@ void DecodeWaveFormat(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields)
         }
     } else if (tag == FormatExtensible) {
         DecodeExtensible(ctx, chunk, fields, body, 0, format);
+    } else if (tag != FormatPcm && body.Has(1) && chunk.storedSize <= chunk.size) {
+        ctx.Report(chunk, Severity::Error, "fmt-extra-size",
+                   "fmt" + FormatOf(tag) + " holds " + ByteCount(chunk.size) + ": it ends inside cbSize, after its " +
+                       GroupedNumber(WaveFormatSize) + " bytes of fields");
     }
     if (tag == FormatPcm) CheckPcmSize(ctx, chunk, extraSize);
     CheckFormat(ctx, chunk, format, byteRate);

@@ -345,6 +345,11 @@ TEST(FindingsTrust, AWrongBlockAlignIsTheOneFinding) {
         {{"IEEE float, nBlockAlign doubled", wave(FormatBody(3, 1, 8000, 32000, 8, 32) + Le16(0), 400, 90),
           {alignWrong}},
          "100"},
+        {{"A-law, nBlockAlign doubled", wave(FormatBody(6, 1, 8000, 16000, 2, 8) + Le16(0), 100, 90), {alignWrong}},
+         "100"},
+        {{"mu-law, nAvgBytesPerSec wrong", wave(FormatBody(7, 1, 8000, 8001, 1, 8) + Le16(0), 100, 90),
+          {{"fmt-byte-rate-mismatch", Severity::Warning, 12}}},
+         "100"},
         {{"nChannels doubled: nAvgBytesPerSec and fact agree with nBlockAlign",
           wave(FormatBody(1, 2, 8000, 16000, 2, 16), 200, 40), {alignWrong}},
          "50"},
@@ -505,6 +510,17 @@ TEST(FindingsTrust, AShortFormatIsNotAMissingOne) {
     ExpectExactly({"A-law's 14-byte fmt",
                    Riff("WAVE", {Chunk("fmt ", waveFormat14), Chunk("fact", Le32(200)), Chunk("data", Zeros(200))}),
                    {{"fmt-too-short", Severity::Error, 12}}});
+}
+
+// A fmt of 17 bytes ends inside cbSize, whatever its format: an error at fmt (12).
+TEST(FindingsTrust, AFormatEndingInsideCbSize) {
+    auto wave = [](const Bytes& format) { return Riff("WAVE", {Chunk("fmt ", format), Chunk("data", Zeros(200))}); };
+    const TrustCase cases[] = {
+        {"A-law", wave(FormatBody(6, 1, 8000, 8000, 1, 8) + Zeros(1)), {{"fmt-extra-size", Severity::Error, 12}}},
+        {"IEEE float", wave(FormatBody(3, 1, 8000, 32000, 4, 32) + Zeros(1)), {{"fmt-extra-size", Severity::Error, 12}}},
+        {"A-law's 16 bytes", wave(FormatBody(6, 1, 8000, 8000, 1, 8)), {}},
+    };
+    for (const TrustCase& c : cases) ExpectExactly(c);
 }
 
 // PCM's fmt is 16 bytes, or 18 with cbSize 0; anything else, at fmt (12), data after it.
