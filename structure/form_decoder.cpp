@@ -144,7 +144,7 @@ void FormDecoder::Enter(const Chunk& container, FourCC parentType) {
 
 void FormDecoder::Leaf(const Chunk& chunk, FourCC parentType, FieldSink& fields) {
     DecodeContext ctx = state_->Context(parentType);
-    NoteOnceOnly(ctx, chunk);
+    NoteLeaf(ctx, chunk);
     if (ChunkDecoder decode = state_->DecoderOf(parentType, chunk.id)) decode(ctx, chunk, fields);
 }
 

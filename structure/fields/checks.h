@@ -9,8 +9,9 @@ namespace marlith::structure {
 void EnterContainer(DecodeContext& ctx, const Chunk& container);
 void LeaveContainer(DecodeContext& ctx, Chunk& container);
 
-// A chunk of the form's top level that its format allows once: reports a repeat.
-void NoteOnceOnly(DecodeContext& ctx, const Chunk& chunk);
+// Each leaf of the form, before its decoder: a repeat of a chunk the form allows once,
+// the chunks of a SoundFont's pdta list.
+void NoteLeaf(DecodeContext& ctx, const Chunk& chunk);
 
 // The form's last chunk was walked: whole-form checks and the form's summary fields.
 void FinishForm(DecodeContext& ctx, Chunk& form);
@@ -18,6 +19,8 @@ void FinishForm(DecodeContext& ctx, Chunk& form);
 // The same hooks for each form type (wave_checks.cpp, soundfont_checks.cpp, dls_checks.cpp).
 void NoteWaveOnceOnly(DecodeContext& ctx, const Chunk& chunk);
 void FinishWave(DecodeContext& ctx, Chunk& form);
+void EnterSoundFont(DecodeContext& ctx, const Chunk& container);
+void NoteSoundFontLeaf(DecodeContext& ctx, const Chunk& chunk);
 void FinishSoundFont(DecodeContext& ctx, Chunk& form);
 void EnterDls(DecodeContext& ctx, const Chunk& container);
 void LeaveDls(DecodeContext& ctx, Chunk& container);

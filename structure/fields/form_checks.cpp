@@ -13,14 +13,16 @@ constexpr FourCC Dls{"DLS "};
 
 void EnterContainer(DecodeContext& ctx, const Chunk& container) {
     if (ctx.form.formType == Dls) EnterDls(ctx, container);
+    if (ctx.form.formType == SoundFont) EnterSoundFont(ctx, container);
 }
 
 void LeaveContainer(DecodeContext& ctx, Chunk& container) {
     if (ctx.form.formType == Dls) LeaveDls(ctx, container);
 }
 
-void NoteOnceOnly(DecodeContext& ctx, const Chunk& chunk) {
+void NoteLeaf(DecodeContext& ctx, const Chunk& chunk) {
     if (ctx.form.formType == Wave && ctx.parentType == Wave) NoteWaveOnceOnly(ctx, chunk);
+    if (ctx.form.formType == SoundFont) NoteSoundFontLeaf(ctx, chunk);
 }
 
 void FinishForm(DecodeContext& ctx, Chunk& form) {

@@ -1,5 +1,8 @@
 #include "structure/fields/form_state.h"
 
+#include <algorithm>
+
+#include "core/layouts/riff.h"
 #include "structure/fields/decoders.h"
 #include "structure/text.h"
 
@@ -42,6 +45,19 @@ std::optional<std::uint64_t> WaveFacts::CountedFrames() const {
     // The blocks the file holds: a size that runs past them may be the wrong one.
     std::optional<WaveFormat::FrameBounds> bounds = format->BlockFrames(*dataSize);
     return bounds && *factFrames < bounds->least ? bounds->most : *factFrames;
+}
+
+void ChunksFilling::Start(const Chunk& container) {
+    body = container.size - std::min<std::uint64_t>(container.size, layouts::riff::TypeSize);
+    cut = cut || container.storedSize > container.size;
+}
+
+void ChunksFilling::Add(const Chunk& chunk, bool known) {
+    // Cut short by its container: its size is damaged, or a header was misread.
+    cut = cut || chunk.storedSize > chunk.size;
+    bool padded = chunk.padding == Padding::Present || chunk.padding == Padding::NonZero;
+    filled += layouts::riff::ChunkHeaderSize + chunk.size + (padded ? 1 : 0);
+    if (!known && !stranger) stranger = {chunk.id, chunk.offset};
 }
 
 } // namespace marlith::structure

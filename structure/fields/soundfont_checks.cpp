@@ -1,10 +1,22 @@
-// Checks of a SoundFont that need more than one chunk: indices from one pdta table
-// into the next, and the version ifil claims against what the bank uses.
+// Checks of a SoundFont that need more than one chunk: the lists and tables a bank
+// needs, indices from one pdta table into the next, and the version ifil claims against
+// what the bank uses.
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/layouts/riff.h"
 #include "structure/fields/checks.h"
+#include "structure/fields/damaged_id.h"
 #include "structure/fields/number_text.h"
 #include "structure/text.h"
 
 namespace marlith::structure {
+
+using layouts::riff::ChunkHeaderSize;
+using layouts::riff::TypeSize;
 
 namespace {
 
@@ -36,9 +48,98 @@ void CheckVersion(DecodeContext& ctx, Chunk& form) {
     }
 }
 
+// The pdta tables, in the order a bank holds them.
+struct TableName {
+    const SoundFontTable SoundFontFacts::*table;
+    FourCC id;
+};
+constexpr TableName Tables[] = {
+    {&SoundFontFacts::phdr, FourCC("phdr")}, {&SoundFontFacts::pbag, FourCC("pbag")},
+    {&SoundFontFacts::pmod, FourCC("pmod")}, {&SoundFontFacts::pgen, FourCC("pgen")},
+    {&SoundFontFacts::inst, FourCC("inst")}, {&SoundFontFacts::ibag, FourCC("ibag")},
+    {&SoundFontFacts::imod, FourCC("imod")}, {&SoundFontFacts::igen, FourCC("igen")},
+    {&SoundFontFacts::shdr, FourCC("shdr")}};
+
+// `what` lists what a container lacks ("LIST 'pdta'", "phdr"): reported at `offset`, or,
+// where it lacks one thing, of ID `alone`, and its first chunk of an unknown ID is one
+// byte off that, at that chunk.
+void ReportMissing(DecodeContext& ctx, std::uint64_t offset, Severity severity, const char* code,
+                   const std::string& lacks, const std::vector<std::string>& what, FourCC alone,
+                   const ChunksFilling& chunks) {
+    if (what.empty()) return;
+    std::string names;
+    for (std::size_t i = 0; i < what.size(); ++i) {
+        names += (i == 0 ? "" : i + 1 == what.size() ? " and " : ", ") + what[i];
+    }
+    if (what.size() == 1 && chunks.stranger && OneByteOff(chunks.stranger->first.Key() ^ alone.Key())) {
+        ctx.ReportAt(chunks.stranger->second, severity, code,
+                     lacks + names + ", without which synthesisers such as FluidSynth refuse the bank; '" +
+                         ChunkIdText(chunks.stranger->first) + "' here is one byte off '" + ChunkIdText(alone) +
+                         "': the ID is likely damaged");
+        return;
+    }
+    ctx.ReportAt(offset, severity, code, lacks + names + ": synthesisers such as FluidSynth refuse the bank");
+}
+
+// The lists a bank needs besides INFO (whose ifil sf-no-version misses), and the nine
+// tables of its pdta: synthesisers refuse a bank without any of them. Not where the
+// file ends first, nor for tables lost among pdta's chunks where the walk found them
+// damaged: that damage is the cause, reported where it is.
+void CheckCompleteness(DecodeContext& ctx, const Chunk& form) {
+    const SoundFontFacts& sf = ctx.form.soundFont;
+    ChunksFilling formChunks = sf.formChunks;
+    formChunks.Start(form);
+    if (!formChunks.Whole()) return;
+    std::vector<std::string> lists;
+    if (!sf.sampleListSeen) lists.emplace_back("LIST 'sdta'");
+    if (!sf.presetListOffset) lists.emplace_back("LIST 'pdta'");
+    ReportMissing(ctx, form.offset, Severity::Error, "sf-list-missing", "the SoundFont has no ", lists, FourCC("LIST"),
+                  formChunks);
+    if (!sf.presetListOffset || !sf.presetChunks.Whole()) return;
+    std::vector<std::string> tables;
+    FourCC lastMissing;
+    for (const TableName& table : Tables) {
+        if ((sf.*table.table).present) continue;
+        tables.push_back(ChunkIdText(table.id));
+        lastMissing = table.id;
+    }
+    ReportMissing(ctx, *sf.presetListOffset, Severity::Error, "sf-table-missing",
+                  tables.size() == 1 ? "LIST 'pdta' has no table " : "LIST 'pdta' has no tables ", tables, lastMissing,
+                  sf.presetChunks);
+}
+
 } // namespace
 
+void EnterSoundFont(DecodeContext& ctx, const Chunk& container) {
+    SoundFontFacts& sf = ctx.form.soundFont;
+    if (ctx.parentType != FourCC("sfbk")) return;
+    sf.formChunks.Add(container, true);
+    if (!container.type) return;
+    if (*container.type == FourCC("sdta")) sf.sampleListSeen = true;
+    if (*container.type == FourCC("pdta") && !sf.presetListOffset) {
+        sf.presetListOffset = container.offset;
+        sf.presetChunks.Start(container);
+    }
+}
+
+void NoteSoundFontLeaf(DecodeContext& ctx, const Chunk& chunk) {
+    SoundFontFacts& sf = ctx.form.soundFont;
+    if (ctx.parentType == FourCC("sfbk")) {
+        sf.formChunks.Add(chunk, false);
+        return;
+    }
+    // Only the first pdta's chunks count: those of another are past its body.
+    if (ctx.parentType != FourCC("pdta") || !sf.presetListOffset ||
+        chunk.offset >= *sf.presetListOffset + ChunkHeaderSize + TypeSize + sf.presetChunks.body) {
+        return;
+    }
+    bool table =
+        std::any_of(std::begin(Tables), std::end(Tables), [&](const TableName& t) { return t.id == chunk.id; });
+    sf.presetChunks.Add(chunk, table);
+}
+
 void FinishSoundFont(DecodeContext& ctx, Chunk& form) {
+    CheckCompleteness(ctx, form);
     const SoundFontFacts& sf = ctx.form.soundFont;
     CheckReach(ctx, sf.phdr, "phdr's wPresetBagNdx", sf.phdr.maxIndex, sf.pbag, "pbag");
     CheckReach(ctx, sf.pbag, "pbag's wGenNdx", sf.pbag.maxIndex, sf.pgen, "pgen");

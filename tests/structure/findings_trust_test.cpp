@@ -147,7 +147,11 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
     // LIST 'sdta' at 36 (112 bytes), LIST 'pdta' at 156.
     const Bytes soundFont = Riff("sfbk", {List("INFO", {Chunk("ifil", Le16(2) + Le16(1))}),
                                           List("sdta", {Chunk("smpl", Zeros(100))}),
-                                          List("pdta", {Chunk("phdr", Text("EOP") + Zeros(35))})});
+                                          List("pdta", {Chunk("phdr", Text("EOP") + Zeros(35)), Chunk("pbag", Zeros(4)),
+                                                        Chunk("pmod", Zeros(10)), Chunk("pgen", Zeros(4)),
+                                                        Chunk("inst", Text("EOI") + Zeros(19)), Chunk("ibag", Zeros(4)),
+                                                        Chunk("imod", Zeros(10)), Chunk("igen", Zeros(4)),
+                                                        Chunk("shdr", Text("EOS") + Zeros(43))})});
     // "abcd" at 36, of 65,536 bytes: behind two zero bytes, its ID and size read as
     // "\0\0ab" of 25,699 bytes ("cd\0\0").
     const Bytes padded = Riff("WAVE", {Pcm, Chunk("abcd", Zeros(65536)), Chunk("data", Zeros(400))});

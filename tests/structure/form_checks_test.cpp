@@ -195,6 +195,66 @@ TEST(FormChecks, SoundFontFindings) {
     for (const CheckCase& c : cases) ExpectFinding(c);
 }
 
+// A bank without its sdta or pdta list, or a pdta without one of its nine tables, is
+// refused by synthesisers: one error, at the chunk whose ID is one byte off, else at
+// the form or pdta. Where the walk found the chunks around damaged, that is the cause
+// and the table lost among them is not reported again.
+TEST(FormChecks, SoundFontListsAndTablesThatAreMissing) {
+    const SoundFontParts p;
+    const Bytes info = List("INFO", {p.ifil, Chunk("isng", Text("EMU8000") + Zeros(1)), Chunk("INAM", Text("Bank") + Zeros(1))});
+    const Bytes sdta = List("sdta", p.sdta);
+    auto bank = [&](std::vector<Bytes> tables, bool withSamples = true) {
+        std::vector<Bytes> lists = {info};
+        if (withSamples) lists.push_back(sdta);
+        lists.push_back(List("pdta", tables));
+        return Riff("sfbk", lists);
+    };
+    const std::vector<Bytes> all = {p.phdr, p.pbag, p.pmod, p.pgen, p.inst, p.ibag, p.imod, p.igen, p.shdr};
+    std::vector<Bytes> noModulators = all;
+    noModulators.erase(noModulators.begin() + 6);
+    noModulators.erase(noModulators.begin() + 2);
+    std::vector<Bytes> renamed = all;
+    renamed[2] = Chunk("pMod", Zeros(10));
+    std::vector<Bytes> misread = all; // phdr's size 4 too large: pbag's header is misread
+    misread[0] = RawChunk("phdr", 2 * 38 + 4, Bytes(p.phdr.begin() + 8, p.phdr.end()));
+    const Bytes whole = bank(all);
+    struct Case {
+        const char* what;
+        Bytes file;
+        const char* chunk; // where the one sf-*-missing finding is; null: none
+        const char* message;
+    };
+    const Case cases[] = {
+        {"two tables left out", bank(noModulators), "LIST 'pdta'",
+         "LIST 'pdta' has no tables pmod and imod: synthesisers such as FluidSynth refuse the bank"},
+        {"a table's ID one byte off", bank(renamed), "pMod",
+         "LIST 'pdta' has no table pmod, without which synthesisers such as FluidSynth refuse the bank; 'pMod' here is "
+         "one byte off 'pmod': the ID is likely damaged"},
+        {"no sdta list", bank(all, false), "RIFF 'sfbk'",
+         "the SoundFont has no LIST 'sdta': synthesisers such as FluidSynth refuse the bank"},
+        {"a table lost to a damaged size", bank(misread), nullptr, ""},
+        {"cut inside pdta", Bytes(whole.begin(), whole.end() - 60), nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FieldWalk walk = WalkFields(c.file);
+        std::vector<const structure::Finding*> missing;
+        for (const structure::Finding& finding : walk.findings) {
+            if (finding.code == "sf-list-missing" || finding.code == "sf-table-missing") missing.push_back(&finding);
+        }
+        if (c.chunk == nullptr) {
+            EXPECT_TRUE(missing.empty()) << Codes(walk.findings);
+            continue;
+        }
+        ASSERT_EQ(missing.size(), 1u) << Codes(walk.findings);
+        const FieldChunk* chunk = walk.Find(c.chunk);
+        ASSERT_NE(chunk, nullptr);
+        EXPECT_EQ(missing[0]->offset, chunk->offset);
+        EXPECT_EQ(missing[0]->severity, Severity::Error);
+        EXPECT_EQ(missing[0]->message, c.message);
+    }
+}
+
 TEST(FormChecks, DlsFindings) {
     const CheckCase cases[] = {
         {"dls-instrument-count-mismatch", With<DlsParts>([](auto& p) { p.colh = Chunk("colh", Le32(2)); }).Build(),
