@@ -40,6 +40,13 @@ private:
     std::array<char, 4> chars_{};
 };
 
+// Each of the four bytes printable ASCII, space included: as writers make IDs. Written
+// out byte by byte, as every chunk of a file is checked.
+constexpr bool IsPrintableId(FourCC id) {
+    auto printable = [](std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; };
+    return printable(id.Byte(0)) && printable(id.Byte(1)) && printable(id.Byte(2)) && printable(id.Byte(3));
+}
+
 // The switch key of a literal ID: case KeyOf("fmt "):
 constexpr std::uint32_t KeyOf(const char (&text)[5]) { return FourCC(text).Key(); }
 

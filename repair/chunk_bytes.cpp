@@ -35,13 +35,6 @@ std::string ChunkName(const structure::Chunk& chunk) {
     return "'" + ChunkIdText(chunk.id) + "'";
 }
 
-bool IsPrintableId(FourCC id) {
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (id.Byte(i) < 0x20 || id.Byte(i) >= 0x7F) return false;
-    }
-    return true;
-}
-
 bool LooksLikeId(FourCC id) {
     if (!IsAlnum(id.Byte(0))) return false;
     for (std::size_t i = 1; i < 4; ++i) {

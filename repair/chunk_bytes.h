@@ -21,7 +21,6 @@ std::vector<std::uint8_t> ChunkHeader(FourCC id, std::uint64_t size32);
 // "LIST 'INFO'" or "'fmt '": how the change lines name a chunk.
 std::string ChunkName(const structure::Chunk& chunk);
 
-bool IsPrintableId(FourCC id);
 // As the walk tells a chunk header from other bytes: a letter or digit, then letters,
 // digits or spaces.
 bool LooksLikeId(FourCC id);

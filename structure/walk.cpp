@@ -51,13 +51,6 @@ constexpr std::uint64_t ChainGapBytes = 64;
 // chunks after it.
 constexpr std::uint64_t EndScanBytes = 64 * 1024;
 
-bool IsPrintable(std::uint8_t byte) { return byte >= 0x20 && byte < 0x7F; }
-
-// Written out byte by byte, as every chunk of a file is checked.
-bool IsPrintableId(FourCC id) {
-    return IsPrintable(id.Byte(0)) && IsPrintable(id.Byte(1)) && IsPrintable(id.Byte(2)) && IsPrintable(id.Byte(3));
-}
-
 // A space before a character that is not one: spaces only pad an ID at its end.
 bool HasInnerSpace(FourCC id) {
     auto spaceBefore = [id](std::size_t i) { return id.Byte(i) == ' ' && id.Byte(i + 1) != ' '; };

@@ -1,6 +1,7 @@
 #include "structure/fields/damaged_id.h"
 
 #include <array>
+#include <span>
 
 #include "core/layouts/wave.h"
 #include "core/little_endian.h"
@@ -31,6 +32,26 @@ bool FormatShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {
     return uncompressed && sized && channels >= 1 && channels <= 64 && rate >= 1000 && rate <= 1'000'000 &&
            CommonSampleSize(bits) && blockAlign == channels * (bits / 8) &&
            static_cast<std::uint64_t>(byteRate) == static_cast<std::uint64_t>(rate) * blockAlign;
+}
+
+std::optional<FourCC> ListShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {
+    // Lists of more chunks than this are not followed to their end.
+    constexpr int MostChunks = 4096;
+    std::array<std::uint8_t, 8> header{};
+    if (size < 4 + header.size() || source.ReadAt(at, std::span(header).first(4)) < 4) return std::nullopt;
+    FourCC type = IdAt(header.data());
+    if (!IsPrintableId(type)) return std::nullopt;
+    std::uint64_t end = at + size;
+    std::uint64_t next = at + 4;
+    for (int chunks = 0; chunks < MostChunks && end - next >= header.size(); ++chunks) {
+        if (source.ReadAt(next, header) < header.size()) return std::nullopt;
+        std::uint64_t body = LittleU32(header.data() + 4);
+        if (body > end - next - header.size()) return std::nullopt;
+        next += header.size() + body;
+        if (next == end) return type;
+        next += body % 2;
+    }
+    return next == end ? std::optional(type) : std::nullopt;
 }
 
 FourCC IdGivenBack(ByteSource& source, std::uint64_t at, FourCC id, std::uint64_t size) {

@@ -1,5 +1,5 @@
-// IDs one byte off those of a WAVE form's fmt and data, and a fmt under another ID:
-// damage, where the form lacks the chunk, that the walk reports and repair undoes.
+// IDs one byte off those of a WAVE form's fmt, data and LIST, a fmt under another ID,
+// and a list under another ID: damage that the walk reports and repair undoes.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +16,9 @@ constexpr bool OneByteOff(std::uint32_t differing) {
                               (differing & 0xFF0000u) == differing || (differing & 0xFF000000u) == differing);
 }
 
-// The ID of fmt or data that `id` is one byte off, or nothing.
+// The ID of fmt, data or LIST that `id` is one byte off, or nothing.
 constexpr std::optional<FourCC> WaveIdOneByteOff(FourCC id) {
-    for (FourCC known : {FourCC("fmt "), FourCC("data")}) {
+    for (FourCC known : {FourCC("fmt "), FourCC("data"), FourCC("LIST")}) {
         if (OneByteOff(id.Key() ^ known.Key())) return known;
     }
     return std::nullopt;
@@ -28,6 +28,11 @@ constexpr std::optional<FourCC> WaveIdOneByteOff(FourCC id) {
 // fields agreeing with one another (nBlockAlign the channels' samples, nAvgBytesPerSec
 // the rate's blocks): a fmt, whatever its ID says.
 bool FormatShaped(ByteSource& source, std::uint64_t at, std::uint64_t size);
+
+// The list type of the `size` bytes of a chunk's body at `at`, where they are a list:
+// a printable type, then chunks that fill the rest exactly (the last one's pad byte
+// may be left out); nothing otherwise.
+std::optional<FourCC> ListShaped(ByteSource& source, std::uint64_t at, std::uint64_t size);
 
 // The ID to give back to a chunk the walk finds damaged (chunk-id-damaged): the one
 // its ID is one byte off, fmt's for a fmt by its fields, and data's otherwise (the

@@ -129,6 +129,8 @@ std::vector<Case> Cases() {
         {"TrailingBytes", Good + Text("garbage!"), Good, Text("garbage!"), {"trailing-bytes"}},
         // IDs one byte off: renamed, then fmt put before data by a second plan.
         {"DataIdDamaged", Riff("WAVE", {Fmt, Chunk("dat\x01", Audio(400))}), Good, {}, {"chunk-id-damaged"}},
+        {"ListIdDamaged", Riff("WAVE", {Fmt, Data, Chunk("LiST", Bytes(Info.begin() + 8, Info.end()))}), withList, {},
+         {"chunk-id-damaged"}},
         {"FmtIdOverwritten", Riff("WAVE", {Chunk("Qz7!", PcmFormat(2, 8000, 16)), Data}), Good, {}, {"chunk-id-damaged"}},
         {"DataIdOverwritten", Riff("WAVE", {Fmt, Chunk("Xq9z", Audio(400))}), Good, {}, {"chunk-id-damaged"}},
         {"FmtIdDamagedAfterData", Riff("WAVE", {Data, Chunk("fmT ", PcmFormat(2, 8000, 16))}), Good, {},
