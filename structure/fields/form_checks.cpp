@@ -21,8 +21,11 @@ void LeaveContainer(DecodeContext& ctx, Chunk& container) {
 }
 
 void NoteLeaf(DecodeContext& ctx, const Chunk& chunk) {
-    if (ctx.form.formType == Wave && ctx.parentType == Wave) NoteWaveOnceOnly(ctx, chunk);
-    if (ctx.form.formType == SoundFont) NoteSoundFontLeaf(ctx, chunk);
+    if (ctx.form.formType == Wave) {
+        if (ctx.parentType == Wave) NoteWaveOnceOnly(ctx, chunk);
+    } else if (ctx.form.formType == SoundFont) {
+        NoteSoundFontLeaf(ctx, chunk);
+    }
 }
 
 void FinishForm(DecodeContext& ctx, Chunk& form) {
