@@ -609,8 +609,23 @@ private:
         }
         std::optional<std::uint64_t> next =
             ChunkAfterPutIn(chunk.offset, chunk.id, chunk.storedSize, parent.end, parent.endsBeforeFile);
+        if (!next) next = HeaderReadEarly(chunk, parent.end);
         if (next) GoOnAt(parent, chunk.offset, *next);
         return next.has_value();
+    }
+
+    // Where a header read four bytes early starts: a list's type and its first chunk's
+    // ID read as a header (the list's own header lost, or swallowed by the size of the
+    // chunk before it), its size four ID characters that run past `end`. Only where the
+    // chunks from there follow to `end`; never for data, whose size may be anything.
+    std::optional<std::uint64_t> HeaderReadEarly(const Chunk& chunk, std::uint64_t end) {
+        std::uint64_t next = chunk.offset + TypeSize;
+        bool early = chunk.id != FourCC("data") && IsPrintableId(chunk.id) && SizeLooksLikeId(chunk.storedSize) &&
+                     chunk.storedSize > end - chunk.offset - ChunkHeaderSize;
+        if (!early || !PlausibleHeader(next, end) || !ReadsOnAfterBody(next, HeaderAt(next).size, end, LastChunk::Fits)) {
+            return std::nullopt;
+        }
+        return next;
     }
 
     // RF64 data whose 32-bit size is neither 0xFFFFFFFF nor ds64's: readers (ffmpeg,
@@ -849,10 +864,11 @@ private:
     }
 
     // A size not as stored: a chunk that runs past its parent may end where chunks that
-    // fill the parent start; every other kind is reported as it is.
+    // fill the parent start, and so may one of a placeholder's size but data (streaming
+    // writers leave placeholders in data alone); every other kind is reported as it is.
     [[gnu::cold]] SizeKind ResolveOtherSize(Chunk& chunk, SizeKind kind, const Frame& parent, bool sizeFromDs64,
                                             std::optional<Finding>& cutFinding) {
-        bool runsPast = kind == SizeKind::PastParent || kind == SizeKind::Truncated;
+        bool runsPast = kind == SizeKind::PastParent || kind == SizeKind::Truncated || kind == SizeKind::Placeholder;
         if (runsPast && !sizeFromDs64 && EndsWhereChunksAfterStart(chunk, parent)) return SizeKind::PastParent;
         ReportChunkSize(chunk, kind, parent, cutFinding);
         return kind;

@@ -173,15 +173,16 @@ std::vector<Case> Cases() {
          Rf64(Rf64FormSize + 36, 400, 100, {Fmt, Info, Rf64Data}), {}, {"list-size-too-large"}},
         {"ListSizeZero", Riff("WAVE", {Fmt, InfoSized(0), Data}), Riff("WAVE", {Fmt, Info, Data}), {},
          {"size-updated"}},
+        // Not a streaming writer's placeholder: they leave one in data alone.
         {"ListSizePlaceholder", Riff("WAVE", {Fmt, InfoSized(0xFFFFFFFF), Data}), Riff("WAVE", {Fmt, Info, Data}), {},
-         {"size-placeholder"}},
+         {"chunk-past-parent"}},
         {"ListTooSmallForItsLastItem", Riff("WAVE", {Fmt, InfoSized(26), Data}), Riff("WAVE", {Fmt, Info, Data}), {},
          {"list-size-too-small"}},
-        // The walk takes the LIST's header for audio and its list type for a header
-        // whose size is INAM: that header goes to OUT.rest, never gets a size written.
+        // The walk takes the LIST's header for audio, and its list type with INAM for a
+        // header read four bytes early: the type goes to OUT.rest, the texts stay.
         {"DataSizeEightTooLargeBeforeList", Riff("WAVE", {Fmt, RawChunk("data", 408, Audio(400)), Info}),
-         Riff("WAVE", {Fmt, Chunk("data", Audio(400) + Text("LIST") + Le32(28))}), InfoBody,
-         {"size-updated", "chunk-past-parent"}},
+         Riff("WAVE", {Fmt, Chunk("data", Audio(400) + Text("LIST") + Le32(28)), Bytes(InfoBody.begin() + 4, InfoBody.end())}),
+         Text("INFO"), {"size-updated", "resynchronised"}},
         // Cut inside the LIST's type: no room for one, so the LIST goes whole.
         {"CutInsideTrailingListType",
          Bytes(withList.begin(), withList.begin() + 44 + 400 + 10), Good,
