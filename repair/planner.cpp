@@ -42,7 +42,7 @@ constexpr std::string_view SizeCodes[] = {
     "riff-size-placeholder", "riff-size-too-large", "riff-size-too-small", "riff-size-wrapped",
     "size-placeholder",      "size-wrapped",        "chunk-truncated",     "chunk-past-parent",
     "ds64-size-mismatch",    "ds64-missing",        "data-size-conflict",  "list-size-too-large",
-    "list-size-too-small",   "fmt-size-too-small",    "fmt-size-too-large",
+    "list-size-too-small",   "fmt-size-too-small",    "fmt-size-too-large",  "chunk-size-too-large",
 };
 
 // The bytes of a container's type: a kgrp holds its chunks with none before them.

@@ -1093,6 +1093,15 @@ private:
                     true);
             return bodyEnd;
         }
+        if (!deferred && !cut && SizeOneTooLarge(chunk, bodyEnd, parentEnd)) {
+            chunk.size -= 1;
+            chunk.padding = Padding::NotNeeded;
+            Report(chunk.offset, Severity::Error, "chunk-size-too-large",
+                   ChunkName(chunk) + " claims " + ByteCount(chunk.storedSize) +
+                       ", but the next chunk starts in its last byte, at offset " + GroupedNumber(bodyEnd - 1) +
+                       ": it holds " + ByteCount(chunk.size));
+            return bodyEnd - 1;
+        }
         chunk.padding = Padding::NonZero;
         std::string message = ChunkName(chunk) + " is followed by the pad byte " + std::to_string(pad[0]) + ", not 0";
         if (deferred) {
@@ -1101,6 +1110,14 @@ private:
             Report(chunk.offset, Severity::Warning, "pad-byte-non-zero", std::move(message));
         }
         return bodyEnd + 1;
+    }
+
+    // True when a leaf's odd size, as stored, is one too large: the next chunk starts in
+    // its last byte, and the chunks from there fill the parent, where none starts after
+    // the byte read as its pad byte.
+    [[gnu::cold]] bool SizeOneTooLarge(const Chunk& chunk, std::uint64_t bodyEnd, std::uint64_t parentEnd) {
+        return chunk.size == chunk.storedSize && chunk.size > 0 && !PlausibleHeader(bodyEnd + 1, parentEnd) &&
+               PlausibleHeader(bodyEnd - 1, parentEnd) && ChainFills(bodyEnd - 1, parentEnd);
     }
 
     // True when the next chunk starts at `bodyEnd`, where an odd body's pad byte should

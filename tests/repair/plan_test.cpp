@@ -176,6 +176,8 @@ std::vector<Case> Cases() {
         // Not a streaming writer's placeholder: they leave one in data alone.
         {"ListSizePlaceholder", Riff("WAVE", {Fmt, InfoSized(0xFFFFFFFF), Data}), Riff("WAVE", {Fmt, Info, Data}), {},
          {"chunk-past-parent"}},
+        {"FactSizeOneTooLarge", Riff("WAVE", {Fmt, RawChunk("fact", 5, Le32(100)), Data}),
+         Riff("WAVE", {Fmt, Chunk("fact", Le32(100)), Data}), {}, {"chunk-size-too-large"}},
         {"ListTooSmallForItsLastItem", Riff("WAVE", {Fmt, InfoSized(26), Data}), Riff("WAVE", {Fmt, Info, Data}), {},
          {"list-size-too-small"}},
         // The walk takes the LIST's header for audio, and its list type with INAM for a
