@@ -50,6 +50,11 @@ constexpr std::uint64_t ChainGapBytes = 64;
 // How far into the body of a chunk that runs past its parent the walk looks for the
 // chunks after it.
 constexpr std::uint64_t EndScanBytes = 64 * 1024;
+// Of each container's first leaves, the header after each is looked at before the leaf
+// is walked, and where it is none, the leaf's last bytes for the one its size swallowed:
+// a few reads for each container, however many chunks it holds.
+constexpr std::uint32_t LeavesLookedPast = 64;
+constexpr std::uint64_t SwallowedHeaderScan = 64;
 
 // A space before a character that is not one: spaces only pad an ID at its end.
 bool HasInnerSpace(FourCC id) {
@@ -118,6 +123,7 @@ struct Frame {
     bool unpaddedBeforeChunk = false;
     // The form as its size gives it ends before the file, as bytes put in leave it.
     bool endsBeforeFile = false;
+    std::uint32_t leavesLookedPast = 0; // see LeavesLookedPast
 };
 
 // How a chain of chunks that fills its parent may end: its last chunk exactly at the
@@ -519,8 +525,7 @@ private:
             CheckFormatSize(chunk, parent);
         }
         std::uint64_t bodyEnd = chunk.offset + ChunkHeaderSize + chunk.size;
-        parent.next =
-            SetPadding(chunk, bodyEnd, parent.end, cut, parent.unpaddedBeforeChunk, list ? &padFinding_ : nullptr);
+        parent.next = SetPadding(chunk, bodyEnd, parent.end, cut, parent.unpaddedBeforeChunk, &padFinding_);
         if (chunk.padding == Padding::Missing) parent.childPadMissing = true;
         bool unpaddedBeforeChunk =
             chunk.padding == Padding::Missing && (bodyEnd < parent.end || parent.unpaddedBeforeChunk);
@@ -538,6 +543,12 @@ private:
             visitor_.Report(*cutFinding_);
             parent.cutInside = CutPlace{chunk.offset, ChunkName(chunk)};
         }
+        bool lookPast = parent.leavesLookedPast < LeavesLookedPast || chunk.padding == Padding::NonZero;
+        if (kind == SizeKind::Stored && lookPast) [[unlikely]] {
+            ++parent.leavesLookedPast;
+            EndBeforeSwallowedHeader(chunk, parent);
+        }
+        if (padFinding_) visitor_.Report(*padFinding_);
         DecodeLeaf(chunk, parentType);
         return std::nullopt;
     }
@@ -1093,15 +1104,6 @@ private:
                     true);
             return bodyEnd;
         }
-        if (!deferred && !cut && SizeOneTooLarge(chunk, bodyEnd, parentEnd)) {
-            chunk.size -= 1;
-            chunk.padding = Padding::NotNeeded;
-            Report(chunk.offset, Severity::Error, "chunk-size-too-large",
-                   ChunkName(chunk) + " claims " + ByteCount(chunk.storedSize) +
-                       ", but the next chunk starts in its last byte, at offset " + GroupedNumber(bodyEnd - 1) +
-                       ": it holds " + ByteCount(chunk.size));
-            return bodyEnd - 1;
-        }
         chunk.padding = Padding::NonZero;
         std::string message = ChunkName(chunk) + " is followed by the pad byte " + std::to_string(pad[0]) + ", not 0";
         if (deferred) {
@@ -1112,12 +1114,33 @@ private:
         return bodyEnd + 1;
     }
 
-    // True when a leaf's odd size, as stored, is one too large: the next chunk starts in
-    // its last byte, and the chunks from there fill the parent, where none starts after
-    // the byte read as its pad byte.
-    [[gnu::cold]] bool SizeOneTooLarge(const Chunk& chunk, std::uint64_t bodyEnd, std::uint64_t parentEnd) {
-        return chunk.size == chunk.storedSize && chunk.size > 0 && !PlausibleHeader(bodyEnd + 1, parentEnd) &&
-               PlausibleHeader(bodyEnd - 1, parentEnd) && ChainFills(bodyEnd - 1, parentEnd);
+    // A leaf whose size, as stored, swallowed the header of the chunk after it: where no
+    // chunk starts after the leaf, but one starts in its last bytes and the chunks from
+    // there fill the parent, the leaf ends there, and its pad byte's finding, made on the
+    // wrong byte, goes. Its whole last SwallowedHeaderScan bytes are looked at for the
+    // first leaves of its parent; for a later one whose pad byte is not zero, the last
+    // byte only (a size one too large, made odd).
+    [[gnu::cold]] void EndBeforeSwallowedHeader(Chunk& chunk, Frame& parent) {
+        std::uint64_t bodyStart = chunk.offset + ChunkHeaderSize;
+        std::uint64_t bodyEnd = bodyStart + chunk.size;
+        if (chunk.size < 2 || parent.next >= parent.end || PlausibleHeader(parent.next, parent.end)) return;
+        bool wholeScan = parent.leavesLookedPast <= LeavesLookedPast;
+        std::uint64_t lowest = bodyEnd - std::min(wholeScan ? SwallowedHeaderScan : 1, chunk.size - 1);
+        for (std::uint64_t at = bodyEnd - 1; at >= lowest; --at) {
+            // Not a header of size 0: zeros put in after the leaf make one of its last
+            // bytes ("tist" in "Artist\0", its pad byte and two zeros).
+            if (!PlausibleHeader(at, parent.end) || HeaderAt(at).size == 0 || !ChainFills(at, parent.end)) continue;
+            std::uint64_t swallowed = bodyEnd - at;
+            chunk.size = at - bodyStart;
+            chunk.padding = chunk.size % 2 == 0 ? Padding::NotNeeded : Padding::Missing;
+            padFinding_.reset();
+            Report(chunk.offset, Severity::Error, "chunk-size-too-large",
+                   ChunkName(chunk) + " claims " + ByteCount(chunk.storedSize) + ", but the next chunk starts in its last " +
+                       (swallowed == 1 ? std::string("byte") : ByteCount(swallowed)) + ", at offset " +
+                       GroupedNumber(at) + ": it holds " + ByteCount(chunk.size));
+            parent.next = at;
+            return;
+        }
     }
 
     // True when the next chunk starts at `bodyEnd`, where an odd body's pad byte should

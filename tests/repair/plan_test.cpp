@@ -180,11 +180,9 @@ std::vector<Case> Cases() {
          Riff("WAVE", {Fmt, Chunk("fact", Le32(100)), Data}), {}, {"chunk-size-too-large"}},
         {"ListTooSmallForItsLastItem", Riff("WAVE", {Fmt, InfoSized(26), Data}), Riff("WAVE", {Fmt, Info, Data}), {},
          {"list-size-too-small"}},
-        // The walk takes the LIST's header for audio, and its list type with INAM for a
-        // header read four bytes early: the type goes to OUT.rest, the texts stay.
-        {"DataSizeEightTooLargeBeforeList", Riff("WAVE", {Fmt, RawChunk("data", 408, Audio(400)), Info}),
-         Riff("WAVE", {Fmt, Chunk("data", Audio(400) + Text("LIST") + Le32(28)), Bytes(InfoBody.begin() + 4, InfoBody.end())}),
-         Text("INFO"), {"size-updated", "resynchronised"}},
+        // data's size swallows the LIST's header: data ends where the header starts.
+        {"DataSizeEightTooLargeBeforeList", Riff("WAVE", {Fmt, RawChunk("data", 408, Audio(400)), Info}), withList, {},
+         {"chunk-size-too-large"}},
         // Cut inside the LIST's type: no room for one, so the LIST goes whole.
         {"CutInsideTrailingListType",
          Bytes(withList.begin(), withList.begin() + 44 + 400 + 10), Good,

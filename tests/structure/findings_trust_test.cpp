@@ -259,6 +259,19 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
                                   Chunk("data", Zeros(400))}),
                     48 + 4, 5),
          {{"chunk-size-too-large", Severity::Error, 48}}},
+        {"a fact's size eight too large, over data's header: data starts in its last 8 bytes",
+         withSizeAt(Riff("WAVE", {Pcm, Chunk("fact", Le32(200) + Zeros(8)), Chunk("data", Zeros(400))}), 36 + 4, 20),
+         {{"chunk-size-too-large", Severity::Error, 36}}},
+        {"zeros put in after a text that ends in an ID's letters: no header of size 0 in the text",
+         [] {
+             Bytes file = Riff("WAVE", {Pcm, List("INFO", {Chunk("IART", Text("Artist") + Zeros(1)),
+                                                         Chunk("ICMT", Text("Comment") + Zeros(1))}),
+                                        Chunk("data", Zeros(400))});
+             file.insert(file.begin() + 64, 2, 0);
+             return file;
+         }(),
+         {{"riff-size-too-small", Severity::Error, 0}, {"list-size-too-small", Severity::Error, 36},
+          {"resynchronised", Severity::Error, 66}}},
         {"a list of size 0: its type and first chunk read as a header four bytes early",
          withSizeAt(titled, 36 + 4, 0),
          {{"list-too-small", Severity::Error, 36}, {"resynchronised", Severity::Error, 48}}},
