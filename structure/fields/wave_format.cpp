@@ -127,6 +127,21 @@ void CheckPcmSize(DecodeContext& ctx, const Chunk& chunk, std::optional<std::uin
                    "; PCM's is 16 bytes, or 18 with cbSize 0");
 }
 
+// Microsoft and IMA ADPCM: a block's frames follow from nBlockAlign. Each channel's
+// block starts with a header (7 bytes that hold 2 frames; 4 bytes that hold 1), and
+// each byte after the headers holds two 4-bit samples.
+void CheckAdpcmBlock(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& format) {
+    bool microsoft = format.formatTag == FormatMsAdpcm;
+    std::uint32_t headerBytes = (microsoft ? 7u : 4u) * format.channels;
+    if (format.channels == 0 || format.blockAlign < headerBytes) return;
+    std::uint32_t frames = (format.blockAlign - headerBytes) * 2u / format.channels + (microsoft ? 2u : 1u);
+    if (format.samplesPerBlock == frames) return;
+    ctx.Report(chunk, Severity::Warning, "fmt-adpcm-block-mismatch",
+               "wSamplesPerBlock is " + GroupedNumber(format.samplesPerBlock) + ", but " +
+                   GroupedNumber(format.blockAlign) + "-byte blocks of " + GroupedNumber(format.channels) +
+                   (format.channels == 1 ? " channel" : " channels") + " hold " + GroupedNumber(frames) + " frames");
+}
+
 // " of A-law", naming the format where it is known.
 std::string FormatOf(std::uint16_t tag) {
     std::string_view name = KnownFormatName(tag);
@@ -235,6 +250,7 @@ void DecodeWaveFormat(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields)
         // Both ADPCMs give the frames of a block first in their extra bytes.
         if ((tag == FormatMsAdpcm || tag == FormatImaAdpcm) && *extraSize >= 2 && body.Has(2)) {
             format.samplesPerBlock = body.U16();
+            CheckAdpcmBlock(ctx, chunk, format);
         }
     } else if (tag == FormatExtensible) {
         DecodeExtensible(ctx, chunk, fields, body, 0, format);

@@ -37,6 +37,11 @@ TEST(FormChecks, WellFormedFormsHaveNoFindings) {
         {"WAVE", Wave({}, {CueChunk({0, 100}), Adtl({LabelText(1, 100, "all")}), SamplerChunk({{0, 99}})})},
         {"SoundFont", SoundFontParts{}.Build()},
         {"DLS", DlsParts{}.Build()},
+        {"IMA ADPCM, as sox writes it", Riff("WAVE", {Chunk("fmt ", FormatBody(0x11, 1, 8000, 4055, 256, 4) + Le16(2) + Le16(505)),
+                                                      Chunk("fact", Le32(505)), Chunk("data", Zeros(256))})},
+        {"Microsoft ADPCM, as ffmpeg writes it",
+         Riff("WAVE", {Chunk("fmt ", FormatBody(2, 1, 44100, 16000, 1024, 4) + Le16(32) + Le16(2036) + Le16(7) + Zeros(28)),
+                       Chunk("fact", Le32(2036)), Chunk("data", Zeros(1024))})},
     };
     for (const auto& [what, file] : files) {
         SCOPED_TRACE(what);
@@ -112,6 +117,10 @@ TEST(FormChecks, WaveFindings) {
         {"data-partial-block", Riff("WAVE", {pcm, Chunk("data", Zeros(201))}), Severity::Warning, "data"},
         {"fact-frames-mismatch", Wave({Chunk("fact", Le32(99))}), Severity::Warning, "fact"},
         {"fact-missing", Riff("WAVE", {Chunk("fmt ", FormatBody(0x31, 1, 8000, 1625, 65, 0)), Chunk("data", Zeros(130))}),
+         Severity::Warning, "fmt "},
+        {"fmt-adpcm-block-mismatch",
+         Riff("WAVE", {Chunk("fmt ", FormatBody(0x11, 1, 8000, 4055, 257, 4) + Le16(2) + Le16(505)), Chunk("fact", Le32(505)),
+                       Chunk("data", Zeros(257))}),
          Severity::Warning, "fmt "},
         {"cue-beyond-end", Wave({}, {CueChunk({50, 101})}), Severity::Warning, "cue "},
         {"cue-count-mismatch", Wave({}, {Chunk("cue ", Le32(2) + Le32(1) + Le32(0) + Text("data") + Zeros(12))}),
