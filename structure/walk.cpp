@@ -799,9 +799,14 @@ private:
     }
 
     // Chunks a form holds at its top level alone, which no list of it holds: a WAVE
-    // form's data and fmt, a SoundFont's three lists.
+    // form's data and fmt, a SoundFont's three lists, a DLS collection's header, pool
+    // table and lists of instruments and waves.
     bool FormsOwnChunk(FourCC formType, FourCC id, std::uint64_t at) {
         if (formType == FourCC("WAVE")) return id == FourCC("data") || id == FourCC("fmt ");
+        if (formType == FourCC("DLS ")) {
+            if (id == FourCC("colh") || id == FourCC("ptbl")) return true;
+            return id == FourCC("LIST") && (ListTypeAt(at) == FourCC("lins") || ListTypeAt(at) == FourCC("wvpl"));
+        }
         if (formType != FourCC("sfbk") || id != FourCC("LIST")) return false;
         FourCC listType = ListTypeAt(at);
         return listType == FourCC("INFO") || listType == FourCC("sdta") || listType == FourCC("pdta");

@@ -1,6 +1,10 @@
 // The checks and summaries that follow the walk's containers rather than one chunk.
 #pragma once
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "structure/fields/form_state.h"
 
 namespace marlith::structure {
@@ -10,11 +14,19 @@ void EnterContainer(DecodeContext& ctx, const Chunk& container);
 void LeaveContainer(DecodeContext& ctx, Chunk& container);
 
 // Each leaf of the form, before its decoder: a repeat of a chunk the form allows once,
-// the chunks of a SoundFont's pdta list.
+// the chunks of a SoundFont or DLS form and of a SoundFont's pdta list.
 void NoteLeaf(DecodeContext& ctx, const Chunk& chunk);
 
 // The form's last chunk was walked: whole-form checks and the form's summary fields.
 void FinishForm(DecodeContext& ctx, Chunk& form);
+
+// `what` lists what a container lacks ("LIST 'pdta'", "phdr"), after `lacks` ("the
+// SoundFont has no "): reported at `offset`, or, where it lacks one thing, of ID `alone`,
+// and its first chunk of an unknown ID is one byte off that, at that chunk, as damage.
+// `refused` says what readers do without it.
+void ReportMissing(DecodeContext& ctx, std::uint64_t offset, Severity severity, const char* code,
+                   const std::string& lacks, const std::vector<std::string>& what, FourCC alone,
+                   const ChunksFilling& chunks, std::string_view refused);
 
 // The same hooks for each form type (wave_checks.cpp, soundfont_checks.cpp, dls_checks.cpp).
 void NoteWaveOnceOnly(DecodeContext& ctx, const Chunk& chunk);
@@ -23,6 +35,7 @@ void EnterSoundFont(DecodeContext& ctx, const Chunk& container);
 void NoteSoundFontLeaf(DecodeContext& ctx, const Chunk& chunk);
 void FinishSoundFont(DecodeContext& ctx, Chunk& form);
 void EnterDls(DecodeContext& ctx, const Chunk& container);
+void NoteDlsLeaf(DecodeContext& ctx, const Chunk& chunk);
 void LeaveDls(DecodeContext& ctx, Chunk& container);
 void FinishDls(DecodeContext& ctx, Chunk& form);
 

@@ -1,6 +1,8 @@
 // Counts and checks of a DLS collection that follow its lists: instruments in lins,
 // regions in each instrument, waves in the pool, and the links between them.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "core/layouts/riff.h"
 #include "structure/fields/checks.h"
@@ -43,10 +45,46 @@ void CheckPool(DecodeContext& ctx) {
     }
 }
 
+// The chunks every collection holds: its header, its instruments, the pool table and
+// the wave pool. Not where the file ends inside the form, nor where the walk found the
+// form's chunks damaged: that damage is the cause, reported where it is.
+void CheckCompleteness(DecodeContext& ctx, const Chunk& form) {
+    const DlsFacts& dls = ctx.form.dls;
+    ChunksFilling formChunks = dls.formChunks;
+    formChunks.Start(form);
+    if (!formChunks.Whole()) return;
+    std::vector<std::string> missing;
+    FourCC lastMissing;
+    auto need = [&](bool seen, const char* name, FourCC id) {
+        if (seen) return;
+        missing.emplace_back(name);
+        lastMissing = id;
+    };
+    need(dls.headerSeen, "colh", FourCC("colh"));
+    need(dls.instrumentListSeen, "LIST 'lins'", FourCC("LIST"));
+    need(dls.poolTableSeen, "ptbl", FourCC("ptbl"));
+    need(dls.wavePoolOffset.has_value(), "LIST 'wvpl'", FourCC("LIST"));
+    ReportMissing(ctx, form.offset, Severity::Error, "dls-chunk-missing", "the DLS collection has no ", missing,
+                  lastMissing, formChunks, "readers refuse the collection or lose its instruments");
+}
+
 } // namespace
+
+void NoteDlsLeaf(DecodeContext& ctx, const Chunk& chunk) {
+    DlsFacts& dls = ctx.form.dls;
+    bool known = chunk.id == FourCC("colh") || chunk.id == FourCC("ptbl") || chunk.id == FourCC("vers") ||
+                 chunk.id == FourCC("dlid") || chunk.id == FourCC("cdl ");
+    dls.formChunks.Add(chunk, known);
+    if (chunk.id == FourCC("colh")) dls.headerSeen = true;
+    if (chunk.id == FourCC("ptbl")) dls.poolTableSeen = true;
+}
 
 void EnterDls(DecodeContext& ctx, const Chunk& container) {
     DlsFacts& dls = ctx.form.dls;
+    if (ctx.parentType == FourCC("DLS ")) {
+        dls.formChunks.Add(container, true);
+        if (container.type == FourCC("lins")) dls.instrumentListSeen = true;
+    }
     if (!container.type) return;
     FourCC type = *container.type;
     if (type == FourCC("ins ")) {
@@ -83,6 +121,7 @@ void LeaveDls(DecodeContext& ctx, Chunk& container) {
 }
 
 void FinishDls(DecodeContext& ctx, Chunk& form) {
+    CheckCompleteness(ctx, form);
     const DlsFacts& dls = ctx.form.dls;
     if (dls.declaredInstruments && *dls.declaredInstruments != dls.instruments) {
         ctx.ReportAt(dls.colhOffset, Severity::Error, "dls-instrument-count-mismatch",

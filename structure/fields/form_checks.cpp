@@ -1,6 +1,9 @@
 // The container and form hooks of each form type.
 #include "structure/fields/checks.h"
 
+#include "structure/fields/damaged_id.h"
+#include "structure/text.h"
+
 namespace marlith::structure {
 
 namespace {
@@ -25,7 +28,27 @@ void NoteLeaf(DecodeContext& ctx, const Chunk& chunk) {
         if (ctx.parentType == Wave) NoteWaveOnceOnly(ctx, chunk);
     } else if (ctx.form.formType == SoundFont) {
         NoteSoundFontLeaf(ctx, chunk);
+    } else if (ctx.form.formType == Dls && ctx.parentType == Dls) {
+        NoteDlsLeaf(ctx, chunk);
     }
+}
+
+void ReportMissing(DecodeContext& ctx, std::uint64_t offset, Severity severity, const char* code,
+                   const std::string& lacks, const std::vector<std::string>& what, FourCC alone,
+                   const ChunksFilling& chunks, std::string_view refused) {
+    if (what.empty()) return;
+    std::string names;
+    for (std::size_t i = 0; i < what.size(); ++i) {
+        names += (i == 0 ? "" : i + 1 == what.size() ? " and " : ", ") + what[i];
+    }
+    if (what.size() == 1 && chunks.stranger && OneByteOff(chunks.stranger->first.Key() ^ alone.Key())) {
+        ctx.ReportAt(chunks.stranger->second, severity, code,
+                     lacks + names + ", without which " + std::string(refused) + "; '" +
+                         ChunkIdText(chunks.stranger->first) + "' here is one byte off '" + ChunkIdText(alone) +
+                         "': the ID is likely damaged");
+        return;
+    }
+    ctx.ReportAt(offset, severity, code, lacks + names + ": " + std::string(refused));
 }
 
 void FinishForm(DecodeContext& ctx, Chunk& form) {

@@ -178,6 +178,12 @@ struct DlsFacts {
         std::uint64_t chunkOffset = 0;
     };
     std::vector<WaveLink> waveLinks;
+
+    // What a collection holds at its top level, for the chunks it must hold.
+    bool headerSeen = false;         // colh
+    bool poolTableSeen = false;      // ptbl
+    bool instrumentListSeen = false; // LIST 'lins'
+    ChunksFilling formChunks;
 };
 
 struct FormState {

@@ -60,26 +60,7 @@ constexpr TableName Tables[] = {
     {&SoundFontFacts::imod, FourCC("imod")}, {&SoundFontFacts::igen, FourCC("igen")},
     {&SoundFontFacts::shdr, FourCC("shdr")}};
 
-// `what` lists what a container lacks ("LIST 'pdta'", "phdr"): reported at `offset`, or,
-// where it lacks one thing, of ID `alone`, and its first chunk of an unknown ID is one
-// byte off that, at that chunk.
-void ReportMissing(DecodeContext& ctx, std::uint64_t offset, Severity severity, const char* code,
-                   const std::string& lacks, const std::vector<std::string>& what, FourCC alone,
-                   const ChunksFilling& chunks) {
-    if (what.empty()) return;
-    std::string names;
-    for (std::size_t i = 0; i < what.size(); ++i) {
-        names += (i == 0 ? "" : i + 1 == what.size() ? " and " : ", ") + what[i];
-    }
-    if (what.size() == 1 && chunks.stranger && OneByteOff(chunks.stranger->first.Key() ^ alone.Key())) {
-        ctx.ReportAt(chunks.stranger->second, severity, code,
-                     lacks + names + ", without which synthesisers such as FluidSynth refuse the bank; '" +
-                         ChunkIdText(chunks.stranger->first) + "' here is one byte off '" + ChunkIdText(alone) +
-                         "': the ID is likely damaged");
-        return;
-    }
-    ctx.ReportAt(offset, severity, code, lacks + names + ": synthesisers such as FluidSynth refuse the bank");
-}
+constexpr std::string_view Refused = "synthesisers such as FluidSynth refuse the bank";
 
 // The lists a bank needs besides INFO (whose ifil sf-no-version misses), and the nine
 // tables of its pdta: synthesisers refuse a bank without any of them. Not where the
@@ -94,7 +75,7 @@ void CheckCompleteness(DecodeContext& ctx, const Chunk& form) {
     if (!sf.sampleListSeen) lists.emplace_back("LIST 'sdta'");
     if (!sf.presetListOffset) lists.emplace_back("LIST 'pdta'");
     ReportMissing(ctx, form.offset, Severity::Error, "sf-list-missing", "the SoundFont has no ", lists, FourCC("LIST"),
-                  formChunks);
+                  formChunks, Refused);
     if (!sf.presetListOffset || !sf.presetChunks.Whole()) return;
     std::vector<std::string> tables;
     FourCC lastMissing;
@@ -105,7 +86,7 @@ void CheckCompleteness(DecodeContext& ctx, const Chunk& form) {
     }
     ReportMissing(ctx, *sf.presetListOffset, Severity::Error, "sf-table-missing",
                   tables.size() == 1 ? "LIST 'pdta' has no table " : "LIST 'pdta' has no tables ", tables, lastMissing,
-                  sf.presetChunks);
+                  sf.presetChunks, Refused);
 }
 
 } // namespace

@@ -280,6 +280,12 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
         {"a fact of a placeholder's size before data: it ends where data starts",
          withSizeAt(Riff("WAVE", {Pcm, Chunk("fact", Le32(200)), Chunk("data", Zeros(400))}), 36 + 4, 0xFFFFFFFF),
          {{"chunk-past-parent", Severity::Error, 36}}},
+        {"a DLS collection's lins eight too large, into ptbl: the list ends where ptbl starts",
+         [&] {
+             Bytes dls = DlsParts{}.Build(); // LIST 'lins' at 40, after colh and vers
+             return withSizeAt(dls, 40 + 4, dls[44] + 256 * dls[45] + 8);
+         }(),
+         {{"list-size-too-large", Severity::Error, 40}}},
         {"a SoundFont's sdta too small, inside smpl", withSizeAt(soundFont, 36 + 4, 112 - 20),
          {{"list-size-too-small", Severity::Error, 36}}},
         {"the same in RF64, where data's size is ds64's",

@@ -288,6 +288,46 @@ TEST(FormChecks, DlsFindings) {
     for (const CheckCase& c : cases) ExpectFinding(c);
 }
 
+// A collection without colh, LIST 'lins', ptbl or LIST 'wvpl' is refused: one error, at
+// the chunk whose ID is one byte off, else at the form; none where damage is the cause.
+TEST(FormChecks, DlsChunksThatAreMissing) {
+    const Bytes whole = DlsParts{}.Build();
+    // The collection with the first ID `from` of each pair made `to`.
+    auto renamed = [&](std::vector<std::pair<std::string_view, std::string_view>> ids) {
+        Bytes file = whole;
+        for (const auto& [from, to] : ids) {
+            std::copy(to.begin(), to.end(), std::search(file.begin(), file.end(), from.begin(), from.end()));
+        }
+        return file;
+    };
+    struct Case {
+        const char* what;
+        Bytes file;
+        const char* chunk; // where the one dls-chunk-missing is; null: none
+    };
+    const Case cases[] = {
+        {"ptbl's ID one byte off", renamed({{"ptbl", "pTbl"}}), "pTbl"},
+        {"colh's and ptbl's IDs damaged", renamed({{"ptbl", "pTbl"}, {"colh", "xolh"}}), "RIFF 'DLS '"},
+        {"cut inside the wave pool", Bytes(whole.begin(), whole.end() - 10), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FieldWalk walk = WalkFields(c.file);
+        std::vector<const structure::Finding*> missing;
+        for (const structure::Finding& finding : walk.findings) {
+            if (finding.code == "dls-chunk-missing") missing.push_back(&finding);
+        }
+        if (c.chunk == nullptr) {
+            EXPECT_TRUE(missing.empty()) << Codes(walk.findings);
+            continue;
+        }
+        ASSERT_EQ(missing.size(), 1u) << Codes(walk.findings);
+        const FieldChunk* chunk = walk.Find(c.chunk);
+        ASSERT_NE(chunk, nullptr);
+        EXPECT_EQ(missing[0]->offset, chunk->offset);
+    }
+}
+
 // Of one code in one container the first 100 findings are listed; one note at the
 // container counts the rest, by severity, and the counts stay exact.
 std::vector<const structure::Finding*> FindAll(const FieldWalk& walk, std::string_view code) {
