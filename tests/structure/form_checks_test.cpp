@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "structure/findings.h"
@@ -209,6 +210,28 @@ TEST(FormChecks, SoundFontFindings) {
     for (const CheckCase& c : cases) ExpectFinding(c);
 }
 
+// One error of `codes` in `walk`, at the chunk named `chunk`, with `message` where one
+// is given; none where `chunk` is null.
+void ExpectOneErrorAt(const FieldWalk& walk, std::vector<std::string_view> codes, const char* chunk,
+                      const char* message = nullptr) {
+    std::vector<const structure::Finding*> found;
+    for (const structure::Finding& finding : walk.findings) {
+        if (std::find(codes.begin(), codes.end(), finding.code) != codes.end()) found.push_back(&finding);
+    }
+    if (chunk == nullptr) {
+        EXPECT_TRUE(found.empty()) << Codes(walk.findings);
+        return;
+    }
+    ASSERT_EQ(found.size(), 1u) << Codes(walk.findings);
+    const FieldChunk* at = walk.Find(chunk);
+    ASSERT_NE(at, nullptr) << chunk;
+    EXPECT_EQ(found[0]->offset, at->offset);
+    EXPECT_EQ(found[0]->severity, Severity::Error);
+    if (message != nullptr) {
+        EXPECT_EQ(found[0]->message, message);
+    }
+}
+
 // A bank without its sdta or pdta list, or a pdta without one of its nine tables, is
 // refused by synthesisers: one error, at the chunk whose ID is one byte off, else at
 // the form or pdta. Where the walk found the chunks around damaged, that is the cause
@@ -251,21 +274,7 @@ TEST(FormChecks, SoundFontListsAndTablesThatAreMissing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FieldWalk walk = WalkFields(c.file);
-        std::vector<const structure::Finding*> missing;
-        for (const structure::Finding& finding : walk.findings) {
-            if (finding.code == "sf-list-missing" || finding.code == "sf-table-missing") missing.push_back(&finding);
-        }
-        if (c.chunk == nullptr) {
-            EXPECT_TRUE(missing.empty()) << Codes(walk.findings);
-            continue;
-        }
-        ASSERT_EQ(missing.size(), 1u) << Codes(walk.findings);
-        const FieldChunk* chunk = walk.Find(c.chunk);
-        ASSERT_NE(chunk, nullptr);
-        EXPECT_EQ(missing[0]->offset, chunk->offset);
-        EXPECT_EQ(missing[0]->severity, Severity::Error);
-        EXPECT_EQ(missing[0]->message, c.message);
+        ExpectOneErrorAt(WalkFields(c.file), {"sf-list-missing", "sf-table-missing"}, c.chunk, c.message);
     }
 }
 
@@ -312,19 +321,7 @@ TEST(FormChecks, DlsChunksThatAreMissing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FieldWalk walk = WalkFields(c.file);
-        std::vector<const structure::Finding*> missing;
-        for (const structure::Finding& finding : walk.findings) {
-            if (finding.code == "dls-chunk-missing") missing.push_back(&finding);
-        }
-        if (c.chunk == nullptr) {
-            EXPECT_TRUE(missing.empty()) << Codes(walk.findings);
-            continue;
-        }
-        ASSERT_EQ(missing.size(), 1u) << Codes(walk.findings);
-        const FieldChunk* chunk = walk.Find(c.chunk);
-        ASSERT_NE(chunk, nullptr);
-        EXPECT_EQ(missing[0]->offset, chunk->offset);
+        ExpectOneErrorAt(WalkFields(c.file), {"dls-chunk-missing"}, c.chunk);
     }
 }
 
