@@ -50,9 +50,7 @@ void CheckPool(DecodeContext& ctx) {
 // form's chunks damaged: that damage is the cause, reported where it is.
 void CheckCompleteness(DecodeContext& ctx, const Chunk& form) {
     const DlsFacts& dls = ctx.form.dls;
-    ChunksFilling formChunks = dls.formChunks;
-    formChunks.Start(form);
-    if (!formChunks.Whole()) return;
+    if (!dls.formChunks.Fill(form)) return;
     std::vector<std::string> missing;
     FourCC lastMissing;
     auto need = [&](bool seen, const char* name, FourCC id) {
@@ -65,7 +63,7 @@ void CheckCompleteness(DecodeContext& ctx, const Chunk& form) {
     need(dls.poolTableSeen, "ptbl", FourCC("ptbl"));
     need(dls.wavePoolOffset.has_value(), "LIST 'wvpl'", FourCC("LIST"));
     ReportMissing(ctx, form.offset, Severity::Error, "dls-chunk-missing", "the DLS collection has no ", missing,
-                  lastMissing, formChunks, "readers refuse the collection or lose its instruments");
+                  lastMissing, dls.formChunks, "readers refuse the collection or lose its instruments");
 }
 
 } // namespace

@@ -47,17 +47,17 @@ std::optional<std::uint64_t> WaveFacts::CountedFrames() const {
     return bounds && *factFrames < bounds->least ? bounds->most : *factFrames;
 }
 
-void ChunksFilling::Start(const Chunk& container) {
-    body = container.size - std::min<std::uint64_t>(container.size, layouts::riff::TypeSize);
-    cut = cut || container.storedSize > container.size;
-}
-
 void ChunksFilling::Add(const Chunk& chunk, bool known) {
     // Cut short by its container: its size is damaged, or a header was misread.
     cut = cut || chunk.storedSize > chunk.size;
     bool padded = chunk.padding == Padding::Present || chunk.padding == Padding::NonZero;
     filled += layouts::riff::ChunkHeaderSize + chunk.size + (padded ? 1 : 0);
     if (!known && !stranger) stranger = {chunk.id, chunk.offset};
+}
+
+bool ChunksFilling::Fill(const Chunk& container) const {
+    std::uint64_t body = container.size - std::min<std::uint64_t>(container.size, layouts::riff::TypeSize);
+    return !cut && container.storedSize <= container.size && filled == body;
 }
 
 } // namespace marlith::structure

@@ -130,16 +130,15 @@ struct SoundFontTable {
 // cut short or skipped bytes between them; and the first chunk of an ID its checks do
 // not know, a known ID perhaps damaged.
 struct ChunksFilling {
-    std::uint64_t body = 0;   // the bytes after the container's header and type
     std::uint64_t filled = 0; // by its chunks, with their pad bytes
-    bool cut = false;         // the container or a chunk in it cut short
+    bool cut = false;         // a chunk in the container cut short
     std::optional<std::pair<FourCC, std::uint64_t>> stranger; // ID and offset
 
-    // The container's body, and whether it is cut short; what was counted stays.
-    void Start(const Chunk& container);
     // Counts `chunk`, a child of the container; `known`: its ID is one the checks know.
     void Add(const Chunk& chunk, bool known);
-    bool Whole() const { return !cut && filled == body; }
+    // True when the chunks counted fill `container`'s body after its type, and neither
+    // it nor any of them was cut short.
+    bool Fill(const Chunk& container) const;
 };
 
 struct SoundFontFacts {
@@ -150,7 +149,7 @@ struct SoundFontFacts {
     std::optional<std::uint64_t> compressedSampleOffset; // first shdr with sampleType bit 0x10
     SoundFontTable phdr, pbag, pmod, pgen, inst, ibag, imod, igen, shdr;
     bool sampleListSeen = false; // LIST 'sdta' in the form
-    std::optional<std::uint64_t> presetListOffset; // the form's LIST 'pdta'
+    std::optional<Chunk> presetList; // the form's LIST 'pdta', as it was entered
     // The chunks of the form and of its pdta: where they do not fill them whole, a
     // list or table lost among them is lost to damage there, not left out by a writer.
     ChunksFilling formChunks, presetChunks;

@@ -16,7 +16,6 @@
 namespace marlith::structure {
 
 using layouts::riff::ChunkHeaderSize;
-using layouts::riff::TypeSize;
 
 namespace {
 
@@ -68,15 +67,13 @@ constexpr std::string_view Refused = "synthesisers such as FluidSynth refuse the
 // damaged: that damage is the cause, reported where it is.
 void CheckCompleteness(DecodeContext& ctx, const Chunk& form) {
     const SoundFontFacts& sf = ctx.form.soundFont;
-    ChunksFilling formChunks = sf.formChunks;
-    formChunks.Start(form);
-    if (!formChunks.Whole()) return;
+    if (!sf.formChunks.Fill(form)) return;
     std::vector<std::string> lists;
     if (!sf.sampleListSeen) lists.emplace_back("LIST 'sdta'");
-    if (!sf.presetListOffset) lists.emplace_back("LIST 'pdta'");
+    if (!sf.presetList) lists.emplace_back("LIST 'pdta'");
     ReportMissing(ctx, form.offset, Severity::Error, "sf-list-missing", "the SoundFont has no ", lists, FourCC("LIST"),
-                  formChunks, Refused);
-    if (!sf.presetListOffset || !sf.presetChunks.Whole()) return;
+                  sf.formChunks, Refused);
+    if (!sf.presetList || !sf.presetChunks.Fill(*sf.presetList)) return;
     std::vector<std::string> tables;
     FourCC lastMissing;
     for (const TableName& table : Tables) {
@@ -84,7 +81,7 @@ void CheckCompleteness(DecodeContext& ctx, const Chunk& form) {
         tables.push_back(ChunkIdText(table.id));
         lastMissing = table.id;
     }
-    ReportMissing(ctx, *sf.presetListOffset, Severity::Error, "sf-table-missing",
+    ReportMissing(ctx, sf.presetList->offset, Severity::Error, "sf-table-missing",
                   tables.size() == 1 ? "LIST 'pdta' has no table " : "LIST 'pdta' has no tables ", tables, lastMissing,
                   sf.presetChunks, Refused);
 }
@@ -97,10 +94,7 @@ void EnterSoundFont(DecodeContext& ctx, const Chunk& container) {
     sf.formChunks.Add(container, true);
     if (!container.type) return;
     if (*container.type == FourCC("sdta")) sf.sampleListSeen = true;
-    if (*container.type == FourCC("pdta") && !sf.presetListOffset) {
-        sf.presetListOffset = container.offset;
-        sf.presetChunks.Start(container);
-    }
+    if (*container.type == FourCC("pdta") && !sf.presetList) sf.presetList = container;
 }
 
 void NoteSoundFontLeaf(DecodeContext& ctx, const Chunk& chunk) {
@@ -110,8 +104,8 @@ void NoteSoundFontLeaf(DecodeContext& ctx, const Chunk& chunk) {
         return;
     }
     // Only the first pdta's chunks count: those of another are past its body.
-    if (ctx.parentType != FourCC("pdta") || !sf.presetListOffset ||
-        chunk.offset >= *sf.presetListOffset + ChunkHeaderSize + TypeSize + sf.presetChunks.body) {
+    if (ctx.parentType != FourCC("pdta") || !sf.presetList ||
+        chunk.offset >= sf.presetList->offset + ChunkHeaderSize + sf.presetList->size) {
         return;
     }
     bool table =
