@@ -3,9 +3,11 @@
 // frames, and a ds64 where the sizes need 64 bits. What has no place goes to OUT.rest.
 #include <algorithm>
 #include <array>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
+#include "core/id3_tag.h"
 #include "core/layouts/riff.h"
 #include "core/little_endian.h"
 #include "repair/chunk_bytes.h"
@@ -73,7 +75,6 @@ public:
         ds64At_ = FormDs64(form);
         if (inputRf64_) inDs64_ = structure::ParseDs64(source_, ds64At_);
         if (full_) {
-            FindDataBeforeTrailing(form);
             ReadWaveFacts(form);
         } else {
             FindDataAsItIs(form);
@@ -173,25 +174,10 @@ private:
         }
     }
 
-    // A recorder that writes its header first (the form's size up to an empty data)
-    // and never comes back leaves the audio after the form: data of size 0 that
-    // ends the form, and bytes after it that are no ID3 tag. data takes them.
-    void FindDataBeforeTrailing(const ChunkNode& form) {
-        if (form.children.empty()) return;
-        const ChunkNode& last = form.children.back();
-        std::uint64_t end = EndInSource(form.chunk);
-        if (last.container || last.chunk.id != FourCC("data") || last.chunk.storedSize != 0 ||
-            EndInSource(last.chunk) != end || end >= source_.Length() || IsId3(end)) {
-            return;
-        }
-        extendedData_ = &last;
-        extension_ = source_.Length() - end;
-    }
-
     bool IsId3(std::uint64_t at) {
         std::array<std::uint8_t, 3> head{};
-        source_.ReadAt(at, head);
-        return (head[0] == 'I' && head[1] == 'D' && head[2] == '3') || (head[0] == 'T' && head[1] == 'A' && head[2] == 'G');
+        std::size_t got = source_.ReadAt(at, head);
+        return StartsId3Tag(std::span(head).first(got));
     }
 
     // A tag that also reads as a chunk header that fits the rest of the file would be
@@ -202,17 +188,11 @@ private:
         return LooksLikeId(IdAt(head.data())) && LittleU32(head.data() + 4) <= source_.Length() - at - ChunkHeaderSize;
     }
 
-    // The bytes of a leaf in IN: its body, and for data that takes the bytes after the
-    // form, those too.
-    std::uint64_t HeldSize(const ChunkNode& node) const {
-        return node.chunk.size + (&node == extendedData_ ? extension_ : 0);
-    }
-
     // A leaf's size in OUT: what the file holds, and for data at the top level of a
     // WAVE form whose format frames it in blocks, only whole blocks of that (framed
     // as the walk frames them).
     std::uint64_t LeafSize(const ChunkNode& node, bool topLevel) const {
-        std::uint64_t size = HeldSize(node);
+        std::uint64_t size = node.chunk.size;
         if (topLevel && node.chunk.id == FourCC("data") && wave_.format && wave_.format->FramedInBlocks()) {
             size = wave_.format->WholeBlocks(size);
         }
@@ -248,7 +228,7 @@ private:
     void EmitTrailing(const ChunkNode& form) {
         std::uint64_t end = EndInSource(form.chunk);
         std::uint64_t length = source_.Length();
-        if (end >= length || extendedData_) return;
+        if (end >= length) return;
         std::uint64_t count = length - end;
         if (IsId3(end) && !ChunkHeaderFits(end)) {
             Copy(end, count);
@@ -549,20 +529,14 @@ private:
         } else {
             Copy(body, size);
         }
-        std::uint64_t held = HeldSize(node);
+        std::uint64_t held = chunk.size;
         bool cut = size < held;
         if (cut) {
             Rest(body + size, held - size, "data-partial-block",
                  "the last " + ByteCount(held - size) + " of " + ChunkName(chunk) + ", less than a " +
                      GroupedNumber(wave_.format->BlockSize()) + "-byte frame");
         }
-        if (&node == extendedData_) {
-            Changed(chunk.offset, "size-placeholder",
-                    ChunkName(chunk) + " size from 0 to " + GroupedNumber(size32) + ": it takes the " + ByteCount(extension_) +
-                        " after the form, where the recording went on");
-        } else {
-            ReportSize(chunk, old32, size32, size, cut ? "data-partial-block" : "size-updated");
-        }
+        ReportSize(chunk, old32, size32, size, cut ? "data-partial-block" : "size-updated");
         EmitPad(chunk, size);
     }
 
@@ -762,8 +736,6 @@ private:
     std::optional<structure::Ds64> inDs64_;
     std::unordered_map<std::uint64_t, std::vector<std::string>> codes_;
     WaveFacts wave_;
-    const ChunkNode* extendedData_ = nullptr; // data that takes the bytes after the form
-    std::uint64_t extension_ = 0;
     Plan plan_;
     std::uint64_t outPos_ = 0;
     std::uint64_t formSize_ = 0;

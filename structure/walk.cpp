@@ -5,10 +5,12 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/id3_tag.h"
 #include "core/layouts/riff.h"
 #include "core/layouts/wave.h"
 #include "core/little_endian.h"
@@ -263,6 +265,9 @@ private:
         }
         if (resolved.kind == SizeKind::Truncated && EndsAtPlaceholderChunk(ChunkHeaderSize + form.storedSize)) {
             resolved = {available, SizeKind::Placeholder};
+        } else if (resolved.kind == SizeKind::Stored && resolved.size + resolved.size % 2 < available &&
+                   AudioAfterEmptyData(formEnd)) {
+            resolved = {available, SizeKind::Placeholder};
         }
         formPlaceholder_ = resolved.kind == SizeKind::Placeholder;
         form.size = resolved.size;
@@ -428,23 +433,46 @@ private:
         return first;
     }
 
+    struct ChainLink {
+        FourCC id;
+        std::uint64_t size = 0;
+    };
+
     // True when the form's size is derived from a streaming writer's placeholder in its
     // last chunk: following the chunks by their sizes as stored, one with a placeholder
     // size ends where the form's size says (espeak-ng and sox write data 0x7FFFF000 and
     // the form that plus the headers before it).
     bool EndsAtPlaceholderChunk(std::uint64_t formEnd) {
+        std::optional<ChainLink> last = ChunkEndingAt(formEnd);
+        return last && IsPlaceholderSize(last->size);
+    }
+
+    // True when the form ends with an empty data and what follows it to the end of the
+    // file is no chunk and no tag: a recorder that wrote its header first (mpg123 and
+    // faad to a pipe) and never came back. The audio is those bytes.
+    bool AudioAfterEmptyData(std::uint64_t formEnd) {
+        std::optional<ChainLink> last = ChunkEndingAt(formEnd);
+        if (!last || last->id != FourCC("data") || last->size != 0) return false;
+        std::array<std::uint8_t, 3> tag{};
+        std::size_t got = source_.ReadAt(formEnd, tag);
+        return !StartsId3Tag(std::span(tag).first(got)) && !PlausibleHeader(formEnd, source_.Length());
+    }
+
+    // Following the form's chunks by their sizes as stored, the one that ends where
+    // `formEnd` says (its pad byte included), if one does.
+    std::optional<ChainLink> ChunkEndingAt(std::uint64_t formEnd) {
         std::uint64_t length = source_.Length();
         std::uint64_t at = ChunkHeaderSize + TypeSize;
         for (int i = 0; i < FormChainChunks && at <= length && length - at >= ChunkHeaderSize; ++i) {
             std::array<std::uint8_t, ChunkHeaderSize> head{};
             source_.ReadAt(at, head);
-            if (!LooksLikeId(head.data())) return false;
+            if (!LooksLikeId(head.data())) return std::nullopt;
             std::uint64_t size = LittleU32(head.data() + 4);
             std::uint64_t end = at + ChunkHeaderSize + size;
-            if (IsPlaceholderSize(size) && (end == formEnd || (size % 2 == 1 && end + 1 == formEnd))) return true;
+            if (end == formEnd || (size % 2 == 1 && end + 1 == formEnd)) return ChainLink{IdAt(head.data()), size};
             at = end + size % 2;
         }
-        return false;
+        return std::nullopt;
     }
 
     // The finding on the form's size; the form is named by its ID alone.
@@ -1231,8 +1259,7 @@ private:
         std::uint64_t count = length - at;
         std::array<std::uint8_t, ChunkHeaderSize> head{};
         std::size_t got = source_.ReadAt(at, head);
-        std::string_view start(reinterpret_cast<const char*>(head.data()), got);
-        if (start.starts_with("ID3") || start.starts_with("TAG")) {
+        if (StartsId3Tag(std::span(head).first(got))) {
             Report(at, Severity::Note, "trailing-id3-tag",
                    ByteCount(count) + " after the RIFF chunk: an ID3 tag, which RIFF readers skip");
         } else if (sizeFromHeader && PlausibleHeader(at, length)) {

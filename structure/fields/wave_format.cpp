@@ -296,8 +296,10 @@ void DecodeData(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     if (!wave.dataSize) {
         wave.dataSize = chunk.size;
         wave.dataOffset = chunk.offset;
-        if (chunk.storedSize > chunk.size) {
-            (cut ? wave.dataClaimed : wave.dataPlaceholder) = chunk.storedSize;
+        if (cut) {
+            wave.dataClaimed = chunk.storedSize;
+        } else if (chunk.storedSize != chunk.size && IsPlaceholderSize(chunk.storedSize)) {
+            wave.dataPlaceholder = chunk.storedSize; // 0 too: the rest of the file
         }
     }
     if (!wave.format || wave.format->BlockSize() == 0) return;

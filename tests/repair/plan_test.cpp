@@ -116,7 +116,7 @@ std::vector<Case> Cases() {
          RawChunk("RIFF", 0xFFFFFFFF, WaveBody({Fmt, RawChunk("data", 0xFFFFFFFF, Audio(400))})), Good, {},
          {"riff-size-placeholder", "size-placeholder"}},
         {"HeaderWrittenFirstAudioAfterForm", RawChunk("RIFF", 36, WaveBody({Fmt, RawChunk("data", 0)})) + Audio(400),
-         Good, {}, {"size-updated", "size-placeholder"}},
+         Good, {}, {"riff-size-placeholder", "size-placeholder"}},
         {"FormSizeTooLarge", RawChunk("RIFF", 100000, WaveBody({Fmt, Data})), Good, {}, {"riff-size-too-large"}},
         {"FormSizeTooSmall", RawChunk("RIFF", 28, WaveBody({Fmt, Data})), Good, {}, {"riff-size-too-small"}},
         {"CutInsideAFrame", RawChunk("RIFF", 436, WaveBody({Fmt, RawChunk("data", 400, audio399)})),

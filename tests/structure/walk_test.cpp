@@ -122,6 +122,7 @@ TEST(StructureWalk, EachFindingCodeIsRaisedWhereTheFileIsWrong) {
         {"trailing-bytes", Riff("WAVE", {}) + Zeros(3), Severity::Warning, 12},
         {"trailing-id3-tag", Riff("WAVE", {Chunk("data", Zeros(2))}) + Text("ID3") + Zeros(7), Severity::Note, 22},
         {"trailing-id3-tag", Riff("WAVE", {Chunk("data", Zeros(2))}) + Text("TAG") + Zeros(125), Severity::Note, 22},
+        {"trailing-id3-tag", Riff("WAVE", {Chunk("data", {})}) + Text("ID3") + Zeros(7), Severity::Note, 20},
         {"chunk-truncated", Text("RIFF") + Le32(1028) + Text("WAVE") + RawChunk("data", 1000, Zeros(16)),
          Severity::Error, 12},
         {"chunk-past-parent",
