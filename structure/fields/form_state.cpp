@@ -41,10 +41,14 @@ std::optional<std::uint64_t> WaveFacts::Frames() const {
 }
 
 std::optional<std::uint64_t> WaveFacts::CountedFrames() const {
-    if (!factFrames || !format || !dataSize || dataPlaceholder) return factFrames;
-    // The blocks the file holds: a size that runs past them may be the wrong one.
+    if (!format || !dataSize) return factFrames;
+    // Without fact (a streaming writer's), the blocks count them where they can.
+    std::optional<std::uint64_t> held = format->FramesOfBlocks(*dataSize);
+    if (!factFrames) return held;
+    // Fewer than the blocks the file holds (a streaming writer's 0, or a wrong count):
+    // the blocks' frames. More: the size may be the wrong one.
     std::optional<WaveFormat::FrameBounds> bounds = format->BlockFrames(*dataSize);
-    return bounds && *factFrames < bounds->least ? bounds->most : *factFrames;
+    return bounds && held && *factFrames < bounds->least ? *held : *factFrames;
 }
 
 void ChunksFilling::Add(const Chunk& chunk, bool known) {

@@ -46,6 +46,13 @@ struct WaveFormat {
         std::uint64_t most = 0;
     };
     std::optional<FrameBounds> BlockFrames(std::uint64_t bytes) const;
+    // Microsoft and IMA ADPCM: the frames a block of `bytes` holds, from its bytes alone
+    // (a header a channel, then two samples a byte), as decoders read them; 0 for one
+    // shorter than its headers. nullopt for the other formats.
+    std::optional<std::uint64_t> AdpcmBlockFrames(std::uint64_t bytes) const;
+    // The frames `bytes` of data hold, where only the blocks tell: Microsoft and IMA
+    // ADPCM, nBlockAlign bytes a block and the last one as far as it goes.
+    std::optional<std::uint64_t> FramesOfBlocks(std::uint64_t bytes) const;
 };
 
 struct WaveFacts {
@@ -55,8 +62,8 @@ struct WaveFacts {
     bool factSeen = false;   // a fact chunk, even one too short to give a count
     std::optional<std::uint64_t> dataSize;
     std::uint64_t dataOffset = 0;
-    // data's stored size, where it is more than the file holds: what the header
-    // claims of a data chunk cut short, or a streaming writer's placeholder.
+    // data's stored size, where the walk did not take it: what the header claims of a
+    // data chunk cut short, or a streaming writer's placeholder (0 among them).
     std::optional<std::uint64_t> dataClaimed;
     std::optional<std::uint64_t> dataPlaceholder;
     std::optional<std::uint64_t> factFrames; // from fact, or ds64's sampleCount where fact defers to it
@@ -106,13 +113,15 @@ struct WaveFacts {
 
     const CuePoint* FindCue(std::uint32_t id) const;
     // The frames of `data`: from fmt's block size for uncompressed formats, from
-    // `fact` for the others; nullopt when the form does not tell. For a data chunk cut
+    // `fact` for the others (without one, from the blocks of Microsoft and IMA ADPCM);
+    // nullopt when the form does not tell. For a data chunk cut
     // short by the end of the file, the frames its header claims: the positions and
     // counts of the other chunks are checked against the file as written, not as cut.
     std::optional<std::uint64_t> Frames() const;
-    // The frames of a format that fact counts: fact's count, or where the blocks of
-    // data hold more frames than that even with the last one near empty (libsndfile's
-    // stereo IMA ADPCM counts half), the frames they hold, as readers decode them.
+    // The frames of a format that fact counts: fact's count, or where there is none or
+    // the blocks of data hold more frames than that even with the last one near empty
+    // (libsndfile's stereo IMA ADPCM counts half), the frames they hold, as readers
+    // decode them.
     std::optional<std::uint64_t> CountedFrames() const;
 };
 

@@ -127,15 +127,10 @@ void CheckPcmSize(DecodeContext& ctx, const Chunk& chunk, std::optional<std::uin
                    "; PCM's is 16 bytes, or 18 with cbSize 0");
 }
 
-// Microsoft and IMA ADPCM: a block's frames follow from nBlockAlign. Each channel's
-// block starts with a header (7 bytes that hold 2 frames; 4 bytes that hold 1), and
-// each byte after the headers holds two 4-bit samples.
+// Microsoft and IMA ADPCM: a block's frames follow from nBlockAlign.
 void CheckAdpcmBlock(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& format) {
-    bool microsoft = format.formatTag == FormatMsAdpcm;
-    std::uint32_t headerBytes = (microsoft ? 7u : 4u) * format.channels;
-    if (format.channels == 0 || format.blockAlign < headerBytes) return;
-    std::uint32_t frames = (format.blockAlign - headerBytes) * 2u / format.channels + (microsoft ? 2u : 1u);
-    if (format.samplesPerBlock == frames) return;
+    std::uint64_t frames = format.AdpcmBlockFrames(format.blockAlign).value_or(0);
+    if (frames == 0 || format.samplesPerBlock == frames) return;
     ctx.Report(chunk, Severity::Warning, "fmt-adpcm-block-mismatch",
                "wSamplesPerBlock is " + GroupedNumber(format.samplesPerBlock) + ", but " +
                    GroupedNumber(format.blockAlign) + "-byte blocks of " + GroupedNumber(format.channels) +
@@ -206,6 +201,23 @@ bool WaveFormat::FramesFromSize() const {
 
 bool WaveFormat::FramedInBlocks() const { return layouts::wave::IsFramedInBlocks(formatTag); }
 
+std::optional<std::uint64_t> WaveFormat::AdpcmBlockFrames(std::uint64_t bytes) const {
+    if (formatTag != FormatMsAdpcm && formatTag != FormatImaAdpcm) return std::nullopt;
+    if (channels == 0) return 0;
+    // Each channel's block starts with a header: 7 bytes that hold 2 frames (Microsoft),
+    // 4 bytes that hold 1 (IMA).
+    bool microsoft = formatTag == FormatMsAdpcm;
+    std::uint64_t headerBytes = (microsoft ? 7u : 4u) * std::uint64_t{channels};
+    if (bytes < headerBytes) return 0;
+    return (bytes - headerBytes) * 2 / channels + (microsoft ? 2 : 1);
+}
+
+std::optional<std::uint64_t> WaveFormat::FramesOfBlocks(std::uint64_t bytes) const {
+    std::optional<std::uint64_t> whole = AdpcmBlockFrames(blockAlign);
+    if (!whole || *whole == 0) return std::nullopt; // blocks too short to hold a frame
+    return bytes / blockAlign * *whole + *AdpcmBlockFrames(bytes % blockAlign);
+}
+
 std::optional<WaveFormat::FrameBounds> WaveFormat::BlockFrames(std::uint64_t bytes) const {
     if (FramesFromSize() || samplesPerBlock == 0 || blockAlign == 0) return std::nullopt;
     std::uint64_t blocks = (bytes + blockAlign - 1) / blockAlign;
@@ -250,6 +262,7 @@ void DecodeWaveFormat(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields)
         // Both ADPCMs give the frames of a block first in their extra bytes.
         if ((tag == FormatMsAdpcm || tag == FormatImaAdpcm) && *extraSize >= 2 && body.Has(2)) {
             format.samplesPerBlock = body.U16();
+            fields.Unsigned("wSamplesPerBlock", format.samplesPerBlock);
             CheckAdpcmBlock(ctx, chunk, format);
         }
     } else if (tag == FormatExtensible) {

@@ -450,9 +450,11 @@ Bytes WithDataSize(Bytes file, std::int64_t size) {
 // count outside is wrong, and data's frames are then the blocks', as readers decode
 // them. fmt at 12, fact at 40, data after it.
 TEST(FindingsTrust, AdpcmFactWithinItsBlocks) {
-    auto ima = [](const Bytes& fact) {
-        return Riff("WAVE", {Chunk("fmt ", FormatBody(0x11, 1, 8000, 4055, 256, 4) + Le16(2) + Le16(505)),
-                             Chunk("fact", fact), Chunk("data", Zeros(512))});
+    const Bytes format = Chunk("fmt ", FormatBody(0x11, 1, 8000, 4055, 256, 4) + Le16(2) + Le16(505));
+    auto ima = [&format](const Bytes& fact) { return Riff("WAVE", {format, Chunk("fact", fact), Chunk("data", Zeros(512))}); };
+    // A streaming writer's: no fact, data of size 0 taking the rest of the file.
+    auto streamed = [&format](std::size_t dataBytes) {
+        return Text("RIFF") + Le32(0) + Text("WAVE") + format + RawChunk("data", 0, Zeros(dataBytes));
     };
     const Expected factWrong{"fact-frames-mismatch", Severity::Warning, 40};
     struct Case {
@@ -469,8 +471,21 @@ TEST(FindingsTrust, AdpcmFactWithinItsBlocks) {
         {{"data's size past the form: the frames its bytes hold",
           WithDataSize(ima(Le32(600)), 512 + 300), {{"chunk-past-parent", Severity::Error, 52}}},
          "600"},
-        {{"fact too short: not also missing", ima(Le16(1)), {{"fact-too-short", Severity::Error, 40}}},
-         "(no field frames)"},
+        {{"fact too short: not also missing; the blocks count the frames", ima(Le16(1)),
+          {{"fact-too-short", Severity::Error, 40}}},
+         "1010"},
+        {{"no fact: the blocks count the frames, the last block as far as it goes", streamed(512 + 100),
+          {{"riff-size-placeholder", Severity::Warning, 0},
+           {"fact-missing", Severity::Warning, 12},
+           {"size-placeholder", Severity::Warning, 40},
+           {"data-partial-block", Severity::Warning, 40}}},
+         "1203"}, // 2 x 505, then 1 + 2 x 96
+        {{"no fact, a last block shorter than its header", streamed(512 + 2),
+          {{"riff-size-placeholder", Severity::Warning, 0},
+           {"fact-missing", Severity::Warning, 12},
+           {"size-placeholder", Severity::Warning, 40},
+           {"data-partial-block", Severity::Warning, 40}}},
+         "1010"},
     };
     for (const Case& c : cases) {
         ExpectExactly(c.trust);
