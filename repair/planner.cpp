@@ -19,6 +19,7 @@
 #include "repair/planned_out.h"
 #include "repair/tree_reread.h"
 #include "structure/fields/damaged_id.h"
+#include "structure/fields/damaged_list_type.h"
 #include "structure/fields/ds64.h"
 #include "structure/text.h"
 
@@ -758,23 +759,35 @@ bool HasTopLevelData(const ChunkNode& form) {
     });
 }
 
-// IN with the IDs the walk finds damaged given back, and nothing else: the next pass
-// plans the rest, with the fmt and data they are.
+// IN with the IDs the walk finds damaged given back (in WAVE forms), and the list
+// types, and nothing else: the next pass plans the rest, with the fmt and data they are.
 std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile& file) {
     Plan plan;
     plan.inLength = plan.outLength = source.Length();
+    bool wave = file.form->chunk.type == FourCC("WAVE");
     std::uint64_t copied = 0;
     for (const structure::Finding& finding : file.findings) {
-        if (finding.code != "chunk-id-damaged" || finding.offset < copied) continue;
-        std::vector<std::uint8_t> bytes = source.Bytes(finding.offset, ChunkHeaderSize);
-        if (bytes.size() < ChunkHeaderSize) continue;
-        FourCC known = structure::IdGivenBack(source, finding.offset, IdAt(bytes.data()), LittleU32(bytes.data() + 4));
-        plan.pieces.push_back(Piece{copied, finding.offset - copied, {}, true});
-        std::string_view id = known.Chars();
-        plan.pieces.push_back(Piece{finding.offset, 4, std::vector<std::uint8_t>(id.begin(), id.end()), false});
-        std::string message = "'" + ChunkIdText(IdAt(bytes.data())) + "' given its ID back, '" + ChunkIdText(known) + "'";
-        plan.changes.push_back(Change{finding.offset, "chunk-id-damaged", std::move(message), false});
-        copied = finding.offset + 4;
+        bool listType = finding.code == "list-type-damaged";
+        if (!(listType || (wave && finding.code == "chunk-id-damaged")) || finding.offset < copied) continue;
+        std::vector<std::uint8_t> bytes = source.Bytes(finding.offset, ChunkHeaderSize + TypeSize + 4);
+        std::optional<FourCC> known;
+        std::uint64_t at = finding.offset;
+        if (listType && bytes.size() == ChunkHeaderSize + TypeSize + 4) {
+            at += ChunkHeaderSize;
+            known = structure::ListTypeMeant(*file.form->chunk.type, IdAt(bytes.data() + ChunkHeaderSize),
+                                             IdAt(bytes.data() + ChunkHeaderSize + TypeSize));
+        } else if (!listType && bytes.size() >= ChunkHeaderSize) {
+            known = structure::IdGivenBack(source, at, IdAt(bytes.data()), LittleU32(bytes.data() + 4));
+        }
+        if (!known) continue;
+        FourCC damaged = IdAt(bytes.data() + (at - finding.offset));
+        plan.pieces.push_back(Piece{copied, at - copied, {}, true});
+        std::string_view id = known->Chars();
+        plan.pieces.push_back(Piece{at, 4, std::vector<std::uint8_t>(id.begin(), id.end()), false});
+        std::string message = listType ? "LIST '" + ChunkIdText(damaged) + "' given its type back, '" + ChunkIdText(*known) + "'"
+                                       : "'" + ChunkIdText(damaged) + "' given its ID back, '" + ChunkIdText(*known) + "'";
+        plan.changes.push_back(Change{finding.offset, finding.code, std::move(message), false});
+        copied = at + 4;
     }
     if (plan.changes.empty()) return std::nullopt;
     plan.pieces.push_back(Piece{copied, source.Length() - copied, {}, true});
@@ -783,7 +796,7 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
 
 Plan PlanOnce(structure::ByteSource& source, const LikeTemplate* like, bool giveIdsBack) {
     WalkedFile file = WalkTree(source);
-    if (giveIdsBack && !like && file.form && file.form->chunk.type == FourCC("WAVE")) {
+    if (giveIdsBack && !like && file.form && file.form->chunk.type) {
         if (std::optional<Plan> renamed = IdsGivenBack(source, file)) return *renamed;
     }
     Reread reread = RereadForm(source, file);
@@ -835,8 +848,9 @@ Plan PlanRepair(structure::ByteSource& source, const LikeTemplate* like) {
     if (std::optional<Plan> settled = PlannedUntilSettled(plan, source, true)) return *settled;
     // IDs given back may make a file no repair settles (sizes that then disagree):
     // such chunks are left as the walk first found them.
-    bool idsGivenBack = std::any_of(plan.changes.begin(), plan.changes.end(),
-                                    [](const Change& change) { return change.code == "chunk-id-damaged"; });
+    bool idsGivenBack = std::any_of(plan.changes.begin(), plan.changes.end(), [](const Change& change) {
+        return change.code == "chunk-id-damaged" || change.code == "list-type-damaged";
+    });
     if (idsGivenBack) plan = PlanOnce(source, like, false);
     return PlannedUntilSettled(plan, source, false).value_or(plan);
 }

@@ -17,6 +17,7 @@
 #include "structure/chunk_size.h"
 #include "structure/field_sink.h"
 #include "structure/finding_limit.h"
+#include "structure/fields/damaged_list_type.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/ds64.h"
 #include "structure/form_decoder.h"
@@ -126,6 +127,9 @@ struct Frame {
     // The form as its size gives it ends before the file, as bytes put in leave it.
     bool endsBeforeFile = false;
     std::uint32_t leavesLookedPast = 0; // see LeavesLookedPast
+    // A list type one byte off the form's own that its first chunk shows: the type
+    // the decoders see, and its chunks' parent type.
+    std::optional<FourCC> typeMeant;
 };
 
 // How a chain of chunks that fills its parent may end: its last chunk exactly at the
@@ -557,9 +561,10 @@ private:
         if (chunk.padding == Padding::Missing) parent.childPadMissing = true;
         bool unpaddedBeforeChunk =
             chunk.padding == Padding::Missing && (bodyEnd < parent.end || parent.unpaddedBeforeChunk);
-        FourCC parentType = parent.chunk.type.value_or(parent.chunk.id);
+        FourCC parentType = parent.typeMeant.value_or(parent.chunk.type.value_or(parent.chunk.id));
         if (list) {
-            Frame frame = OpenContainer(std::move(chunk), parentType, bodyEnd);
+            std::optional<FourCC> typeMeant = ListTypeMeant(chunk);
+            Frame frame = OpenContainer(std::move(chunk), parentType, bodyEnd, typeMeant);
             frame.cutFinding = std::move(cutFinding_);
             frame.padFinding = std::move(padFinding_);
             frame.unpaddedBeforeChunk = unpaddedBeforeChunk;
@@ -1025,16 +1030,43 @@ private:
         return true;
     }
 
-    Frame OpenContainer(Chunk chunk, FourCC parentType, std::uint64_t bodyEnd) {
+    Frame OpenContainer(Chunk chunk, FourCC parentType, std::uint64_t bodyEnd, std::optional<FourCC> typeMeant) {
         limit_.Open();
-        decoder_->Enter(chunk, parentType);
+        if (typeMeant) [[unlikely]] {
+            Chunk meant = chunk;
+            meant.type = typeMeant;
+            decoder_->Enter(meant, parentType);
+        } else {
+            decoder_->Enter(chunk, parentType);
+        }
         visitor_.Enter(chunk);
         std::uint64_t firstChild = chunk.offset + ChunkHeaderSize + (chunk.type ? TypeSize : 0);
         Frame frame;
         frame.chunk = std::move(chunk);
         frame.end = bodyEnd;
         frame.next = firstChild;
+        frame.typeMeant = typeMeant;
         return frame;
+    }
+
+    // The type a list whose type is one byte off one of the form's own was meant to
+    // have, where its first chunk is one such a list holds; reported where it is.
+    std::optional<FourCC> ListTypeMeant(const Chunk& list) {
+        if (!list.type || stack_.empty() || !stack_.front().chunk.type) return std::nullopt;
+        FourCC formType = *stack_.front().chunk.type;
+        if (!MayBeDamagedListType(formType, *list.type)) [[likely]] return std::nullopt;
+        std::array<std::uint8_t, 4> first{};
+        if (list.size < TypeSize + ChunkHeaderSize ||
+            source_.ReadAt(list.offset + ChunkHeaderSize + TypeSize, first) < first.size()) {
+            return std::nullopt;
+        }
+        std::optional<FourCC> meant = structure::ListTypeMeant(formType, *list.type, IdAt(first.data()));
+        if (meant) {
+            Report(list.offset, Severity::Error, "list-type-damaged",
+                   "LIST '" + ChunkIdText(*list.type) + "' is one byte off '" + ChunkIdText(*meant) +
+                       "', whose chunks it holds: readers that go by the type pass over them; they are read here as its");
+        }
+        return meant;
     }
 
     // The fields go straight to a visitor that takes them as they come, else into the
@@ -1067,6 +1099,11 @@ private:
         if (frame.padFinding && !frame.childPadMissing) visitor_.Report(*frame.padFinding);
         if (stack_.empty()) {
             decoder_->Finish(chunk);
+        } else if (frame.typeMeant) [[unlikely]] {
+            // The decoders saw the type meant; the chunk keeps the one it has.
+            std::optional<FourCC> type = std::exchange(chunk.type, frame.typeMeant);
+            decoder_->Leave(chunk);
+            chunk.type = type;
         } else {
             decoder_->Leave(chunk);
         }

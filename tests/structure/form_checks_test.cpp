@@ -325,6 +325,53 @@ TEST(FormChecks, DlsChunksThatAreMissing) {
     }
 }
 
+// A list whose type is one byte off one its form's lists have, its first chunk one
+// such a list holds, is damage, reported at the list; its chunks are read as the type
+// meant, so that the form's checks find what it holds.
+TEST(FormChecks, ListTypesOneByteOff) {
+    const Bytes cue = Chunk("cue ", Le32(1) + Le32(1) + Le32(0) + Text("data") + Le32(0) + Le32(0) + Le32(0));
+    const Bytes wave = Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), cue, Chunk("data", Zeros(4)),
+                                     List("INFO", {Chunk("INAM", Text("Title") + Zeros(1))}),
+                                     List("adtl", {Chunk("labl", Le32(1) + Text("Verse") + Zeros(1))})});
+    const Bytes bank = SoundFontParts{}.Build();
+    const Bytes dls = DlsParts{}.Build();
+    auto renamed = [](Bytes file, std::string_view from, std::string_view to) {
+        std::copy(to.begin(), to.end(), std::search(file.begin(), file.end(), from.begin(), from.end()));
+        return file;
+    };
+    struct Case {
+        const char* what;
+        Bytes file;
+        const char* list; // where the one error is; null: none
+        std::vector<std::string_view> codes; // list-type-damaged, and what it must not also be
+        const char* id;    // a chunk of the list, read as the type meant
+        const char* field;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"WAVE's INFO", renamed(wave, "INFO", "INFo"), "LIST 'INFo'", {"list-type-damaged"}, "INAM", "text", "\"Title\""},
+        {"WAVE's adtl", renamed(wave, "adtl", "adtL"), "LIST 'adtL'", {"list-type-damaged", "label-without-cue"}, "labl",
+         "text", "\"Verse\""},
+        {"a list one byte off INFO whose first chunk is no INFO text",
+         Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(4)), List("INFo", {Chunk("abcd", Zeros(2))})}),
+         nullptr, {"list-type-damaged"}, "abcd", "text", "(no field text)"},
+        {"a SoundFont's pdta", renamed(bank, "pdta", "pdTa"), "LIST 'pdTa'",
+         {"list-type-damaged", "sf-list-missing", "sf-table-missing"}, "shdr", "samples", "1"},
+        {"a SoundFont's INFO", renamed(bank, "INFO", "iNFO"), "LIST 'iNFO'",
+         {"list-type-damaged", "sf-no-version"}, "ifil", "wMajor", "2"},
+        {"a DLS collection's lins", renamed(dls, "lins", "linS"), "LIST 'linS'",
+         {"list-type-damaged", "dls-chunk-missing"}, "insh", "cRegions", "1"},
+        {"a DLS rgn2, one byte off rgn but a type of its own", renamed(dls, "rgn ", "rgn2"), nullptr,
+         {"list-type-damaged"}, "wlnk", "ulChannel", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FieldWalk walk = WalkFields(c.file);
+        ExpectOneErrorAt(walk, c.codes, c.list);
+        EXPECT_EQ(FieldOf(walk, c.id, c.field), c.value);
+    }
+}
+
 // Of one code in one container the first 100 findings are listed; one note at the
 // container counts the rest, by severity, and the counts stay exact.
 std::vector<const structure::Finding*> FindAll(const FieldWalk& walk, std::string_view code) {
