@@ -30,10 +30,11 @@ inline constexpr std::string_view WaveRepairedCodes[] = {
     "size-placeholder",      "size-wrapped",        "chunk-truncated",     "chunk-past-parent",
     "ds64-size-mismatch",    "ds64-missing",        "ds64-too-short",      "ds64-short",
     "pad-byte-missing",      "fmt-after-data",      "data-partial-block",  "trailing-bytes",
-    "container-bytes-spare", "resynchronised",        "chunk-id-damaged",
+    "container-bytes-spare", "resynchronised",        "chunk-id-damaged",    "list-type-damaged",
+    "info-id-damaged",
 };
 inline constexpr std::string_view FormRepairedCodes[] = {
-    "riff-size-placeholder", "riff-size-too-large", "riff-size-wrapped",
+    "riff-size-placeholder", "riff-size-too-large", "riff-size-wrapped", "list-type-damaged", "info-id-damaged",
 };
 // The errors that leave a WAVE file unplayable, which WhyNotPlayable foresees; those on
 // fmt only at the first fmt, the one readers take.
@@ -108,10 +109,13 @@ inline std::optional<std::uint64_t> ByteOverwritten(const repair::Plan& plan, st
         // The rest of a JUNK whose first 36 bytes became ds64 gets a header of its own.
         bool junkRest = header && piece.source >= 36 && repair::IsJunk(idAt(piece.source - 36));
         bool fields = !header && bodyOf(piece.source, {FourCC("ds64"), FourCC("JUNK"), FourCC("junk"), FourCC("fact")});
-        // The header of a chunk whose ID was found damaged: its ID and its size.
+        // The header of a chunk whose ID was found damaged (its ID and its size), and the
+        // type of a list whose type was.
         auto inDamagedHeader = [&](std::uint64_t at) {
             return std::any_of(plan.changes.begin(), plan.changes.end(), [&](const repair::Change& change) {
-                return change.code == "chunk-id-damaged" && at >= change.offset && at < change.offset + 8;
+                bool idDamaged = change.code == "chunk-id-damaged" || change.code == "info-id-damaged";
+                if (idDamaged) return at >= change.offset && at < change.offset + 8;
+                return change.code == "list-type-damaged" && at >= change.offset + 8 && at < change.offset + 12;
             });
         };
         for (std::size_t i = 0; i < old.size() && i < piece.literal.size(); ++i) {

@@ -759,8 +759,8 @@ bool HasTopLevelData(const ChunkNode& form) {
     });
 }
 
-// IN with the IDs the walk finds damaged given back (in WAVE forms), and the list
-// types, and nothing else: the next pass plans the rest, with the fmt and data they are.
+// IN with the IDs the walk finds damaged given back (fmt, data and LIST in WAVE forms,
+// INFO texts in every form), and the list types, and nothing else: the next pass plans the rest, with the fmt and data they are.
 std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile& file) {
     Plan plan;
     plan.inLength = plan.outLength = source.Length();
@@ -768,7 +768,8 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
     std::uint64_t copied = 0;
     for (const structure::Finding& finding : file.findings) {
         bool listType = finding.code == "list-type-damaged";
-        if (!(listType || (wave && finding.code == "chunk-id-damaged")) || finding.offset < copied) continue;
+        bool infoId = finding.code == "info-id-damaged";
+        if (!(listType || infoId || (wave && finding.code == "chunk-id-damaged")) || finding.offset < copied) continue;
         std::vector<std::uint8_t> bytes = source.Bytes(finding.offset, ChunkHeaderSize + TypeSize + 4);
         std::optional<FourCC> known;
         std::uint64_t at = finding.offset;
@@ -776,6 +777,8 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
             at += ChunkHeaderSize;
             known = structure::ListTypeMeant(*file.form->chunk.type, IdAt(bytes.data() + ChunkHeaderSize),
                                              IdAt(bytes.data() + ChunkHeaderSize + TypeSize));
+        } else if (infoId && bytes.size() >= 4) {
+            known = structure::InfoIdOneByteOff(IdAt(bytes.data()));
         } else if (!listType && bytes.size() >= ChunkHeaderSize) {
             known = structure::IdGivenBack(source, at, IdAt(bytes.data()), LittleU32(bytes.data() + 4));
         }
@@ -849,7 +852,7 @@ Plan PlanRepair(structure::ByteSource& source, const LikeTemplate* like) {
     // IDs given back may make a file no repair settles (sizes that then disagree):
     // such chunks are left as the walk first found them.
     bool idsGivenBack = std::any_of(plan.changes.begin(), plan.changes.end(), [](const Change& change) {
-        return change.code == "chunk-id-damaged" || change.code == "list-type-damaged";
+        return change.code == "chunk-id-damaged" || change.code == "list-type-damaged" || change.code == "info-id-damaged";
     });
     if (idsGivenBack) plan = PlanOnce(source, like, false);
     return PlannedUntilSettled(plan, source, false).value_or(plan);

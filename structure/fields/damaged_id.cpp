@@ -1,6 +1,7 @@
 #include "structure/fields/damaged_id.h"
 
 #include <array>
+#include <bit>
 #include <span>
 
 #include "core/layouts/wave.h"
@@ -16,7 +17,41 @@ constexpr std::uint64_t ByteRateOffset = 8; // nAvgBytesPerSec
 
 bool CommonSampleSize(std::uint16_t bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32 || bits == 64; }
 
+// The INFO texts writers put in (RIFF's own, and ffmpeg's ILNG, IPRT and ITRK).
+constexpr FourCC InfoIds[] = {"IARL", "IART", "ICMS", "ICMT", "ICOP", "ICRD", "ICRP", "IDIM", "IDIT", "IDPI",
+                              "IENG", "IGNR", "IKEY", "ILGT", "ILNG", "IMED", "INAM", "IPLT", "IPRD", "IPRT",
+                              "ISBJ", "ISFT", "ISHP", "ISMP", "ISRC", "ISRF", "ITCH", "ITRK"};
+
+bool IsCapitalOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+bool InfoShaped(FourCC id) {
+    std::string_view chars = id.Chars();
+    return chars[0] == 'I' && IsCapitalOrDigit(chars[1]) && IsCapitalOrDigit(chars[2]) && IsCapitalOrDigit(chars[3]);
+}
+
 } // namespace
+
+std::optional<FourCC> InfoIdOneByteOff(FourCC id) {
+    if (InfoShaped(id)) return std::nullopt;
+    // 'ICMt' is one byte off ICMS and ICMT both: one bit (a letter's case) off ICMT.
+    std::optional<FourCC> byteOff;
+    std::optional<FourCC> bitOff;
+    int bytesOff = 0;
+    int bitsOff = 0;
+    for (FourCC known : InfoIds) {
+        std::uint32_t differing = id.Key() ^ known.Key();
+        if (!OneByteOff(differing)) continue;
+        byteOff = known;
+        ++bytesOff;
+        if (std::has_single_bit(differing)) {
+            bitOff = known;
+            ++bitsOff;
+        }
+    }
+    if (bitsOff == 1) return bitOff;
+    if (bytesOff == 1) return byteOff;
+    return std::nullopt; // more than one it may be: none is sure
+}
 
 bool FormatShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {
     std::array<std::uint8_t, WaveFormatSize> fields{};

@@ -24,6 +24,12 @@ constexpr std::optional<FourCC> WaveIdOneByteOff(FourCC id) {
     return std::nullopt;
 }
 
+// The INFO text ID that `id`, an ID in LIST 'INFO' that is not shaped as one (an 'I'
+// and three capitals or digits), is one byte off: damage that hides the text from
+// readers that go by its ID. Nothing for any other ID, INFO-shaped ones among them
+// (writers make IDs of their own).
+std::optional<FourCC> InfoIdOneByteOff(FourCC id);
+
 // True when the `size` bytes at `at` are a whole fmt of uncompressed audio, its
 // fields agreeing with one another (nBlockAlign the channels' samples, nAvgBytesPerSec
 // the rate's blocks): a fmt, whatever its ID says.

@@ -3,13 +3,28 @@
 
 #include "core/layouts/riff.h"
 #include "structure/fields/body_reader.h"
+#include "structure/fields/damaged_id.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/text_encoding.h"
+#include "structure/text.h"
 
 namespace marlith::structure {
 
+namespace {
+
+void CheckInfoId(DecodeContext& ctx, const Chunk& chunk) {
+    if (std::optional<FourCC> meant = InfoIdOneByteOff(chunk.id)) [[unlikely]] {
+        ctx.Report(chunk, Severity::Warning, "info-id-damaged",
+                   "'" + ChunkIdText(chunk.id) + "' is one byte off the INFO text '" + ChunkIdText(*meant) +
+                       "': readers that go by the ID do not find the text");
+    }
+}
+
+} // namespace
+
 void DecodeInfoText(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
+    CheckInfoId(ctx, chunk);
     if (!ctx.fieldsWanted) return; // the texts are checked for nothing
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::span<const std::uint8_t> bytes = body.FixedText(std::min(body.Remaining(), MaxTextBytes));

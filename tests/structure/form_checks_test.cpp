@@ -168,6 +168,45 @@ TEST(FormChecks, IdsOneByteOffAreDamageOnlyWhereTheChunkIsMissing) {
     }
 }
 
+// The findings of `code`, in the order they came.
+std::vector<const structure::Finding*> FindAll(const FieldWalk& walk, std::string_view code) {
+    std::vector<const structure::Finding*> found;
+    for (const structure::Finding& finding : walk.findings) {
+        if (finding.code == code) found.push_back(&finding);
+    }
+    return found;
+}
+
+// An INFO text's ID that is not shaped as one ('I' and three capitals or digits) and is
+// one byte off one writers put in is damage; the one it is off is named, and where it
+// is off more than one, the one a bit off (a letter's case), else none.
+TEST(FormChecks, InfoIdsOneByteOff) {
+    const struct {
+        const char* id;
+        const char* meant; // null: no finding
+    } cases[] = {
+        {"InAM", "INAM"},
+        {"I\x01" "FT", "ISFT"},
+        {"ICMt", "ICMT"},   // ICMS too is one byte off
+        {"ICMx", nullptr},  // ICMT and ICMS, neither a bit off
+        {"INAN", nullptr},  // shaped as an INFO ID: a writer's own
+        {"iNAm", nullptr},  // two bytes off
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        Bytes file = Wave({List("INFO", {Chunk(std::string_view(c.id, 4), Text("text") + Zeros(2))})});
+        FieldWalk walk = WalkFields(file);
+        std::vector<const structure::Finding*> found = FindAll(walk, "info-id-damaged");
+        if (c.meant == nullptr) {
+            EXPECT_TRUE(found.empty()) << Codes(walk.findings);
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << Codes(walk.findings);
+        EXPECT_EQ(found[0]->offset, walk.Find("LIST 'INFO'")->offset + 12);
+        EXPECT_NE(found[0]->message.find("INFO text '" + std::string(c.meant) + "'"), std::string::npos) << found[0]->message;
+    }
+}
+
 TEST(FormChecks, SoundFontFindings) {
     const CheckCase cases[] = {
         {"sf-record-size", With<SoundFontParts>([](auto& p) { p.pbag = Chunk("pbag", BagRecord(0, 0) + BagRecord(1, 0) + Le16(0)); }).Build(),
@@ -374,14 +413,6 @@ TEST(FormChecks, ListTypesOneByteOff) {
 
 // Of one code in one container the first 100 findings are listed; one note at the
 // container counts the rest, by severity, and the counts stay exact.
-std::vector<const structure::Finding*> FindAll(const FieldWalk& walk, std::string_view code) {
-    std::vector<const structure::Finding*> found;
-    for (const structure::Finding& finding : walk.findings) {
-        if (finding.code == code) found.push_back(&finding);
-    }
-    return found;
-}
-
 TEST(FormChecks, PastTheFirst100FindingsOfACodeInTheFormOneNoteCountsTheRest) {
     // 150 fmt chunks: 149 repeats, all in the form.
     FieldWalk walk = WalkFields(Wave(std::vector<Bytes>(149, Chunk("fmt ", PcmFormat(1, 8000, 16)))));
