@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "core/layouts/wave.h"
 #include "structure/fields/checks.h"
 #include "structure/fields/damaged_id.h"
 #include "structure/fields/number_text.h"
@@ -95,6 +96,34 @@ std::optional<WaveFormat::FrameBounds> AdpcmBounds(const WaveFacts& wave) {
     return wave.format->BlockFrames(wave.dataClaimed.value_or(*wave.dataSize));
 }
 
+// The chunk that is the fmt, fact or data the form lacks, its ID damaged, and what
+// tells it.
+struct Lookalike {
+    const WaveFacts::OtherChunk* chunk = nullptr;
+    std::string why;
+};
+
+void ReportLookalike(DecodeContext& ctx, const Lookalike& lookalike, FourCC known) {
+    if (!lookalike.chunk) return;
+    std::string name = ChunkIdText(known);
+    ctx.ReportAt(lookalike.chunk->offset, Severity::Error, "chunk-id-damaged",
+                 "'" + ChunkIdText(lookalike.chunk->id) + "' " + lookalike.why + ", and the form has no '" + name +
+                     "' chunk: the ID is likely damaged, and readers skip the chunk");
+}
+
+// No fact where the format needs one: damage where a chunk's ID is one byte off fact's,
+// reported there.
+void ReportFactMissing(DecodeContext& ctx, const WaveFormat& format) {
+    for (const WaveFacts::OtherChunk& other : ctx.form.wave.otherChunks) {
+        if (OneByteOff(other.id.Key() ^ FourCC("fact").Key()) && other.size >= layouts::wave::FactSize) {
+            ReportLookalike(ctx, {&other, "is one byte off 'fact'"}, FourCC("fact"));
+            return;
+        }
+    }
+    ctx.ReportAt(ctx.form.wave.formatOffset, Severity::Warning, "fact-missing",
+                 "format " + GroupedNumber(format.formatTag) + " is compressed, but there is no fact chunk to count its frames");
+}
+
 void CheckFrames(DecodeContext& ctx) {
     const WaveFacts& wave = ctx.form.wave;
     if (!wave.format) return;
@@ -121,9 +150,7 @@ void CheckFrames(DecodeContext& ctx) {
                          "fact counts " + GroupedNumber(*wave.factFrames) + " frames, data holds " + held);
         }
     } else if (!wave.factSeen && wave.dataSize) {
-        ctx.ReportAt(wave.formatOffset, Severity::Warning, "fact-missing",
-                     "format " + GroupedNumber(format.formatTag) +
-                         " is compressed, but there is no fact chunk to count its frames");
+        ReportFactMissing(ctx, format);
     }
 }
 
@@ -172,13 +199,6 @@ constexpr std::uint64_t LargestFormat = 1024;
 // How many chunks of other IDs are kept to look among for a damaged fmt or data.
 constexpr std::size_t MostOtherChunks = 64;
 
-// The chunk that is the fmt (or the data) the form lacks, its ID damaged, and what
-// tells it.
-struct Lookalike {
-    const WaveFacts::OtherChunk* chunk = nullptr;
-    std::string why;
-};
-
 // The first chunk whose ID is one byte off fmt's, with a fmt's size, or that holds a
 // fmt's fields.
 Lookalike FindFormat(DecodeContext& ctx) {
@@ -214,14 +234,6 @@ Lookalike FindData(DecodeContext& ctx, const Chunk& form) {
     if (!largest) return {};
     return {largest, "holds " + ByteCount(largest->size) + ", a whole number of fmt's " + GroupedNumber(block) +
                          "-byte blocks and most of the form"};
-}
-
-void ReportLookalike(DecodeContext& ctx, const Lookalike& lookalike, FourCC known) {
-    if (!lookalike.chunk) return;
-    std::string name = ChunkIdText(known);
-    ctx.ReportAt(lookalike.chunk->offset, Severity::Error, "chunk-id-damaged",
-                 "'" + ChunkIdText(lookalike.chunk->id) + "' " + lookalike.why + ", and the form has no '" + name +
-                     "' chunk: the ID is likely damaged, and readers skip the chunk");
 }
 
 // Chunks one byte off LIST whose bodies are lists: readers skip what they hold.

@@ -119,6 +119,9 @@ TEST(FormChecks, WaveFindings) {
         {"fact-frames-mismatch", Wave({Chunk("fact", Le32(99))}), Severity::Warning, "fact"},
         {"fact-missing", Riff("WAVE", {Chunk("fmt ", FormatBody(0x31, 1, 8000, 1625, 65, 0)), Chunk("data", Zeros(130))}),
          Severity::Warning, "fmt "},
+        {"chunk-id-damaged",
+         Riff("WAVE", {Chunk("fmt ", FormatBody(0x31, 1, 8000, 1625, 65, 0)), Chunk("fAct", Le32(320)), Chunk("data", Zeros(130))}),
+         Severity::Error, "fAct"},
         {"fmt-adpcm-block-mismatch",
          Riff("WAVE", {Chunk("fmt ", FormatBody(0x11, 1, 8000, 4055, 257, 4) + Le16(2) + Le16(505)), Chunk("fact", Le32(505)),
                        Chunk("data", Zeros(257))}),
@@ -143,12 +146,15 @@ TEST(FormChecks, WaveFindings) {
     for (const CheckCase& c : cases) ExpectFinding(c);
 }
 
-// An ID one byte off fmt's or data's is only damage where the form lacks that chunk,
+// An ID one byte off fmt's, fact's or data's is only damage where the form lacks that chunk,
 // and a fmt's only at a size a fmt may have; fields a fmt's only where they agree.
 TEST(FormChecks, IdsOneByteOffAreDamageOnlyWhereTheChunkIsMissing) {
     const std::pair<const char*, Bytes> files[] = {
         {"a 'date' beside data", Wave({Chunk("date", Text("2026"))})},
         {"a 'fmt2' beside fmt", Wave({Chunk("fmt2", PcmFormat(1, 8000, 16))})},
+        {"a 'fAct' where PCM needs no fact", Wave({Chunk("fAct", Le32(100))})},
+        {"a 'fAct' too short for a count, where fact is missing",
+         Riff("WAVE", {Chunk("fmt ", FormatBody(0x31, 1, 8000, 1625, 65, 0)), Chunk("fAct", Le16(1)), Chunk("data", Zeros(130))})},
         {"a large 'fmu ' where fmt is missing", Riff("WAVE", {Chunk("fmu ", Zeros(2000)), Chunk("data", Zeros(4))})},
         {"'dxxa', two bytes off, where data is missing", Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("dxxa", Zeros(4))})},
         {"16 bytes of a chunk of another ID beside fmt", Wave({Chunk("abcd", PcmFormat(1, 8000, 16))})},
