@@ -133,6 +133,9 @@ FormDecoder::FormDecoder(ByteSource& source, FourCC formType, FindingSink findin
                                            FormState{}, DecodersOfForm(formType), fieldsWanted})) {
     state_->form.formType = formType;
     state_->form.ds64 = ds64;
+    // For fact, which defers to it; also where ds64's ID is damaged, and the ds64 decoder
+    // never sees it.
+    if (ds64 != nullptr) state_->form.wave.ds64SampleCount = ds64->sampleCount;
 }
 
 FormDecoder::~FormDecoder() = default;

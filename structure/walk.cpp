@@ -223,6 +223,19 @@ private:
     // the three sizes alone, without tableLength, gives them.
     void ReadDs64(FourCC formId) {
         ds64_ = ParseDs64(source_, Ds64Offset);
+        if (!ds64_) [[unlikely]] {
+            // Where ds64 stands, a chunk whose ID is one byte off: ds64, damaged.
+            ds64_ = ParseDs64(source_, Ds64Offset, true);
+            if (ds64_) {
+                std::array<std::uint8_t, 4> id{};
+                source_.ReadAt(Ds64Offset, id);
+                Report(Ds64Offset, Severity::Error, "chunk-id-damaged",
+                       "'" + ChunkIdText(IdAt(id.data())) + "' is one byte off 'ds64', where the " + ChunkIdText(formId) +
+                           " form's ds64 stands: the ID is likely damaged, and readers find no ds64 (its sizes are "
+                           "taken here)");
+                return;
+            }
+        }
         std::optional<std::uint64_t> size = Ds64ChunkSize(source_, Ds64Offset);
         if (ds64_) {
             if (!ds64_->hasTableLength && size && *size < layouts::riff::Ds64FixedSize) {

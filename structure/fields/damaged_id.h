@@ -1,4 +1,4 @@
-// IDs one byte off those of a WAVE form's fmt, fact, data and LIST, a fmt under another ID,
+// IDs one byte off those of a WAVE form's fmt, fact, data, LIST and ds64, a fmt under another ID,
 // and a list under another ID: damage that the walk reports and repair undoes.
 #pragma once
 
@@ -16,9 +16,9 @@ constexpr bool OneByteOff(std::uint32_t differing) {
                               (differing & 0xFF0000u) == differing || (differing & 0xFF000000u) == differing);
 }
 
-// The ID of fmt, fact, data or LIST that `id` is one byte off, or nothing.
+// The ID of fmt, fact, data, LIST or ds64 that `id` is one byte off, or nothing.
 constexpr std::optional<FourCC> WaveIdOneByteOff(FourCC id) {
-    for (FourCC known : {FourCC("fmt "), FourCC("fact"), FourCC("data"), FourCC("LIST")}) {
+    for (FourCC known : {FourCC("fmt "), FourCC("fact"), FourCC("data"), FourCC("LIST"), FourCC("ds64")}) {
         if (OneByteOff(id.Key() ^ known.Key())) return known;
     }
     return std::nullopt;

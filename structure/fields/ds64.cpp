@@ -5,6 +5,7 @@
 
 #include "core/layouts/riff.h"
 #include "core/little_endian.h"
+#include "structure/fields/damaged_id.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/text.h"
@@ -23,11 +24,13 @@ std::optional<std::uint64_t> Ds64::SizeOf(FourCC id) const {
     return found->second;
 }
 
-std::optional<Ds64> ParseDs64(ByteSource& source, std::uint64_t offset) {
+std::optional<Ds64> ParseDs64(ByteSource& source, std::uint64_t offset, bool idOneByteOff) {
     std::array<std::uint8_t, ChunkHeaderSize + Ds64FixedSize> bytes{};
     std::size_t got = source.ReadAt(offset, bytes);
     std::uint64_t size = LittleU32(bytes.data() + 4);
-    if (got < ChunkHeaderSize + Ds64SizesSize || IdAt(bytes.data()) != FourCC("ds64") || size < Ds64SizesSize) {
+    std::uint32_t differing = IdAt(bytes.data()).Key() ^ FourCC("ds64").Key();
+    bool ds64Id = differing == 0 || (idOneByteOff && OneByteOff(differing));
+    if (got < ChunkHeaderSize + Ds64SizesSize || !ds64Id || size < Ds64SizesSize) {
         return std::nullopt;
     }
     const std::uint8_t* body = bytes.data() + ChunkHeaderSize;
@@ -88,7 +91,6 @@ void DecodeDs64(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     }
     fields.Add(Items("table", std::move(table)));
     CheckTableLength(ctx, chunk, ds64);
-    ctx.form.wave.ds64SampleCount = ds64.sampleCount; // for fact, which defers to it
 }
 
 } // namespace marlith::structure

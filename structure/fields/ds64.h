@@ -38,8 +38,9 @@ struct Ds64 {
 };
 
 // The ds64 chunk whose header is at `offset`; nothing when the chunk there is not ds64
-// or is too short for its three sizes.
-std::optional<Ds64> ParseDs64(ByteSource& source, std::uint64_t offset);
+// or is too short for its three sizes. `idOneByteOff`: also one whose ID is one byte
+// off ds64's, damage whose sizes the walk still takes.
+std::optional<Ds64> ParseDs64(ByteSource& source, std::uint64_t offset, bool idOneByteOff = false);
 
 // The size of the ds64 chunk at `offset`, when the chunk there is ds64.
 std::optional<std::uint64_t> Ds64ChunkSize(ByteSource& source, std::uint64_t offset);

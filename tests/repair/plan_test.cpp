@@ -49,6 +49,12 @@ Bytes WithFormSize(Bytes form, std::int64_t size) {
     return form;
 }
 
+// `bytes` with the byte at `at` made `value`.
+Bytes WithByte(Bytes bytes, std::size_t at, std::uint8_t value) {
+    bytes[at] = value;
+    return bytes;
+}
+
 // A LIST 'INFO' of two items (28 bytes), its size as given.
 const Bytes InfoBody = Text("INFO") + Chunk("INAM", Text("abcd")) + Chunk("ICMT", Text("xyz"));
 const Bytes Info = Chunk("LIST", InfoBody);
@@ -153,6 +159,8 @@ std::vector<Case> Cases() {
         {"FmtAfterData", Riff("WAVE", {Data, Fmt}), Good, {}, {"fmt-after-data"}},
         {"FactCountWrong", Riff("WAVE", {Fmt, Chunk("fact", Le32(7)), Data}),
          Riff("WAVE", {Fmt, Chunk("fact", Le32(100)), Data}), {}, {"fact-frames-mismatch"}},
+        {"Ds64IdDamaged", WithByte(Rf64(Rf64FormSize, 400, 100, {Fmt, Rf64Data}), 13, 'S'),
+         Rf64(Rf64FormSize, 400, 100, {Fmt, Rf64Data}), {}, {"chunk-id-damaged"}},
         {"Rf64SizesLeftAtZero", Rf64(0, 0, 0, {Fmt, Rf64Data}), Rf64(Rf64FormSize, 400, 100, {Fmt, Rf64Data}), {},
          {"riff-size-placeholder", "size-placeholder", "fact-frames-mismatch"}},
         {"Rf64WithoutDs64", RawChunk("RF64", 0xFFFFFFFF, WaveBody({Fmt, Rf64Data})),

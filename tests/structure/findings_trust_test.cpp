@@ -118,6 +118,16 @@ TEST(FindingsTrust, AShortDs64GivesItsSizes) {
     ExpectExactly({"ds64 without tableLength", file, {{"ds64-short", Severity::Warning, 12}}});
 }
 
+TEST(FindingsTrust, ADs64WhoseIdIsOneByteOffGivesItsSizes) {
+    Bytes file = Rf64(Ds64Body(4 + 36 + 24 + 8 + 200, 200, 100), {}, 0xFFFFFFFF, 200); // fmt at 48, data at 72
+    file[13] = 'S';
+    Recorder walk = WalkBytes(file);
+    ASSERT_EQ(walk.chunks.size(), 4u) << Codes(walk.findings);
+    EXPECT_EQ(walk.chunks[3].size, 200u);
+    EXPECT_EQ(walk.chunks[3].storedSize, 200u); // from the damaged ds64
+    ExpectExactly({"'dS64'", file, {{"chunk-id-damaged", Severity::Error, 12}}});
+}
+
 TEST(FindingsTrust, AChunkWhoseSizeRunsPastItsParentEndsWhereTheChunksThatFillItStart) {
     // LIST 'INFO' at 36, INAM at 48 (its size at 52), ICMT at 62, data at 84.
     Bytes file = Riff("WAVE", {Pcm, List("INFO", {Chunk("INAM", Text("Title")), Chunk("ICMT", Text("A comment here"))}),
