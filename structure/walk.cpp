@@ -58,6 +58,11 @@ constexpr std::uint64_t EndScanBytes = 64 * 1024;
 // a few reads for each container, however many chunks it holds.
 constexpr std::uint32_t LeavesLookedPast = 64;
 constexpr std::uint64_t SwallowedHeaderScan = 64;
+// A size damaged far too large swallows the next header near the leaf's start: the
+// first bytes of a top-level leaf's body are looked at for it, and no more than this
+// in one walk, however many damaged leaves a file holds.
+constexpr std::uint64_t SwallowedBodyScan = 64 * 1024;
+constexpr std::uint64_t SwallowedBodyScanBudget = 4 * 1024 * 1024;
 
 // A space before a character that is not one: spaces only pad an ID at its end.
 bool HasInnerSpace(FourCC id) {
@@ -1202,7 +1207,8 @@ private:
     // there fill the parent, the leaf ends there, and its pad byte's finding, made on the
     // wrong byte, goes. Its whole last SwallowedHeaderScan bytes are looked at for the
     // first leaves of its parent; for a later one whose pad byte is not zero, the last
-    // byte only (a size one too large, made odd).
+    // byte only (a size one too large, made odd). Of the first leaves of the form, the
+    // first bytes too (a size byte damaged high: fact's 4 bytes read as 29,188).
     [[gnu::cold]] void EndBeforeSwallowedHeader(Chunk& chunk, Frame& parent) {
         std::uint64_t bodyStart = chunk.offset + ChunkHeaderSize;
         std::uint64_t bodyEnd = bodyStart + chunk.size;
@@ -1210,20 +1216,46 @@ private:
         bool wholeScan = parent.leavesLookedPast <= LeavesLookedPast;
         std::uint64_t lowest = bodyEnd - std::min(wholeScan ? SwallowedHeaderScan : 1, chunk.size - 1);
         for (std::uint64_t at = bodyEnd - 1; at >= lowest; --at) {
-            // Not a header of size 0: zeros put in after the leaf make one of its last
-            // bytes ("tist" in "Artist\0", its pad byte and two zeros).
-            if (!PlausibleHeader(at, parent.end) || HeaderAt(at).size == 0 || !ChainFills(at, parent.end)) continue;
-            std::uint64_t swallowed = bodyEnd - at;
-            chunk.size = at - bodyStart;
-            chunk.padding = chunk.size % 2 == 0 ? Padding::NotNeeded : Padding::Missing;
-            padFinding_.reset();
-            Report(chunk.offset, Severity::Error, "chunk-size-too-large",
-                   ChunkName(chunk) + " claims " + ByteCount(chunk.storedSize) + ", but the next chunk starts in its last " +
-                       (swallowed == 1 ? std::string("byte") : ByteCount(swallowed)) + ", at offset " +
-                       GroupedNumber(at) + ": it holds " + ByteCount(chunk.size));
-            parent.next = at;
-            return;
+            if (SwallowedHeaderAt(at, parent.end)) {
+                EndLeafAt(chunk, parent, at, "in its last " + (bodyEnd - at == 1 ? std::string("byte") : ByteCount(bodyEnd - at)));
+                return;
+            }
         }
+        if (!wholeScan || parent.chunk.depth != 0 || lowest <= bodyStart) return;
+        if (std::optional<std::uint64_t> at = SwallowedHeaderInBody(bodyStart, lowest, parent.end)) {
+            EndLeafAt(chunk, parent, *at, ByteCount(bodyEnd - *at) + " before its end");
+        }
+    }
+
+    // Not a header of size 0: zeros put in after a leaf make one of its last bytes
+    // ("tist" in "Artist\0", its pad byte and two zeros).
+    bool SwallowedHeaderAt(std::uint64_t at, std::uint64_t parentEnd) {
+        return PlausibleHeader(at, parentEnd) && HeaderAt(at).size != 0 && ChainFills(at, parentEnd);
+    }
+
+    // The first offset from `from` up to `to` (within SwallowedBodyScan, while the walk's
+    // budget lasts) where a swallowed header starts.
+    std::optional<std::uint64_t> SwallowedHeaderInBody(std::uint64_t from, std::uint64_t to, std::uint64_t parentEnd) {
+        std::uint64_t count = std::min({to - from, SwallowedBodyScan, bodyScanLeft_});
+        bodyScanLeft_ -= count;
+        std::vector<std::uint8_t> bytes = source_.Bytes(from, static_cast<std::size_t>(count + ChunkHeaderSize - 1));
+        for (std::size_t i = 0; i < count && i + ChunkHeaderSize <= bytes.size(); ++i) {
+            // Most bytes fail the first test, without a read.
+            if (LooksLikeId(&bytes[i]) && SwallowedHeaderAt(from + i, parentEnd)) return from + i;
+        }
+        return std::nullopt;
+    }
+
+    // The leaf ends where the next chunk starts, at `at`, `where` in the bytes its size
+    // claims; its pad byte's finding, made on the wrong byte, goes.
+    void EndLeafAt(Chunk& chunk, Frame& parent, std::uint64_t at, const std::string& where) {
+        chunk.size = at - (chunk.offset + ChunkHeaderSize);
+        chunk.padding = chunk.size % 2 == 0 ? Padding::NotNeeded : Padding::Missing;
+        padFinding_.reset();
+        Report(chunk.offset, Severity::Error, "chunk-size-too-large",
+               ChunkName(chunk) + " claims " + ByteCount(chunk.storedSize) + ", but the next chunk starts " + where +
+                   ", at offset " + GroupedNumber(at) + ": it holds " + ByteCount(chunk.size));
+        parent.next = at;
     }
 
     // True when the next chunk starts at `bodyEnd`, where an odd body's pad byte should
@@ -1327,6 +1359,7 @@ private:
     bool rf64_ = false;
     std::optional<Ds64> ds64_; // RF64 and BW64
     bool formPlaceholder_ = false; // the form's size is a streaming writer's placeholder
+    std::uint64_t bodyScanLeft_ = SwallowedBodyScanBudget; // see SwallowedBodyScan
     bool dataSeen_ = false;        // a data chunk at the form's top level
     std::unique_ptr<FormDecoder> decoder_;
     Chunk chunk_; // the chunk being walked; a leaf's fields keep their room for the next

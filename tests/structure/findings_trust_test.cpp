@@ -277,6 +277,9 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
         {"a fact's size eight too large, over data's header: data starts in its last 8 bytes",
          withSizeAt(Riff("WAVE", {Pcm, Chunk("fact", Le32(200) + Zeros(8)), Chunk("data", Zeros(400))}), 36 + 4, 20),
          {{"chunk-size-too-large", Severity::Error, 36}}},
+        {"a fact's size byte damaged high, deep into data: data starts right after its 4 bytes",
+         withSizeAt(Riff("WAVE", {Pcm, Chunk("fact", Le32(200)), Chunk("data", Zeros(400))}), 36 + 4, 0x0104),
+         {{"chunk-size-too-large", Severity::Error, 36}}},
         {"zeros put in after a text that ends in an ID's letters: no header of size 0 in the text",
          [] {
              Bytes file = Riff("WAVE", {Pcm, List("INFO", {Chunk("IART", Text("Artist") + Zeros(1)),
