@@ -1280,10 +1280,11 @@ private:
         frame.next = frame.end;
     }
 
+    // Reported where the skipped bytes start: that is where the damage is.
     void GoOnAt(Frame& frame, std::uint64_t at, std::uint64_t found) {
-        Report(found, Severity::Error, "resynchronised",
-               "the walk skipped " + BytesMakingNoChunk(found - at) + ", from offset " + GroupedNumber(at) +
-                   ", and went on at this chunk");
+        Report(at, Severity::Error, "resynchronised",
+               "the walk skipped " + BytesMakingNoChunk(found - at) + " and went on at the chunk at offset " +
+                   GroupedNumber(found));
         frame.next = found;
     }
 

@@ -77,9 +77,8 @@ TEST(StructureTree, OneIndentedLinePerChunkWithFindingsUnderTheirChunk) {
         "  warning: pad-byte-missing: RIFF 'TEST' has an odd size (45) and the file ends right after it, "
         "without the pad byte\n"
         "  LIST 'zzzz' at 0xC (12): 22 bytes\n"
+        "    error: resynchronised: the walk skipped 8 bytes that make no chunk and went on at the chunk at offset 32\n"
         "    abcd at 0x20 (32): 2 bytes\n"
-        "      error: resynchronised: the walk skipped 8 bytes that make no chunk, from offset 24, and went on "
-        "at this chunk\n"
         "  odd! at 0x2A (42): 1 byte, pad byte not zero\n"
         "    warning: pad-byte-non-zero: 'odd!' is followed by the pad byte 33, not 0\n"
         "  warning: container-bytes-spare: RIFF 'TEST' ends with 1 byte, too few for a chunk\n";

@@ -142,7 +142,7 @@ TEST(StructureWalk, EachFindingCodeIsRaisedWhereTheFileIsWrong) {
         {"container-bytes-spare", Riff("WAVE", {Chunk("data", Zeros(2)), Zeros(16)}), Severity::Warning, 22},
         {"chunk-id-not-printable", Riff("WAVE", {Chunk("ab\x01" "z", Zeros(2))}), Severity::Warning, 12},
         {"resynchronised", Riff("WAVE", {Text("\x01\x02\x03\x04") + Le32(1000), Chunk("data", Zeros(2))}),
-         Severity::Error, 20, "data"},
+         Severity::Error, 12, "data"},
         {"list-too-small", Riff("WAVE", {RawChunk("LIST", 2, Text("IN"))}), Severity::Error, 12},
         {"ds64-missing", Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVE") + Chunk("fmt ", Zeros(16)), Severity::Error,
          0, "fmt "},
@@ -231,7 +231,7 @@ TEST(StructureWalk, GoesOnAfterDamageInsideAList) {
     EXPECT_EQ(walk.chunks, expected);
     const structure::Finding* resync = Find(walk.findings, "resynchronised");
     ASSERT_NE(resync, nullptr);
-    EXPECT_EQ(resync->offset, 42u);
+    EXPECT_EQ(resync->offset, 34u); // where the damage starts
     EXPECT_NE(resync->message.find("8 bytes"), std::string::npos) << resync->message;
 }
 
@@ -247,7 +247,8 @@ TEST(StructureWalk, ResyncFindsTheFirstHeaderHoweverFarOn) {
         EXPECT_EQ(walk.chunks[1].offset, 12 + gap);
         const structure::Finding* resync = Find(walk.findings, "resynchronised");
         ASSERT_NE(resync, nullptr);
-        EXPECT_EQ(resync->offset, 12 + gap);
+        EXPECT_EQ(resync->offset, 12u);
+        EXPECT_NE(resync->message.find("at offset " + structure::GroupedNumber(12 + gap)), std::string::npos) << resync->message;
     }
 }
 
