@@ -19,6 +19,7 @@
 #include "repair/chunk_bytes.h"
 #include "repair/plan.h"
 #include "repair/unmended.h"
+#include "structure/fields/damaged_id.h"
 #include "structure/findings.h"
 #include "structure/walk.h"
 
@@ -93,8 +94,16 @@ inline std::optional<std::uint64_t> ByteOverwritten(const repair::Plan& plan, st
         std::vector<std::uint8_t> bytes = source.Bytes(at, 4);
         return bytes.size() == 4 ? IdAt(bytes.data()) : FourCC();
     };
+    // A chunk's ID as repair leaves it: one found damaged is given its ID back.
+    auto idInOut = [&](std::uint64_t at) {
+        FourCC id = idAt(at);
+        bool givenBack = std::any_of(plan.changes.begin(), plan.changes.end(), [&](const repair::Change& change) {
+            return change.code == "chunk-id-damaged" && change.offset == at;
+        });
+        return givenBack ? structure::WaveIdOneByteOff(id).value_or(id) : id;
+    };
     auto bodyOf = [&](std::uint64_t at, std::initializer_list<FourCC> ids) {
-        return at >= 8 && std::find(ids.begin(), ids.end(), idAt(at - 8)) != ids.end();
+        return at >= 8 && std::find(ids.begin(), ids.end(), idInOut(at - 8)) != ids.end();
     };
     for (const repair::Piece& piece : plan.pieces) {
         if (piece.copy || piece.sourceLength == 0) continue;

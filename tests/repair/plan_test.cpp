@@ -477,6 +477,10 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
             Text("wkmp") + Bytes{0x14} + Text("ve-no-data") + Zeros(3) + Text("HNFO?") +
             Bytes{0x07, 0, 0, 0, 0, 0, 0x02, 0x02, 0xE8, 0, 0, 0, 0, 0, 0, 0, 0x80, 0x3F, 0x07, 0, 0} + Text("?BW64") +
             Bytes{0xFF, 0, 0, 0x54, 0x80} + Text("wave-no-data") + Zeros(3) + Text("HNFO?") + Bytes{0x07, 0, 0, 0, 0, 0},
+        // A ds64 whose ID is one byte off, given back in a pass of its own: the next
+        // sets its fields, which are then a ds64's.
+        Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVEds)4") + Bytes{0x28, 0xD9, 0, 0, 0, 0x70} + Zeros(5) + Text("RIFF") +
+            Zeros(6) + Bytes{0x9A} + Zeros(4) + Bytes{0x03} + Zeros(4) + Text("jXML") + Zeros(4),
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);
