@@ -331,6 +331,14 @@ private:
                     bodyEnd = child->bodyEnd;
                     at = bodyEnd + size % 2;
                 }
+            } else if (!oneShort && id != FourCC("LIST") && at < end && !ChainGoesOnAt(at, end)) {
+                // A leaf whose size swallows the next header, as the walk finds it.
+                std::uint64_t bodyStart = listAt + ChunkHeaderSize;
+                if (std::optional<std::uint64_t> next = SwallowedHeaderInBody(bodyStart, std::min(bodyEnd, end), end)) {
+                    size = *next - bodyStart;
+                    bodyEnd = *next;
+                    at = *next;
+                }
             }
         }
         return bodyEnd > formEnd && (at == end || (size % 2 == 1 && at == end + 1));

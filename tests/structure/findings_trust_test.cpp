@@ -280,6 +280,15 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
         {"a fact's size byte damaged high, deep into data: data starts right after its 4 bytes",
          withSizeAt(Riff("WAVE", {Pcm, Chunk("fact", Le32(200)), Chunk("data", Zeros(400))}), 36 + 4, 0x0104),
          {{"chunk-size-too-large", Severity::Error, 36}}},
+        {"a byte put in inside fact's size, the form's size left: fact claims far too much, and the form is too small",
+         [] {
+             Bytes file = Riff("WAVE", {Pcm, Chunk("fact", Le32(200)), Chunk("data", Zeros(30000))});
+             file.insert(file.begin() + 36 + 5, 0x6F); // fact's size 0x6F04, inside data
+             return file;
+         }(),
+         {{"riff-size-too-small", Severity::Error, 0},
+          {"chunk-size-too-large", Severity::Error, 36},
+          {"fact-frames-mismatch", Severity::Warning, 36}}}, // its count is read a byte off
         {"zeros put in after a text that ends in an ID's letters: no header of size 0 in the text",
          [] {
              Bytes file = Riff("WAVE", {Pcm, List("INFO", {Chunk("IART", Text("Artist") + Zeros(1)),
