@@ -22,13 +22,6 @@ constexpr FourCC InfoIds[] = {"IARL", "IART", "ICMS", "ICMT", "ICOP", "ICRD", "I
                               "IENG", "IGNR", "IKEY", "ILGT", "ILNG", "IMED", "INAM", "IPLT", "IPRD", "IPRT",
                               "ISBJ", "ISFT", "ISHP", "ISMP", "ISRC", "ISRF", "ITCH", "ITRK"};
 
-bool IsCapitalOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-
-bool InfoShaped(FourCC id) {
-    std::string_view chars = id.Chars();
-    return chars[0] == 'I' && IsCapitalOrDigit(chars[1]) && IsCapitalOrDigit(chars[2]) && IsCapitalOrDigit(chars[3]);
-}
-
 } // namespace
 
 std::optional<FourCC> InfoIdOneByteOff(FourCC id) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "core/four_cc.h"
 #include "structure/byte_source.h"
@@ -24,10 +25,16 @@ constexpr std::optional<FourCC> WaveIdOneByteOff(FourCC id) {
     return std::nullopt;
 }
 
-// The INFO text ID that `id`, an ID in LIST 'INFO' that is not shaped as one (an 'I'
-// and three capitals or digits), is one byte off: damage that hides the text from
-// readers that go by its ID. Nothing for any other ID, INFO-shaped ones among them
-// (writers make IDs of their own).
+// Shaped as an INFO text's ID: an 'I' and three capitals or digits.
+constexpr bool InfoShaped(FourCC id) {
+    auto capitalOrDigit = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+    std::string_view chars = id.Chars();
+    return chars[0] == 'I' && capitalOrDigit(chars[1]) && capitalOrDigit(chars[2]) && capitalOrDigit(chars[3]);
+}
+
+// The INFO text ID that `id`, an ID in LIST 'INFO' that is not InfoShaped, is one byte
+// off: damage that hides the text from readers that go by its ID. Nothing for any
+// other ID, INFO-shaped ones among them (writers make IDs of their own).
 std::optional<FourCC> InfoIdOneByteOff(FourCC id);
 
 // True when the `size` bytes at `at` are a whole fmt of uncompressed audio, its

@@ -13,19 +13,17 @@ namespace marlith::structure {
 
 namespace {
 
-void CheckInfoId(DecodeContext& ctx, const Chunk& chunk) {
-    if (std::optional<FourCC> meant = InfoIdOneByteOff(chunk.id)) [[unlikely]] {
+[[gnu::cold]] [[gnu::noinline]] void CheckInfoId(DecodeContext& ctx, const Chunk& chunk) {
+    if (std::optional<FourCC> meant = InfoIdOneByteOff(chunk.id)) {
         ctx.Report(chunk, Severity::Warning, "info-id-damaged",
                    "'" + ChunkIdText(chunk.id) + "' is one byte off the INFO text '" + ChunkIdText(*meant) +
                        "': readers that go by the ID do not find the text");
     }
 }
 
-} // namespace
-
-void DecodeInfoText(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
-    CheckInfoId(ctx, chunk);
-    if (!ctx.fieldsWanted) return; // the texts are checked for nothing
+// Apart from DecodeInfoText, whose checks of a million texts then cost no more than a
+// call: this part keeps the room its reader and text take.
+[[gnu::noinline]] void DecodeTextFields(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     BodyReader body = BodyReader::Of(ctx.source, chunk);
     std::span<const std::uint8_t> bytes = body.FixedText(std::min(body.Remaining(), MaxTextBytes));
     if (std::optional<std::string_view> text = TextAsItStands(bytes, ctx.form.codePage)) {
@@ -36,6 +34,13 @@ void DecodeInfoText(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     DecodedText text = DecodeText(bytes, ctx.form.codePage);
     fields.Text("text", std::move(text.text));
     fields.Text("encoding", std::move(text.encoding));
+}
+
+} // namespace
+
+void DecodeInfoText(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
+    if (!InfoShaped(chunk.id)) [[unlikely]] CheckInfoId(ctx, chunk);
+    if (ctx.fieldsWanted) DecodeTextFields(ctx, chunk, fields); // else the texts are checked for nothing
 }
 
 void DecodeCharacterSet(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
