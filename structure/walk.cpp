@@ -132,9 +132,11 @@ struct Frame {
     // The form as its size gives it ends before the file, as bytes put in leave it.
     bool endsBeforeFile = false;
     std::uint32_t leavesLookedPast = 0; // see LeavesLookedPast
-    // A list type one byte off the form's own that its first chunk shows: the type
-    // the decoders see, and its chunks' parent type.
-    std::optional<FourCC> typeMeant;
+    // The parent type of its chunks: its type (its ID, for one without), or for a list
+    // whose type is one byte off one of the form's own (typeDamaged), the type meant,
+    // which the decoders see.
+    FourCC childType;
+    bool typeDamaged = false;
 };
 
 // How a chain of chunks that fills its parent may end: its last chunk exactly at the
@@ -179,6 +181,7 @@ public:
             visitor_.WantsFields());
         limit_.Open();
         visitor_.Enter(form);
+        frame.childType = *form.type;
         frame.chunk = std::move(form);
         frame.end = bodyEnd;
         frame.next = ChunkHeaderSize + TypeSize;
@@ -587,7 +590,7 @@ private:
         if (chunk.padding == Padding::Missing) parent.childPadMissing = true;
         bool unpaddedBeforeChunk =
             chunk.padding == Padding::Missing && (bodyEnd < parent.end || parent.unpaddedBeforeChunk);
-        FourCC parentType = parent.typeMeant.value_or(parent.chunk.type.value_or(parent.chunk.id));
+        FourCC parentType = parent.childType;
         if (list) {
             std::optional<FourCC> typeMeant = ListTypeMeant(chunk);
             Frame frame = OpenContainer(std::move(chunk), parentType, bodyEnd, typeMeant);
@@ -1071,7 +1074,8 @@ private:
         frame.chunk = std::move(chunk);
         frame.end = bodyEnd;
         frame.next = firstChild;
-        frame.typeMeant = typeMeant;
+        frame.childType = typeMeant.value_or(frame.chunk.type.value_or(frame.chunk.id));
+        frame.typeDamaged = typeMeant.has_value();
         return frame;
     }
 
@@ -1125,9 +1129,9 @@ private:
         if (frame.padFinding && !frame.childPadMissing) visitor_.Report(*frame.padFinding);
         if (stack_.empty()) {
             decoder_->Finish(chunk);
-        } else if (frame.typeMeant) [[unlikely]] {
+        } else if (frame.typeDamaged) [[unlikely]] {
             // The decoders saw the type meant; the chunk keeps the one it has.
-            std::optional<FourCC> type = std::exchange(chunk.type, frame.typeMeant);
+            std::optional<FourCC> type = std::exchange(chunk.type, frame.childType);
             decoder_->Leave(chunk);
             chunk.type = type;
         } else {
