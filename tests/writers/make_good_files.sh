@@ -2,7 +2,8 @@
 # Makes good files with the sound writers of this machine, one folder per writer:
 #   tests/writers/make_good_files.sh OUTDIR [WRITER...]
 # WRITER is one of: ffmpeg sox espeak-ng python-wave libsndfile flac timidity
-# fluidsynth gstreamer soundfonts (all of them by default). Files written through a
+# fluidsynth gstreamer soundfonts lame mpg123 oggdec opusdec wavpack faad speexdec
+# flite (all of them by default). Files written through a
 # pipe, which cannot go back to fix their sizes, go into OUTDIR/WRITER/streamed/.
 # A writer that is not installed is skipped: its name goes into OUTDIR/WRITER.skipped.
 # Exit status: 0 when the files were made, 77 when every writer asked for was
@@ -13,7 +14,8 @@ out=${1:?usage: make_good_files.sh OUTDIR [WRITER...]}
 shift
 writers=("$@")
 if ((${#writers[@]} == 0)); then
-  writers=(ffmpeg sox espeak-ng python-wave libsndfile flac timidity fluidsynth gstreamer soundfonts)
+  writers=(ffmpeg sox espeak-ng python-wave libsndfile flac timidity fluidsynth gstreamer soundfonts
+           lame mpg123 oggdec opusdec wavpack faad speexdec flite)
 fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -254,6 +256,101 @@ make_gstreamer() {
   { gst-launch-1.0 -q audiotestsrc num-buffers=20 ! wavenc ! fdsink fd=1 2>/dev/null || true; } |
     cat > "$d/streamed/pipe.wav"
   [[ -s $d/streamed/pipe.wav ]] || return 1
+}
+
+# The decoders below write WAVE files of their own making from a compressed file that
+# a tool of the same package (or ffmpeg) encodes from the source.
+make_lame() {
+  have lame || return 77
+  local d=$1
+  lame --quiet "$(source_wave)" "$d/source.mp3" || return 1
+  lame --quiet --decode "$d/source.mp3" "$d/decode.wav" || return 1
+  mkdir -p "$d/streamed"
+  lame --quiet --decode "$d/source.mp3" - | cat > "$d/streamed/pipe.wav" || return 1
+  rm -f "$d/source.mp3"
+}
+
+make_mpg123() {
+  have mpg123 && have lame || return 77
+  local d=$1 mp3=$out/mpg123-source.mp3
+  lame --quiet "$(source_wave)" "$mp3" || return 1
+  mpg123 -q -w "$d/decode.wav" "$mp3" || return 1
+  mpg123 -q -e f32 -w "$d/decode-f32.wav" "$mp3" || return 1
+  mpg123 -q -m -w "$d/decode-mono.wav" "$mp3" || return 1
+  mkdir -p "$d/streamed"
+  # The header first, its sizes those of empty audio, and the audio after the form.
+  mpg123 -q -w - "$mp3" | cat > "$d/streamed/pipe.wav" || return 1
+  mpg123 -q -e f32 -w - "$mp3" | cat > "$d/streamed/pipe-f32.wav" || return 1
+  rm -f "$mp3"
+}
+
+make_oggdec() {
+  have oggenc && have oggdec || return 77
+  local d=$1 ogg=$out/oggdec-source.ogg
+  oggenc -Q "$(source_wave)" -o "$ogg" || return 1
+  oggdec -Q -o "$d/decode.wav" "$ogg" || return 1
+  oggdec -Q -b 8 -o "$d/decode-8.wav" "$ogg" || return 1
+  mkdir -p "$d/streamed"
+  oggdec -Q -o - "$ogg" | cat > "$d/streamed/pipe.wav" || return 1
+  rm -f "$ogg"
+}
+
+make_opusdec() {
+  have opusenc && have opusdec || return 77
+  local d=$1 opus=$out/opusdec-source.opus six=$out/opusdec-six.wav
+  opusenc --quiet "$(source_wave)" "$opus" || return 1
+  opusdec --quiet "$opus" "$d/decode.wav" || return 1
+  opusdec --quiet --float "$opus" "$d/decode-float.wav" || return 1
+  # Six channels: WAVE_FORMAT_EXTENSIBLE with its channel mask.
+  python3 - "$six" <<'PY'
+import math, struct, sys, wave
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(6); w.setsampwidth(2); w.setframerate(48000)
+    w.writeframes(b"".join(struct.pack("<6h", *([int(8000 * math.sin(i / 9))] * 6)) for i in range(4800)))
+PY
+  opusenc --quiet "$six" "$opus" || return 1
+  opusdec --quiet "$opus" "$d/decode-6.wav" || return 1
+  rm -f "$opus" "$six"
+}
+
+make_wavpack() {
+  have wavpack && have wvunpack || return 77
+  local d=$1 wv=$out/wavpack-source.wv raw=$out/wavpack-source.raw
+  wavpack -q -y "$(source_wave)" -o "$wv" || return 1
+  wvunpack -q "$wv" -o "$d/unpack.wav" || return 1
+  # From raw samples, the header is wvunpack's own.
+  tail -c +45 "$(source_wave)" > "$raw"
+  wavpack -q -y --raw-pcm=44100,16,2 "$raw" -o "$wv" || return 1
+  wvunpack -q "$wv" -o "$d/unpack-raw.wav" || return 1
+  mkdir -p "$d/streamed"
+  wvunpack -q "$wv" -o - | cat > "$d/streamed/pipe.wav" || return 1
+  rm -f "$wv" "$raw"
+}
+
+make_faad() {
+  have faad && have ffmpeg || return 77
+  local d=$1 m4a=$out/faad-source.m4a
+  ffmpeg -nostdin -v error -y -i "$(source_wave)" -c:a aac "$m4a" || return 1
+  faad -q -o "$d/decode.wav" "$m4a" || return 1
+  faad -q -b 2 -o "$d/decode-24.wav" "$m4a" || return 1
+  faad -q -b 4 -o "$d/decode-float.wav" "$m4a" || return 1
+  mkdir -p "$d/streamed"
+  faad -q -w "$m4a" | cat > "$d/streamed/pipe.wav" || return 1
+  rm -f "$m4a"
+}
+
+make_speexdec() {
+  have speexenc && have speexdec && have sox || return 77
+  local d=$1 mono=$out/speexdec-source.wav spx=$out/speexdec-source.spx
+  sox -n -r 8000 -c 1 -b 16 "$mono" synth 0.5 sine 300 || return 1
+  speexenc --quiet "$mono" "$spx" || return 1
+  speexdec --quiet "$spx" "$d/decode.wav" 2>/dev/null || return 1
+  rm -f "$mono" "$spx"
+}
+
+make_flite() {
+  have flite || return 77
+  flite -t "hello world" -o "$1/hello.wav" || return 1
 }
 
 make_soundfonts() {
