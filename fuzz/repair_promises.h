@@ -58,6 +58,22 @@ private:
     std::optional<std::uint64_t> firstAnywhere;
 };
 
+// Where the size fields of the chunks the walk finds stand.
+class SizeFieldWalk : public structure::FindingCollector {
+public:
+    void Enter(const structure::Chunk& chunk) override { Note(chunk); }
+    void Leaf(const structure::Chunk& chunk) override { Note(chunk); }
+    bool Holds(std::uint64_t at) const {
+        return std::any_of(headers_.begin(), headers_.end(), [at](std::uint64_t header) {
+            return at >= header + 4 && at < header + 8;
+        });
+    }
+
+private:
+    void Note(const structure::Chunk& chunk) { headers_.push_back(chunk.offset); }
+    std::vector<std::uint64_t> headers_;
+};
+
 inline bool Unplayable(const OutWalk& walk) {
     std::optional<std::uint64_t> format = walk.FirstFormat();
     return std::any_of(walk.findings.begin(), walk.findings.end(), [&](const structure::Finding& finding) {
@@ -105,6 +121,10 @@ inline std::optional<std::uint64_t> ByteOverwritten(const repair::Plan& plan, st
     auto bodyOf = [&](std::uint64_t at, std::initializer_list<FourCC> ids) {
         return at >= 8 && std::find(ids.begin(), ids.end(), idInOut(at - 8)) != ids.end();
     };
+    // Plans composed from passes may rewrite part of a header a pass before rewrote
+    // whole: a size field of a chunk the walk of IN finds is one still.
+    SizeFieldWalk sizes;
+    structure::WalkStructure(source, sizes);
     for (const repair::Piece& piece : plan.pieces) {
         if (piece.copy || piece.sourceLength == 0) continue;
         std::vector<std::uint8_t> old = source.Bytes(piece.source, piece.sourceLength);
@@ -130,7 +150,7 @@ inline std::optional<std::uint64_t> ByteOverwritten(const repair::Plan& plan, st
         for (std::size_t i = 0; i < old.size() && i < piece.literal.size(); ++i) {
             if (old[i] == piece.literal[i]) continue;
             std::uint64_t at = piece.source + i;
-            bool allowed = fields || junkRest || inDamagedHeader(at) ||
+            bool allowed = fields || junkRest || inDamagedHeader(at) || (!header && sizes.Holds(at)) ||
                            (header && i < 4 && (piece.source == 0 || junkToDs64)) ||
                            (header && i >= 4 && repair::LooksLikeId(id) && !sizeLooksLikeId);
             if (!allowed) return at;
