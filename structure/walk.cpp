@@ -592,7 +592,7 @@ private:
             chunk.padding == Padding::Missing && (bodyEnd < parent.end || parent.unpaddedBeforeChunk);
         FourCC parentType = parent.childType;
         if (list) {
-            std::optional<FourCC> typeMeant = ListTypeMeant(chunk);
+            std::optional<FourCC> typeMeant = TypeMeantOfDamagedList(chunk);
             Frame frame = OpenContainer(std::move(chunk), parentType, bodyEnd, typeMeant);
             frame.cutFinding = std::move(cutFinding_);
             frame.padFinding = std::move(padFinding_);
@@ -1081,7 +1081,7 @@ private:
 
     // The type a list whose type is one byte off one of the form's own was meant to
     // have, where its first chunk is one such a list holds; reported where it is.
-    std::optional<FourCC> ListTypeMeant(const Chunk& list) {
+    std::optional<FourCC> TypeMeantOfDamagedList(const Chunk& list) {
         if (!list.type || stack_.empty() || !stack_.front().chunk.type) return std::nullopt;
         FourCC formType = *stack_.front().chunk.type;
         if (!MayBeDamagedListType(formType, *list.type)) [[likely]] return std::nullopt;
@@ -1090,7 +1090,7 @@ private:
             source_.ReadAt(list.offset + ChunkHeaderSize + TypeSize, first) < first.size()) {
             return std::nullopt;
         }
-        std::optional<FourCC> meant = structure::ListTypeMeant(formType, *list.type, IdAt(first.data()));
+        std::optional<FourCC> meant = ListTypeMeant(formType, *list.type, IdAt(first.data()));
         if (meant) {
             Report(list.offset, Severity::Error, "list-type-damaged",
                    "LIST '" + ChunkIdText(*list.type) + "' is one byte off '" + ChunkIdText(*meant) +
