@@ -19,7 +19,7 @@
 #include "repair/planned_out.h"
 #include "repair/tree_reread.h"
 #include "structure/fields/damaged_id.h"
-#include "structure/fields/damaged_list_type.h"
+#include "structure/fields/list_kinds.h"
 #include "structure/fields/ds64.h"
 #include "structure/text.h"
 

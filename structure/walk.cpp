@@ -17,7 +17,7 @@
 #include "structure/chunk_size.h"
 #include "structure/field_sink.h"
 #include "structure/finding_limit.h"
-#include "structure/fields/damaged_list_type.h"
+#include "structure/fields/list_kinds.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/ds64.h"
 #include "structure/form_decoder.h"
@@ -756,7 +756,10 @@ private:
             std::uint64_t size = header->size;
             if (storedEnd - at < ChunkHeaderSize || size > storedEnd - at - ChunkHeaderSize) {
                 LastChunk last = form.cutFinding ? LastChunk::MayBeCut : LastChunk::ListMayRunPast;
-                if (FormsOwnChunk(*form.chunk.type, id, at) && ChainFills(at, form.end, last)) {
+                // A chunk the list holds none of, as the form's own: the form's.
+                bool formsChunk = FormsOwnChunk(*form.chunk.type, id, at) ||
+                                  (list.type && !ListHolds(*form.chunk.type, *list.type, id).value_or(true));
+                if (formsChunk && ChainFills(at, form.end, last)) {
                     Report(list.offset, Severity::Error, "list-size-too-large",
                            ChunkName(list) + " claims " + ByteCount(list.storedSize) + ", but the form's " +
                                NameAt(id, at) + " at offset " + GroupedNumber(at) +

@@ -1,4 +1,4 @@
-#include "structure/fields/damaged_list_type.h"
+#include "structure/fields/list_kinds.h"
 
 #include <algorithm>
 #include <string_view>
@@ -59,6 +59,18 @@ bool MayBeDamagedListType(FourCC formType, FourCC type) {
     return std::any_of(std::begin(ListKinds), std::end(ListKinds), [&](const ListKind& kind) {
         return kind.form == formType && OneByteOff(kind.type.Key() ^ type.Key());
     });
+}
+
+std::optional<bool> ListHolds(FourCC formType, FourCC type, FourCC id) {
+    if (type == FourCC("INFO")) {
+        // A SoundFont's own are lower case: ifil, isng, irom, iver.
+        char first = id.Chars()[0];
+        return IsPrintableId(id) && (first == 'I' || (formType == SoundFont && first == 'i'));
+    }
+    if (formType == Wave && type == FourCC("adtl")) {
+        return id == FourCC("labl") || id == FourCC("note") || id == FourCC("ltxt") || id == FourCC("file");
+    }
+    return std::nullopt;
 }
 
 std::optional<FourCC> ListTypeMeant(FourCC formType, FourCC type, FourCC firstChild) {
