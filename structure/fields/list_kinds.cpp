@@ -9,25 +9,32 @@ namespace marlith::structure {
 
 namespace {
 
+constexpr FourCC Wave("WAVE");
+constexpr FourCC SoundFont("sfbk");
+constexpr FourCC Dls("DLS ");
+
+// An INFO text's ID: printable, and an 'I' first (a SoundFont's own are lower case:
+// ifil, isng, irom, iver).
+bool IsInfoText(FourCC formType, FourCC id) {
+    char first = id.Chars()[0];
+    return IsPrintableId(id) && (first == 'I' || (formType == SoundFont && first == 'i'));
+}
+
 // A list type of a form and the IDs its first chunk may have: the chunk that confirms
 // a type one byte off it as damage, not a list of another kind.
 struct ListKind {
     FourCC form;
     FourCC type;
-    std::string_view firstChunks; // their IDs one after another; empty: an INFO text (an ID that starts with 'I')
+    std::string_view firstChunks; // their IDs one after another; empty: an INFO text
 
     bool FirstChunkFits(FourCC id) const {
-        if (firstChunks.empty()) return id.Chars()[0] == 'I' && IsPrintableId(id);
+        if (firstChunks.empty()) return IsInfoText(form, id);
         for (std::size_t at = 0; at + 4 <= firstChunks.size(); at += 4) {
             if (firstChunks.substr(at, 4) == id.Chars()) return true;
         }
         return false;
     }
 };
-
-constexpr FourCC Wave("WAVE");
-constexpr FourCC SoundFont("sfbk");
-constexpr FourCC Dls("DLS ");
 
 constexpr ListKind ListKinds[] = {
     {Wave, "INFO", ""},
@@ -62,11 +69,7 @@ bool MayBeDamagedListType(FourCC formType, FourCC type) {
 }
 
 std::optional<bool> ListHolds(FourCC formType, FourCC type, FourCC id) {
-    if (type == FourCC("INFO")) {
-        // A SoundFont's own are lower case: ifil, isng, irom, iver.
-        char first = id.Chars()[0];
-        return IsPrintableId(id) && (first == 'I' || (formType == SoundFont && first == 'i'));
-    }
+    if (type == FourCC("INFO")) return IsInfoText(formType, id);
     if (formType == Wave && type == FourCC("adtl")) {
         return id == FourCC("labl") || id == FourCC("note") || id == FourCC("ltxt") || id == FourCC("file");
     }
