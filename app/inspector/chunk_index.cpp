@@ -144,10 +144,9 @@ private:
 
 void MarkChunks(ChunkIndex& index) {
     for (const Finding& finding : index.findings) {
-        // One on bytes no chunk starts at (skipped bytes, bytes spare) marks the chunk
-        // holding them, as the tree shows it there.
-        std::optional<std::uint32_t> chunk = index.ChunkAt(finding.offset);
-        if (!chunk) chunk = index.ChunkHolding(finding.offset);
+        // The chunk the finding starts, or for one on bytes no chunk starts at (skipped
+        // bytes, bytes spare), the chunk holding them, as the tree shows it there.
+        std::optional<std::uint32_t> chunk = index.ChunkHolding(finding.offset);
         if (!chunk) continue;
         std::uint8_t mark = finding.severity == Severity::Error     ? MarkError
                             : finding.severity == Severity::Warning ? MarkWarning

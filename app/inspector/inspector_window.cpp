@@ -385,12 +385,7 @@ void InspectorWindow::WalkDone(std::shared_ptr<ChunkIndex> index, const QString&
         fields_->ShowNote("The file has no RIFF structure; see the findings.");
         return;
     }
-    std::uint32_t first = 0;
-    if (reselectAt) {
-        std::optional<std::uint32_t> holder = index_->ChunkHolding(*reselectAt);
-        if (holder && index_->chunks[*holder].offset == *reselectAt) first = *holder;
-    }
-    SelectChunk(first);
+    SelectChunk(reselectAt ? index_->ChunkAt(*reselectAt).value_or(0) : 0);
 }
 
 void InspectorWindow::Reload() {
