@@ -25,7 +25,8 @@
 
 namespace marlith::fuzz {
 
-// The findings a repair of a WAVE form removes; in other forms, the form's size alone.
+// The findings a repair of a WAVE form removes; in other forms, those of the form's size
+// and of damaged IDs and list types.
 inline constexpr std::string_view WaveRepairedCodes[] = {
     "riff-size-placeholder", "riff-size-too-large", "riff-size-too-small", "riff-size-wrapped",
     "size-placeholder",      "size-wrapped",        "chunk-truncated",     "chunk-past-parent",
@@ -36,6 +37,7 @@ inline constexpr std::string_view WaveRepairedCodes[] = {
 };
 inline constexpr std::string_view FormRepairedCodes[] = {
     "riff-size-placeholder", "riff-size-too-large", "riff-size-wrapped", "list-type-damaged", "info-id-damaged",
+    "chunk-id-damaged",
 };
 // The errors that leave a WAVE file unplayable, which WhyNotPlayable foresees; those on
 // fmt only at the first fmt, the one readers take.

@@ -759,8 +759,9 @@ bool HasTopLevelData(const ChunkNode& form) {
     });
 }
 
-// IN with the IDs the walk finds damaged given back (fmt, data and LIST in WAVE forms,
-// INFO texts in every form), and the list types, and nothing else: the next pass plans the rest, with the fmt and data they are.
+// IN with the IDs the walk finds damaged given back (fmt, fact, data and ds64 in WAVE
+// forms, LIST and INFO texts in every form), and the list types, and nothing else: the
+// next pass plans the rest, with the fmt and data they are.
 std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile& file) {
     Plan plan;
     plan.inLength = plan.outLength = source.Length();
@@ -769,7 +770,8 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
     for (const structure::Finding& finding : file.findings) {
         bool listType = finding.code == "list-type-damaged";
         bool infoId = finding.code == "info-id-damaged";
-        if (!(listType || infoId || (wave && finding.code == "chunk-id-damaged")) || finding.offset < copied) continue;
+        bool chunkId = finding.code == "chunk-id-damaged";
+        if (!(listType || infoId || chunkId) || finding.offset < copied) continue;
         std::vector<std::uint8_t> bytes = source.Bytes(finding.offset, ChunkHeaderSize + TypeSize + 4);
         std::optional<FourCC> known;
         std::uint64_t at = finding.offset;
@@ -779,8 +781,14 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
                                              IdAt(bytes.data() + ChunkHeaderSize + TypeSize));
         } else if (infoId && bytes.size() >= 4) {
             known = structure::InfoIdOneByteOff(IdAt(bytes.data()));
-        } else if (!listType && bytes.size() >= ChunkHeaderSize) {
-            known = structure::IdGivenBack(source, at, IdAt(bytes.data()), LittleU32(bytes.data() + 4));
+        } else if (chunkId && bytes.size() >= ChunkHeaderSize) {
+            // Outside WAVE forms the walk finds only a LIST's ID damaged.
+            FourCC damaged = IdAt(bytes.data());
+            if (wave) {
+                known = structure::IdGivenBack(source, at, damaged, LittleU32(bytes.data() + 4));
+            } else if (structure::OneByteOff(damaged.Key() ^ FourCC("LIST").Key())) {
+                known = FourCC("LIST");
+            }
         }
         if (!known) continue;
         FourCC damaged = IdAt(bytes.data() + (at - finding.offset));

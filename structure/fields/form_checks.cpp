@@ -12,6 +12,16 @@ constexpr FourCC Wave{"WAVE"};
 constexpr FourCC SoundFont{"sfbk"};
 constexpr FourCC Dls{"DLS "};
 
+// A chunk one byte off LIST whose body is a list: readers skip what it holds.
+[[gnu::cold, gnu::noinline]] void CheckDamagedList(DecodeContext& ctx, const Chunk& chunk) {
+    if (chunk.size != chunk.storedSize) return;
+    if (std::optional<FourCC> type = ListShaped(ctx.source, chunk.offset + 8, chunk.size)) {
+        ctx.Report(chunk, Severity::Error, "chunk-id-damaged",
+                   "'" + ChunkIdText(chunk.id) + "' is one byte off 'LIST' and holds a list '" + ChunkIdText(*type) +
+                       "' whose chunks fill it: the ID is likely damaged, and readers skip the list");
+    }
+}
+
 } // namespace
 
 void EnterContainer(DecodeContext& ctx, const Chunk& container) {
@@ -24,6 +34,7 @@ void LeaveContainer(DecodeContext& ctx, Chunk& container) {
 }
 
 void NoteLeaf(DecodeContext& ctx, const Chunk& chunk) {
+    if (OneByteOff(chunk.id.Key() ^ FourCC("LIST").Key())) [[unlikely]] CheckDamagedList(ctx, chunk);
     if (ctx.form.formType == Wave) {
         if (ctx.parentType == Wave) NoteWaveOnceOnly(ctx, chunk);
     } else if (ctx.form.formType == SoundFont) {

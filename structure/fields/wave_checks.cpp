@@ -236,18 +236,6 @@ Lookalike FindData(DecodeContext& ctx, const Chunk& form) {
                          "-byte blocks and most of the form"};
 }
 
-// Chunks one byte off LIST whose bodies are lists: readers skip what they hold.
-void ReportDamagedLists(DecodeContext& ctx) {
-    for (const WaveFacts::OtherChunk& other : ctx.form.wave.otherChunks) {
-        if (!OneByteOff(other.id.Key() ^ FourCC("LIST").Key()) || !other.sizeAsStored) continue;
-        if (std::optional<FourCC> type = ListShaped(ctx.source, other.offset + 8, other.size)) {
-            ctx.ReportAt(other.offset, Severity::Error, "chunk-id-damaged",
-                         "'" + ChunkIdText(other.id) + "' is one byte off 'LIST' and holds a list '" + ChunkIdText(*type) +
-                             "' whose chunks fill it: the ID is likely damaged, and readers skip the list");
-        }
-    }
-}
-
 } // namespace
 
 void NoteWaveOnceOnly(DecodeContext& ctx, const Chunk& chunk) {
@@ -279,7 +267,6 @@ void FinishWave(DecodeContext& ctx, Chunk& form) {
         ctx.Report(form, Severity::Error, "wave-no-data", "the WAVE form has no data chunk");
         ReportLookalike(ctx, FindData(ctx, form), FourCC("data"));
     }
-    ReportDamagedLists(ctx);
     CheckFrames(ctx);
     CheckPositions(ctx);
 }

@@ -263,6 +263,8 @@ std::vector<Case> Cases() {
         {"SoundFontFormSize", WithFormSize(SoundFontParts().Build(), 0), SoundFontParts().Build(), {},
          {"riff-size-placeholder"}},
         {"DlsFormSize", WithFormSize(DlsParts().Build(), 0xFFFFFFFF), DlsParts().Build(), {}, {"riff-size-placeholder"}},
+        {"SoundFontListIdDamaged", ListRenamed(bank, "pdta", "LISt"), bank, {}, {"chunk-id-damaged"}},
+        {"DlsNestedListIdDamaged", ListRenamed(dls, "rgn ", "lIST"), dls, {}, {"chunk-id-damaged"}},
     };
 }
 

@@ -2,6 +2,11 @@
 // change one thing and expect one finding.
 #pragma once
 
+#include <algorithm>
+#include <string_view>
+
+#include <gtest/gtest.h>
+
 #include "structure/field_walk.h"
 #include "support/riff_builder.h"
 
@@ -14,6 +19,19 @@ Parts With(void (*change)(Parts&)) {
     Parts parts;
     change(parts);
     return parts;
+}
+
+// `file` with its first list of type `type` under the ID `id`.
+inline Bytes ListRenamed(Bytes file, std::string_view type, std::string_view id) {
+    for (std::size_t at = 0; at + 12 <= file.size(); ++at) {
+        bool list = std::string_view(reinterpret_cast<const char*>(file.data() + at), 4) == "LIST";
+        if (list && std::string_view(reinterpret_cast<const char*>(file.data() + at + 8), 4) == type) {
+            std::copy(id.begin(), id.end(), file.begin() + at);
+            return file;
+        }
+    }
+    ADD_FAILURE() << "no list '" << type << "'";
+    return file;
 }
 
 // "fmt " bodies whose fields are spelled out, consistent or not.

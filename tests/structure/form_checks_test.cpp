@@ -251,6 +251,8 @@ TEST(FormChecks, SoundFontFindings) {
          Severity::Error, "shdr"},
         {"sf-no-version", With<SoundFontParts>([](auto& p) { p.ifil = Chunk("ICMT", Text("no version") + Zeros(2)); }).Build(),
          Severity::Error, "RIFF 'sfbk'"},
+        {"chunk-id-damaged", ListRenamed(SoundFontParts().Build(), "INFO", "LiST"), Severity::Error, "LiST"},
+        {"chunk-id-damaged", ListRenamed(SoundFontParts().Build(), "pdta", "LISt"), Severity::Error, "LISt"},
     };
     for (const CheckCase& c : cases) ExpectFinding(c);
 }
@@ -338,6 +340,7 @@ TEST(FormChecks, DlsFindings) {
         {"dls-wave-link-past-pool",
          With<DlsParts>([](auto& p) { p.wlnk = Chunk("wlnk", Le16(0) + Le16(0) + Le32(1) + Le32(1)); }).Build(), Severity::Error,
          "wlnk"},
+        {"chunk-id-damaged", ListRenamed(DlsParts().Build(), "rgn ", "lIST"), Severity::Error, "lIST"},
     };
     for (const CheckCase& c : cases) ExpectFinding(c);
 }
