@@ -144,6 +144,10 @@ struct Frame {
 // or, in a parent the file cuts, any chunk that runs past the end of the file.
 enum class LastChunk { Fits, ListMayRunPast, MayBeCut };
 
+// Where the chunks from an offset, followed by their sizes, lead within a few headers:
+// to the parent's end, to bytes that make no chunk, or on past those few.
+enum class Chain { Fills, Breaks, GoesOn };
+
 // A chunk as its header gives it, before its size is checked.
 struct ChunkHeader {
     Chunk chunk;
@@ -743,9 +747,11 @@ private:
             list.size += 1;
             return;
         }
-        // A chunk right after it, or chunks that fill the form right after its odd body
-        // (its pad byte missing): its size stands.
-        if (storedEnd >= form.end || PlausibleHeader(storedEnd, form.end)) return;
+        // Chunks right after it, or after its odd body (its pad byte missing): its size
+        // stands.
+        if (storedEnd >= form.end || (PlausibleHeader(storedEnd, form.end) && FollowChain(storedEnd, form.end) != Chain::Breaks)) {
+            return;
+        }
         if (list.size % 2 == 1 && ChainFills(storedEnd - 1, form.end)) return;
         std::uint64_t at = bodyStart + TypeSize;
         for (int i = 0; i < ListScanChunks && at < storedEnd && form.end - at >= ChunkHeaderSize; ++i) {
@@ -760,12 +766,7 @@ private:
                 bool formsChunk = FormsOwnChunk(*form.chunk.type, id, at) ||
                                   (list.type && !ListHolds(*form.chunk.type, *list.type, id).value_or(true));
                 if (formsChunk && ChainFills(at, form.end, last)) {
-                    Report(list.offset, Severity::Error, "list-size-too-large",
-                           ChunkName(list) + " claims " + ByteCount(list.storedSize) + ", but the form's " +
-                               NameAt(id, at) + " at offset " + GroupedNumber(at) +
-                               " starts inside it and runs past its end, filling " + ChunkName(form.chunk) +
-                               " with the chunks after it: the list ends there");
-                    list.size = at - bodyStart;
+                    EndListAt(list, form, id, at);
                 } else if (std::uint64_t end = at + ChunkHeaderSize + size; size <= form.end - at - ChunkHeaderSize &&
                                                                              (end + size % 2 >= form.end ||
                                                                               ChainFills(end + size % 2, form.end, last))) {
@@ -780,6 +781,33 @@ private:
             }
             at += ChunkHeaderSize + size + size % 2;
         }
+        // Its chunks end with it, but bytes taken out of the last one left the form's
+        // next chunk in the list's last bytes.
+        if (at == storedEnd) EndListBeforeSwallowedChunk(list, form);
+    }
+
+    [[gnu::cold]] void EndListBeforeSwallowedChunk(Chunk& list, const Frame& form) {
+        std::uint64_t bodyStart = list.offset + ChunkHeaderSize;
+        std::uint64_t bodyEnd = bodyStart + list.size;
+        std::uint64_t lowest = bodyEnd - std::min(SwallowedHeaderScan, list.size - TypeSize);
+        for (std::uint64_t at = bodyEnd - 1; at >= lowest; --at) {
+            if (!PlausibleHeader(at, form.end)) continue;
+            FourCC id = HeaderAt(at).id;
+            bool formsChunk = FormsOwnChunk(*form.chunk.type, id, at) ||
+                              (list.type && !ListHolds(*form.chunk.type, *list.type, id).value_or(true));
+            if (formsChunk && ChainFills(at, form.end, form.cutFinding ? LastChunk::MayBeCut : LastChunk::ListMayRunPast)) {
+                EndListAt(list, form, id, at);
+                return;
+            }
+        }
+    }
+
+    void EndListAt(Chunk& list, const Frame& form, FourCC id, std::uint64_t at) {
+        Report(list.offset, Severity::Error, "list-size-too-large",
+               ChunkName(list) + " claims " + ByteCount(list.storedSize) + ", but the form's " + NameAt(id, at) +
+                   " at offset " + GroupedNumber(at) + " starts inside it and runs past its end, filling " +
+                   ChunkName(form.chunk) + " with the chunks after it: the list ends there");
+        list.size = at - (list.offset + ChunkHeaderSize);
     }
 
     // A fmt whose size leaves out the extra fields its cbSize gives (a size written for
@@ -890,27 +918,34 @@ private:
     // stored (or ds64's), end exactly at `end` (or one pad byte past it) within a few
     // headers, or with a last chunk that runs past `end` as `last` allows.
     bool ChainFills(std::uint64_t at, std::uint64_t end, LastChunk last = LastChunk::ListMayRunPast) {
-        for (int i = 0; i < LookAheadChunks && at < end && end - at >= ChunkHeaderSize; ++i) {
+        return FollowChain(at, end, last) == Chain::Fills;
+    }
+
+    Chain FollowChain(std::uint64_t at, std::uint64_t end, LastChunk last = LastChunk::ListMayRunPast) {
+        int i = 0;
+        for (; i < LookAheadChunks && at < end && end - at >= ChunkHeaderSize; ++i) {
             std::array<std::uint8_t, ChunkHeaderSize> head{};
             source_.ReadAt(at, head);
             FourCC id = IdAt(head.data());
             std::uint64_t size32 = LittleU32(head.data() + 4);
             std::uint64_t size = Ds64Size(id, size32).value_or(size32);
-            if (!LooksLikeId(head.data())) return false;
+            if (!LooksLikeId(head.data())) return Chain::Breaks;
             // In a parent the file cuts, its last chunk runs past the end of the file. A
             // list too large is cut at the parent's end, where repair sets its size: read
             // either way, the chunks fill the parent; but not as evidence for bytes put in.
             // A data the walk reads as the rest of the file fills it whatever its size.
             if (size > end - at - ChunkHeaderSize) {
-                return (last != LastChunk::Fits && id == FourCC("LIST")) ||
-                       (last == LastChunk::MayBeCut && end == source_.Length()) ||
-                       TakesRestOfFile(id, size32, end);
+                bool fills = (last != LastChunk::Fits && id == FourCC("LIST")) ||
+                             (last == LastChunk::MayBeCut && end == source_.Length()) ||
+                             TakesRestOfFile(id, size32, end);
+                return fills ? Chain::Fills : Chain::Breaks;
             }
             at += ChunkHeaderSize + size;
-            if (at == end) return true;
+            if (at == end) return Chain::Fills;
             at += size % 2;
         }
-        return at == end;
+        if (at == end) return Chain::Fills;
+        return i == LookAheadChunks && at < end ? Chain::GoesOn : Chain::Breaks;
     }
 
     // ds64's size for a chunk whose 32-bit size is 0xFFFFFFFF, when it gives one.
@@ -1218,7 +1253,7 @@ private:
     }
 
     // A leaf whose size, as stored, swallowed the header of the chunk after it: where no
-    // chunk starts after the leaf, but one starts in its last bytes and the chunks from
+    // chunks follow the leaf, but one starts in its last bytes and the chunks from
     // there fill the parent, the leaf ends there, and its pad byte's finding, made on the
     // wrong byte, goes. Its whole last SwallowedHeaderScan bytes are looked at for the
     // first leaves of its parent; for a later one whose pad byte is not zero, the last
@@ -1227,7 +1262,8 @@ private:
     [[gnu::cold]] void EndBeforeSwallowedHeader(Chunk& chunk, Frame& parent) {
         std::uint64_t bodyStart = chunk.offset + ChunkHeaderSize;
         std::uint64_t bodyEnd = bodyStart + chunk.size;
-        if (chunk.size < 2 || parent.next >= parent.end || PlausibleHeader(parent.next, parent.end)) return;
+        if (chunk.size < 2 || parent.next >= parent.end) return;
+        if (PlausibleHeader(parent.next, parent.end) && FollowChain(parent.next, parent.end) != Chain::Breaks) return;
         bool wholeScan = parent.leavesLookedPast <= LeavesLookedPast;
         std::uint64_t lowest = bodyEnd - std::min(wholeScan ? SwallowedHeaderScan : 1, chunk.size - 1);
         for (std::uint64_t at = bodyEnd - 1; at >= lowest; --at) {

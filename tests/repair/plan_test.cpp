@@ -257,7 +257,7 @@ std::vector<Case> Cases() {
         // A bank's LIST sizes come from the chunks they hold, up to the next list of the form.
         {"SoundFontPresetListSizeZero", WithListSize(bank, "pdta", 0), bank, {}, {"size-updated"}},
         {"SoundFontSampleListTooSmall", WithListSize(bank, "sdta", 112), bank, {}, {"list-size-too-small"}},
-        {"SoundFontSampleListTooLarge", WithListSize(bank, "sdta", 232), bank, {}, {"size-updated"}},
+        {"SoundFontSampleListTooLarge", WithListSize(bank, "sdta", 232), bank, {}, {"list-size-too-large"}},
         {"DlsWavePoolSizeZero", WithListSize(dls, "wvpl", 0), dls, {}, {"size-updated"}},
         {"DlsWavePoolTooSmall", WithListSize(dls, "wvpl", 10), dls, {}, {"list-size-too-small"}},
         {"SoundFontFormSize", WithFormSize(SoundFontParts().Build(), 0), SoundFontParts().Build(), {},

@@ -279,6 +279,34 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
                                   Chunk("data", Zeros(400))}),
                     48 + 4, 5),
          {{"chunk-size-too-large", Severity::Error, 48}}},
+        {"bytes taken out of a list's last text, the sizes left: data starts in the list's last bytes",
+         [&] {
+             Bytes file = commentThenData("comments", 400); // ICMT's text at 56, data at 64
+             file.erase(file.begin() + 58, file.begin() + 61);
+             return file;
+         }(),
+         {{"riff-size-too-large", Severity::Error, 0},
+          {"list-size-too-large", Severity::Error, 36},
+          {"chunk-past-parent", Severity::Error, 48}}},
+        {"the same, a byte taken out, where data's header read a byte late looks like one ('atap' of 1) and "
+         "no chunk follows it",
+         [&] {
+             Bytes file = commentThenData("comments", 368);
+             file.erase(file.begin() + 58);
+             return file;
+         }(),
+         {{"riff-size-too-large", Severity::Error, 0},
+          {"list-size-too-large", Severity::Error, 36},
+          {"chunk-past-parent", Severity::Error, 48}}},
+        {"a byte taken out of fact, where data's header read a byte late looks like one: data starts in its last byte",
+         [] {
+             Bytes file = Riff("WAVE", {Pcm, Chunk("fact", Le32(92)), Chunk("data", Zeros(368))}); // fact at 36
+             file.erase(file.begin() + 45);
+             return file;
+         }(),
+         {{"riff-size-too-large", Severity::Error, 0},
+          {"chunk-size-too-large", Severity::Error, 36},
+          {"fact-too-short", Severity::Error, 36}}},
         {"a fact's size eight too large, over data's header: data starts in its last 8 bytes",
          withSizeAt(Riff("WAVE", {Pcm, Chunk("fact", Le32(200) + Zeros(8)), Chunk("data", Zeros(400))}), 36 + 4, 20),
          {{"chunk-size-too-large", Severity::Error, 36}}},
