@@ -39,6 +39,10 @@ inline constexpr std::string_view FormRepairedCodes[] = {
     "riff-size-placeholder", "riff-size-too-large", "riff-size-wrapped", "list-type-damaged", "info-id-damaged",
     "chunk-id-damaged",
 };
+// The findings of damaged IDs and list types, which repair gives back.
+inline bool IsIdCode(std::string_view code) {
+    return code == "chunk-id-damaged" || code == "list-type-damaged" || code == "info-id-damaged";
+}
 // The errors that leave a WAVE file unplayable, which WhyNotPlayable foresees; those on
 // fmt only at the first fmt, the one readers take.
 inline constexpr std::string_view UnplayableCodes[] = {"wave-no-fmt", "wave-no-data"};
@@ -184,8 +188,11 @@ inline std::optional<std::string> BrokenRepairPromise(std::span<const std::uint8
     OutWalk collector;
     structure::WalkStructure(out, collector);
     bool wave = repaired.out.size() >= 12 && std::string_view(reinterpret_cast<const char*>(&repaired.out[8]), 4) == "WAVE";
+    // Where IDs given back leave a file no repair settles (lists then nested too deep),
+    // the repair leaves every damaged ID as it was found.
+    bool idsLeft = std::none_of(plan.changes.begin(), plan.changes.end(), [](const repair::Change& c) { return IsIdCode(c.code); });
     for (const structure::Finding& finding : collector.findings) {
-        if (finding.severity == structure::Severity::Note) continue;
+        if (finding.severity == structure::Severity::Note || (idsLeft && IsIdCode(finding.code))) continue;
         auto matches = [&](std::string_view code) { return code == finding.code; };
         bool repairedCode = wave ? std::any_of(std::begin(WaveRepairedCodes), std::end(WaveRepairedCodes), matches)
                                  : std::any_of(std::begin(FormRepairedCodes), std::end(FormRepairedCodes), matches);

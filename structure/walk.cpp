@@ -59,8 +59,8 @@ constexpr std::uint64_t EndScanBytes = 64 * 1024;
 constexpr std::uint32_t LeavesLookedPast = 64;
 constexpr std::uint64_t SwallowedHeaderScan = 64;
 // A size damaged far too large swallows the next header near the leaf's start: the
-// first bytes of a top-level leaf's body are looked at for it, and no more than this
-// in one walk, however many damaged leaves a file holds.
+// first bytes of a leaf's body are looked at for it, and no more than this in one
+// walk, however many damaged leaves a file holds.
 constexpr std::uint64_t SwallowedBodyScan = 64 * 1024;
 constexpr std::uint64_t SwallowedBodyScanBudget = 4 * 1024 * 1024;
 
@@ -985,15 +985,15 @@ private:
     [[gnu::cold]] SizeKind ResolveOtherSize(Chunk& chunk, SizeKind kind, const Frame& parent, bool sizeFromDs64,
                                             std::optional<Finding>& cutFinding) {
         bool runsPast = kind == SizeKind::PastParent || kind == SizeKind::Truncated || kind == SizeKind::Placeholder;
-        if (runsPast && !sizeFromDs64 && EndsWhereChunksAfterStart(chunk, parent)) return SizeKind::PastParent;
+        if (runsPast && !sizeFromDs64 && EndsWhereChunksAfterStart(chunk, kind, parent)) return SizeKind::PastParent;
         ReportChunkSize(chunk, kind, parent, cutFinding);
         return kind;
     }
 
     // True, with its size set and the finding made, when the chunk, whose size runs past
     // its parent, ends where chunks that fill the parent start.
-    bool EndsWhereChunksAfterStart(Chunk& chunk, const Frame& parent) {
-        std::optional<std::uint64_t> end = EndFromChunksAfter(chunk, parent);
+    bool EndsWhereChunksAfterStart(Chunk& chunk, SizeKind kind, const Frame& parent) {
+        std::optional<std::uint64_t> end = EndFromChunksAfter(chunk, kind, parent);
         if (!end) return false;
         std::uint64_t room = chunk.size; // what the parent holds after the header
         chunk.size = *end - chunk.offset - ChunkHeaderSize;
@@ -1007,13 +1007,22 @@ private:
     // Where a chunk whose size runs past its parent ends, when chunks that fill the
     // parent exactly start inside its body: its size is damaged, not the file cut. A
     // leaf ends at the first such header; a list at the first of the form's own chunks
-    // (fmt, data) after its own. Only its first bytes are looked at, and never audio,
-    // where bytes pass for headers by chance. A size of four ID characters is no damaged
-    // size: the header was read where there is none.
-    [[gnu::cold]] std::optional<std::uint64_t> EndFromChunksAfter(const Chunk& chunk, const Frame& parent) {
-        if (chunk.id == FourCC("data") || SizeLooksLikeId(chunk.storedSize)) return std::nullopt;
+    // (fmt, data) after its own. Only its first bytes are looked at; of data, whose
+    // audio passes for headers by chance, only the parent's last bytes, and only where
+    // the parent is whole (data a little too large, over the LIST after it). A size of
+    // four ID characters is no damaged size: the header was read where there is none.
+    [[gnu::cold]] std::optional<std::uint64_t> EndFromChunksAfter(const Chunk& chunk, SizeKind kind, const Frame& parent) {
+        if (SizeLooksLikeId(chunk.storedSize)) return std::nullopt;
         std::uint64_t bodyStart = chunk.offset + ChunkHeaderSize;
         std::uint64_t end = parent.end;
+        if (chunk.id == FourCC("data")) {
+            if (kind != SizeKind::PastParent) return std::nullopt;
+            std::uint64_t first = std::max(bodyStart, end - std::min(end, EndScanBytes));
+            for (std::uint64_t at = first; at < end; ++at) {
+                if (PlausibleHeader(at, end) && ReadsOnAfterBody(at, HeaderAt(at).size, end, LastChunk::Fits)) return at;
+            }
+            return std::nullopt;
+        }
         if (chunk.id == FourCC("LIST")) {
             if (parent.chunk.depth != 0 || !parent.chunk.type) return std::nullopt;
             std::uint64_t at = bodyStart + TypeSize;
@@ -1253,29 +1262,43 @@ private:
     }
 
     // A leaf whose size, as stored, swallowed the header of the chunk after it: where no
-    // chunks follow the leaf, but one starts in its last bytes and the chunks from
-    // there fill the parent, the leaf ends there, and its pad byte's finding, made on the
-    // wrong byte, goes. Its whole last SwallowedHeaderScan bytes are looked at for the
-    // first leaves of its parent; for a later one whose pad byte is not zero, the last
-    // byte only (a size one too large, made odd). Of the first leaves of the form, the
-    // first bytes too (a size byte damaged high: fact's 4 bytes read as 29,188).
+    // chunks follow the leaf, but one starts in its body and the chunks from there fill
+    // the parent, the leaf ends at the first such header (those after it are chunks of
+    // the same chain, or of a list it starts), and its pad byte's finding, made on the
+    // wrong byte, goes. For the first leaves of its parent, the first and last
+    // SwallowedBodyScan bytes of its body are looked at while the walk's budget lasts
+    // (a size byte damaged high: fact's 4 bytes read as 29,188; data 100 bytes too
+    // large), and its last SwallowedHeaderScan bytes always; for a later one whose pad
+    // byte is not zero, the last byte only (a size one too large, made odd).
     [[gnu::cold]] void EndBeforeSwallowedHeader(Chunk& chunk, Frame& parent) {
         std::uint64_t bodyStart = chunk.offset + ChunkHeaderSize;
         std::uint64_t bodyEnd = bodyStart + chunk.size;
         if (chunk.size < 2 || parent.next >= parent.end) return;
         if (PlausibleHeader(parent.next, parent.end) && FollowChain(parent.next, parent.end) != Chain::Breaks) return;
         bool wholeScan = parent.leavesLookedPast <= LeavesLookedPast;
-        std::uint64_t lowest = bodyEnd - std::min(wholeScan ? SwallowedHeaderScan : 1, chunk.size - 1);
-        for (std::uint64_t at = bodyEnd - 1; at >= lowest; --at) {
-            if (SwallowedHeaderAt(at, parent.end)) {
-                EndLeafAt(chunk, parent, at, "in its last " + (bodyEnd - at == 1 ? std::string("byte") : ByteCount(bodyEnd - at)));
-                return;
-            }
+        std::optional<std::uint64_t> at;
+        if (wholeScan) {
+            std::uint64_t frontEnd = std::min(bodyEnd, bodyStart + SwallowedBodyScan);
+            at = SwallowedHeaderInBody(bodyStart, frontEnd, parent.end);
+            std::uint64_t tail = std::max(frontEnd, bodyEnd - std::min(chunk.size, SwallowedBodyScan));
+            if (!at && tail < bodyEnd) at = SwallowedHeaderInBody(tail, bodyEnd, parent.end);
         }
-        if (!wholeScan || parent.chunk.depth != 0 || lowest <= bodyStart) return;
-        if (std::optional<std::uint64_t> at = SwallowedHeaderInBody(bodyStart, lowest, parent.end)) {
-            EndLeafAt(chunk, parent, *at, ByteCount(bodyEnd - *at) + " before its end");
+        if (!at) at = SwallowedHeaderInLastBytes(bodyEnd - std::min(wholeScan ? SwallowedHeaderScan : 1, chunk.size - 1), bodyEnd, parent.end);
+        if (!at) return;
+        std::uint64_t before = bodyEnd - *at;
+        EndLeafAt(chunk, parent, *at,
+                  before > SwallowedHeaderScan ? ByteCount(before) + " before its end"
+                  : before == 1               ? std::string("in its last byte")
+                                              : "in its last " + ByteCount(before));
+    }
+
+    // The first offset from `from` up to `to` where a swallowed header starts, whatever
+    // the walk's budget.
+    std::optional<std::uint64_t> SwallowedHeaderInLastBytes(std::uint64_t from, std::uint64_t to, std::uint64_t parentEnd) {
+        for (std::uint64_t at = from; at < to; ++at) {
+            if (SwallowedHeaderAt(at, parentEnd)) return at;
         }
+        return std::nullopt;
     }
 
     // Not a header of size 0: zeros put in after a leaf make one of its last bytes

@@ -483,6 +483,15 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
         // sets its fields, which are then a ds64's.
         Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVEds)4") + Bytes{0x28, 0xD9, 0, 0, 0, 0x70} + Zeros(5) + Text("RIFF") +
             Zeros(6) + Bytes{0x9A} + Zeros(4) + Bytes{0x03} + Zeros(4) + Text("jXML") + Zeros(4),
+        // A list under an ID one byte off 'LIST' 200 lists deep, holding 100 more: given
+        // back, the lists nest too deep to repair, so every ID is left as it was found.
+        [] {
+            Bytes inner = List("nest", {});
+            for (int depth = 0; depth < 100; ++depth) inner = List("nest", {inner});
+            Bytes file = Chunk("LISa", Bytes(inner.begin() + 8, inner.end()));
+            for (int depth = 0; depth < 200; ++depth) file = List("nest", {file});
+            return Riff("DLS ", {file});
+        }(),
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         std::optional<std::string> broken = fuzz::BrokenRepairPromise(rows[i]);

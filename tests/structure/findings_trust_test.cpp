@@ -141,6 +141,48 @@ TEST(FindingsTrust, AChunkWhoseSizeRunsPastItsParentEndsWhereTheChunksThatFillIt
     ExpectExactly({"INAM's size damaged", file, {{"chunk-past-parent", Severity::Error, 48}}});
 }
 
+// A size too large over the chunks after it: the chunk ends at the first header from
+// which they fill the parent, not at a later one of the same chain or inside a list.
+TEST(FindingsTrust, ASizeTooLargeEndsAtTheFirstOfTheChunksItSwallowed) {
+    auto withSizeAt = [](Bytes file, std::size_t at, std::int64_t size) {
+        Bytes head = Le32(size);
+        std::copy(head.begin(), head.end(), file.begin() + static_cast<std::ptrdiff_t>(at));
+        return file;
+    };
+    // data at 36, LIST 'INFO' at 448, its ICMT at 460.
+    const Bytes commented = Riff("WAVE", {Pcm, Chunk("data", Zeros(404)), List("INFO", {Chunk("ICMT", Text("comment"))})});
+    // pmod at 226, then pgen, inst, ibag, imod, igen and shdr.
+    const Bytes tables = Riff("sfbk", {List("INFO", {Chunk("ifil", Le16(2) + Le16(1))}),
+                                       List("sdta", {Chunk("smpl", Zeros(100))}),
+                                       List("pdta", {Chunk("phdr", Text("EOP") + Zeros(35)), Chunk("pbag", Zeros(4)),
+                                                     Chunk("pmod", Zeros(10)), Chunk("pgen", Zeros(4)),
+                                                     Chunk("inst", Text("EOI") + Zeros(19)), Chunk("ibag", Zeros(4)),
+                                                     Chunk("imod", Zeros(10)), Chunk("igen", Zeros(4)),
+                                                     Chunk("shdr", Text("EOS") + Zeros(43))})});
+    struct Case {
+        const char* what;
+        Bytes file;
+        std::uint64_t offset;   // of the damaged chunk
+        std::uint64_t holds;    // the bytes it holds once ended
+        const char* code;
+    };
+    const Case cases[] = {
+        {"data 20 too large, into the list after it", withSizeAt(commented, 40, 404 + 20), 36, 404, "chunk-size-too-large"},
+        {"data 100 too large, past the form, over the list after it", withSizeAt(commented, 40, 404 + 100), 36, 404,
+         "chunk-past-parent"},
+        {"a table in a list 100 too large, over five tables", withSizeAt(tables, 230, 10 + 100), 226, 10,
+         "chunk-size-too-large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectExactly({c.what, c.file, {{c.code, Severity::Error, c.offset}}});
+        Recorder walk = WalkBytes(c.file);
+        auto damaged = std::find_if(walk.chunks.begin(), walk.chunks.end(), [&](const SeenChunk& s) { return s.offset == c.offset; });
+        ASSERT_NE(damaged, walk.chunks.end());
+        EXPECT_EQ(damaged->size, c.holds);
+    }
+}
+
 TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
     const Bytes bext = Chunk("bext", Zeros(602) + Text("A=PCM\r\n") + Zeros(1));
     const Bytes whole = Riff("WAVE", {Pcm, bext, Chunk("data", Zeros(200))}); // bext at 36, data at 654
