@@ -862,7 +862,11 @@ Plan PlanRepair(structure::ByteSource& source, const LikeTemplate* like) {
     bool idsGivenBack = std::any_of(plan.changes.begin(), plan.changes.end(), [](const Change& change) {
         return change.code == "chunk-id-damaged" || change.code == "list-type-damaged" || change.code == "info-id-damaged";
     });
-    if (idsGivenBack) plan = PlanOnce(source, like, false);
+    if (idsGivenBack) {
+        plan = PlanOnce(source, like, false);
+        // Once the rest is repaired, they may be given back: as a repair of OUT would.
+        if (std::optional<Plan> settled = PlannedUntilSettled(plan, source, true)) return *settled;
+    }
     return PlannedUntilSettled(plan, source, false).value_or(plan);
 }
 

@@ -738,9 +738,9 @@ private:
         std::uint64_t bodyStart = list.offset + ChunkHeaderSize;
         std::uint64_t storedEnd = bodyStart + list.size + list.size % 2;
         if (list.size % 2 == 1 && list.size >= TypeSize && storedEnd <= form.end &&
-            LastChildEndsAt(bodyStart + TypeSize, storedEnd)) {
+            LastChildEndsAt(bodyStart + TypeSize, storedEnd) && !ChainFills(storedEnd - 1, form.end)) {
             // An odd size one short: its last chunk runs into what would be its pad byte,
-            // a byte the form holds.
+            // a byte the form holds, where the form's chunks do not start.
             Report(list.offset, Severity::Error, "list-size-too-small",
                    ChunkName(list) + " claims " + ByteCount(list.storedSize) +
                        ", but its last chunk runs on into the byte after it: the list ends after that chunk");

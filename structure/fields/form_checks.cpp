@@ -34,7 +34,11 @@ void LeaveContainer(DecodeContext& ctx, Chunk& container) {
 }
 
 void NoteLeaf(DecodeContext& ctx, const Chunk& chunk) {
-    if (OneByteOff(chunk.id.Key() ^ FourCC("LIST").Key())) [[unlikely]] CheckDamagedList(ctx, chunk);
+    // Most IDs differ from LIST in both halves: that test first, on every leaf.
+    std::uint32_t differing = chunk.id.Key() ^ FourCC("LIST").Key();
+    if (((differing & 0xFFFFu) == 0 || (differing >> 16) == 0) && OneByteOff(differing)) [[unlikely]] {
+        CheckDamagedList(ctx, chunk);
+    }
     if (ctx.form.formType == Wave) {
         if (ctx.parentType == Wave) NoteWaveOnceOnly(ctx, chunk);
     } else if (ctx.form.formType == SoundFont) {

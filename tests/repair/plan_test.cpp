@@ -483,6 +483,20 @@ TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
         // sets its fields, which are then a ds64's.
         Text("RF64") + Le32(0xFFFFFFFF) + Text("WAVEds)4") + Bytes{0x28, 0xD9, 0, 0, 0, 0x70} + Zeros(5) + Text("RIFF") +
             Zeros(6) + Bytes{0x9A} + Zeros(4) + Bytes{0x03} + Zeros(4) + Text("jXML") + Zeros(4),
+        // A list whose last text lost a byte, before a chunk of an unknown form that
+        // starts in the list's last byte: the list ends there, at an odd size, and is not
+        // then read as one short of its last text.
+        Text("RF64!") + Bytes{0xFF, 0xFF, 0xFF, 0x57, 0x65, 0x00, 0x00} + Text("LISTD") + Zeros(3) + Text("INFOINAM") +
+            Bytes{0x0A} + Zeros(3) + Text("Seed titleICMT") + Bytes{0x13} + Zeros(3) + Text("made fsdtahe fuzzer") +
+            Bytes{0x00} + Text("ISFT") + Bytes{0x0A} + Zeros(3) + Text("make_seedsNFT") + Bytes{0x0A} + Zeros(3) +
+            Text("make_seeds"),
+        // A list type that cannot be given back until the rest is repaired: it is given
+        // back then, as a repair of OUT would.
+        Text("RF64!") + Bytes{0xFF, 0xFF, 0xFF} + Text("WAVEds65(") + Zeros(3) + Bytes{0x70, 0x00, 0x00, 0xFF, 0xFF, 0xFF} +
+            Zeros(10) + Text("efmt ") + Bytes{0x10} + Zeros(4) +
+            Bytes{0x22, 0x56, 0x00, 0x2C, 0x00, 0x02, 0x00, 0xFB, 0xFF, 0x00, 0x00, 0x03} + Zeros(3) + Text("data") +
+            Bytes{0x06} + Zeros(3) + Bytes{0x60, 0x30, 0x00, 0x00, 0x93, 0x8B} + Text("LISTD") + Zeros(3) + Text("INF") +
+            Bytes{0x00, 0x00} + Text("ISFT") + Bytes{0x0A} + Zeros(3) + Text("make_seeds"),
         // A list under an ID one byte off 'LIST' 200 lists deep, holding 100 more: given
         // back, the lists nest too deep to repair, so every ID is left as it was found.
         [] {
