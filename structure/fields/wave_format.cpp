@@ -93,6 +93,11 @@ void CheckFormat(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& forma
                        GroupedNumber(format.blockAlign) + ": none may be 0");
         return;
     }
+    if (format.formatTag == FormatIeeeFloat && format.bitsPerSample != 32 && format.bitsPerSample != 64) {
+        ctx.Report(chunk, Severity::Error, "fmt-float-bits",
+                   "IEEE float samples of " + GroupedNumber(format.bitsPerSample) +
+                       " bits: readers (ffmpeg, libsndfile) take 32 or 64 and refuse the audio");
+    }
     // A-law and mu-law frame their 8-bit samples as PCM does.
     if (!format.FramesFromSize()) return;
     std::uint64_t expectedAlign = std::uint64_t{format.channels} * ((format.bitsPerSample + 7u) / 8u);
