@@ -29,6 +29,7 @@ declare -A known_faults=(
   [ffmpeg/streamed/pipe-odd.wav]=': warning: pad-byte-missing: '
   [ffmpeg/streamed/pipe-ima.wav]=': warning: fact-missing: '
   [sox/gsm-odd.wav]=': warning: data-partial-block: '
+  [timidity/streamed/pipe.wav]=': warning: trailing-bytes: '
 )
 
 pass=0 fail=0

@@ -3,7 +3,7 @@
 #   tests/writers/make_good_files.sh OUTDIR [WRITER...]
 # WRITER is one of: ffmpeg sox espeak-ng python-wave libsndfile flac timidity
 # fluidsynth gstreamer soundfonts lame mpg123 oggdec opusdec wavpack faad speexdec
-# flite (all of them by default). Files written through a
+# flite rubberband soundstretch arecord (all of them by default). Files written through a
 # pipe, which cannot go back to fix their sizes, go into OUTDIR/WRITER/streamed/.
 # A writer that is not installed is skipped: its name goes into OUTDIR/WRITER.skipped.
 # Exit status: 0 when the files were made, 77 when every writer asked for was
@@ -15,7 +15,7 @@ shift
 writers=("$@")
 if ((${#writers[@]} == 0)); then
   writers=(ffmpeg sox espeak-ng python-wave libsndfile flac timidity fluidsynth gstreamer soundfonts
-           lame mpg123 oggdec opusdec wavpack faad speexdec flite)
+           lame mpg123 oggdec opusdec wavpack faad speexdec flite rubberband soundstretch arecord)
 fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -216,6 +216,8 @@ make_timidity() {
   [[ -f /etc/timidity/timgm6mb.cfg ]] && cfg=(-c /etc/timidity/timgm6mb.cfg)
   timidity "${cfg[@]}" -Ow -o "$d/tune.wav" "$mid" >/dev/null 2>&1 || return 1
   timidity "${cfg[@]}" -Ow1 --output-mono -o "$d/tune-mono.wav" "$mid" >/dev/null 2>&1 || return 1
+  mkdir -p "$d/streamed"
+  timidity "${cfg[@]}" -Ow -o - "$mid" 2>/dev/null >"$d/streamed/pipe.wav" || return 1
 }
 
 make_fluidsynth() {
@@ -351,6 +353,31 @@ make_speexdec() {
 make_flite() {
   have flite || return 77
   flite -t "hello world" -o "$1/hello.wav" || return 1
+}
+
+make_rubberband() {
+  have rubberband || return 77
+  local src
+  src=$(source_wave)
+  rubberband --quiet -t 1.5 "$src" "$1/stretched.wav" >/dev/null 2>&1 || return 1
+  rubberband --quiet -p 3 "$src" "$1/pitched.wav" >/dev/null 2>&1 || return 1
+}
+
+make_soundstretch() {
+  have soundstretch || return 77
+  local src
+  src=$(source_wave)
+  soundstretch "$src" "$1/tempo.wav" -tempo=+20 >/dev/null 2>&1 || return 1
+}
+
+# arecord from ALSA's null device: silence, as a recorder writes it, to a file and to a pipe.
+make_arecord() {
+  have arecord || return 77
+  local d=$1
+  arecord -q -D null -d 1 -f cd "$d/cd.wav" || return 1
+  arecord -q -D null -d 1 -f S24_3LE -c 1 -r 48000 "$d/s24.wav" || return 1
+  mkdir -p "$d/streamed"
+  arecord -q -D null -d 1 -f cd - >"$d/streamed/pipe.wav" || return 1
 }
 
 make_soundfonts() {
