@@ -66,7 +66,35 @@ void CheckCompleteness(DecodeContext& ctx, const Chunk& form) {
                   lastMissing, dls.formChunks, "readers refuse the collection or lose its instruments");
 }
 
+// A wave of the pool without fmt or data: readers cannot play its sample. Not where
+// its chunks do not fill it: the damage there is the cause.
+void CheckWave(DecodeContext& ctx, const Chunk& wave) {
+    const DlsFacts& dls = ctx.form.dls;
+    if (!dls.waveChunks.Fill(wave)) return;
+    std::vector<std::string> missing;
+    FourCC lastMissing;
+    if (!dls.waveFormatSeen) {
+        missing.emplace_back("fmt");
+        lastMissing = FourCC("fmt ");
+    }
+    if (!dls.waveDataSeen) {
+        missing.emplace_back("data");
+        lastMissing = FourCC("data");
+    }
+    ReportMissing(ctx, wave.offset, Severity::Error, "dls-chunk-missing", "the wave has no ", missing, lastMissing,
+                  dls.waveChunks, "readers cannot play its sample");
+}
+
 } // namespace
+
+void NoteDlsWaveLeaf(DecodeContext& ctx, const Chunk& chunk) {
+    DlsFacts& dls = ctx.form.dls;
+    bool known = chunk.id == FourCC("fmt ") || chunk.id == FourCC("data") || chunk.id == FourCC("wsmp") ||
+                 chunk.id == FourCC("dlid") || chunk.id == FourCC("guid") || chunk.id == FourCC("cdl ");
+    dls.waveChunks.Add(chunk, known);
+    if (chunk.id == FourCC("fmt ")) dls.waveFormatSeen = true;
+    if (chunk.id == FourCC("data")) dls.waveDataSeen = true;
+}
 
 void NoteDlsLeaf(DecodeContext& ctx, const Chunk& chunk) {
     DlsFacts& dls = ctx.form.dls;
@@ -97,7 +125,11 @@ void EnterDls(DecodeContext& ctx, const Chunk& container) {
         dls.wavePoolDataStart = container.offset + ChunkHeaderSize + TypeSize; // past the list's ID, size and type
     } else if (type == FourCC("wave") && ctx.parentType == FourCC("wvpl") && dls.wavePoolOffset) {
         dls.waveOffsets.push_back(container.offset - dls.wavePoolDataStart);
+        dls.waveAt = container.offset;
+        dls.waveChunks = {};
+        dls.waveFormatSeen = dls.waveDataSeen = false;
     }
+    if (ctx.parentType == FourCC("wave")) dls.waveChunks.Add(container, true);
 }
 
 void LeaveDls(DecodeContext& ctx, Chunk& container) {
@@ -115,6 +147,9 @@ void LeaveDls(DecodeContext& ctx, Chunk& container) {
         container.fields.push_back(Unsigned("instruments", dls.instruments));
     } else if (type == FourCC("wvpl") && container.offset == dls.wavePoolOffset) {
         container.fields.push_back(Unsigned("waves", dls.waveOffsets.size()));
+    } else if (type == FourCC("wave") && container.offset == dls.waveAt) {
+        CheckWave(ctx, container);
+        dls.waveAt.reset();
     }
 }
 

@@ -187,6 +187,13 @@ struct DlsFacts {
     };
     std::vector<WaveLink> waveLinks;
 
+    // The wave of the pool being walked: its offset, its chunks, and whether fmt and
+    // data are among them.
+    std::optional<std::uint64_t> waveAt;
+    ChunksFilling waveChunks;
+    bool waveFormatSeen = false;
+    bool waveDataSeen = false;
+
     // What a collection holds at its top level, for the chunks it must hold.
     bool headerSeen = false;         // colh
     bool poolTableSeen = false;      // ptbl

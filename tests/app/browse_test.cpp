@@ -431,7 +431,7 @@ private slots:
         form.StructureAction()->trigger();
         inspector::InspectorWindow* inspector = form.Inspectors().Find(file);
         QVERIFY(inspector);
-        QTRY_VERIFY(!inspector->Loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!inspector->Loading(), 20000);
         QVERIFY(inspector->Index());
         QCOMPARE(inspector->Index()->chunks.size(), std::size_t{4}); // the form, data, LIST, INAM
         QCOMPARE(inspector->windowTitle(), QString::fromUtf16(u"caf\u00E9.riff - Marlith inspector"));

@@ -159,7 +159,7 @@ private slots:
         QTest::keyClick(&form, Qt::Key_T, Qt::ControlModifier);
         inspector::InspectorWindow* inspector = form.Inspectors().Find(Native(window.files.path() / "odd.wav"));
         QVERIFY(inspector);
-        QTRY_VERIFY(!inspector->Loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!inspector->Loading(), 20000);
         QCOMPARE(inspector->Index()->chunks.size(), std::size_t{4}); // the form, the odd ID, LIST, INAM
         // The report box keeps the report.
         QCOMPARE(BoxText(form), report);

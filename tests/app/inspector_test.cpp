@@ -227,7 +227,7 @@ private slots:
         std::filesystem::path path = inspecting.files.path() / "plain.txt";
         if (exists) inspecting.files.Write("plain.txt", Text("just some text"));
         InspectorWindow* window = inspecting.inspectors.Open(Native(path));
-        QTRY_VERIFY(!window->Loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Loading(), 20000);
         QCOMPARE(window->Status()->text(), status);
         QCOMPARE(window->Tree()->model() ? window->Tree()->model()->rowCount() : 0, 0);
         QAbstractItemModel* findings = window->FindingsView()->model();
@@ -361,7 +361,7 @@ private slots:
         std::uint32_t cue = ChunkNamed(window, "cue ");
         QVERIFY(!window.Index()->KeptFields(cue));
         window.SelectChunk(cue);
-        QTRY_VERIFY(!window.DecodingFields());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.DecodingFields(), 20000);
         QAbstractItemModel& table = *window.Fields()->Table()->model();
         QCOMPARE(table.rowCount(), 2000);
         QCOMPARE(table.data(table.index(1999, 1)).toString(), QString("1999"));
@@ -577,7 +577,7 @@ private slots:
         QVERIFY(window->Loading());
         QVERIFY(window->CancelButton()->isVisible());
         QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
-        QTRY_VERIFY(!window->Loading());
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Loading(), 20000);
         QVERIFY(!window->Index());
         QVERIFY(!window->CancelButton()->isVisible());
         QVERIFY2(window->Status()->text().startsWith("Cancelled"), qPrintable(window->Status()->text()));

@@ -374,6 +374,8 @@ TEST(FormChecks, DlsChunksThatAreMissing) {
         {"ptbl's ID one byte off", renamed({{"ptbl", "pTbl"}}), "pTbl"},
         {"colh's and ptbl's IDs damaged", renamed({{"ptbl", "pTbl"}, {"colh", "xolh"}}), "RIFF 'DLS '"},
         {"cut inside the wave pool", Bytes(whole.begin(), whole.end() - 10), nullptr},
+        {"a wave's data ID one byte off", renamed({{"data", "dAta"}}), "dAta"},
+        {"a wave's fmt and data IDs damaged", renamed({{"data", "dAta"}, {"fmt ", "fmx "}}), "LIST 'wave'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
