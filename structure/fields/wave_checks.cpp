@@ -1,8 +1,11 @@
 // Checks of a WAVE form that need more than one chunk.
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "core/layouts/wave.h"
+#include "core/little_endian.h"
 #include "structure/fields/checks.h"
 #include "structure/fields/damaged_id.h"
 #include "structure/fields/number_text.h"
@@ -70,10 +73,29 @@ std::string HeldFrames(const WaveFacts& wave, std::uint32_t blockSize) {
 
 // Integer PCM and IEEE float, whose frames data gives exactly: the counts of fact and
 // ds64 must agree with them.
+// A form of frames readers count from data's size, without fact, but with a chunk
+// one byte off fact's ID that counts data's frames: a fact whose ID is damaged. Readers
+// lose nothing, as they need no fact here.
+void ReportFactLookalike(DecodeContext& ctx) {
+    const WaveFacts& wave = ctx.form.wave;
+    for (const WaveFacts::OtherChunk& other : wave.otherChunks) {
+        if (!OneByteOff(other.id.Key() ^ FourCC("fact").Key()) || other.size != layouts::wave::FactSize) continue;
+        std::array<std::uint8_t, layouts::wave::FactSize> count{};
+        if (ctx.source.ReadAt(other.offset + 8, count) < count.size()) continue;
+        std::uint32_t frames = LittleU32(count.data());
+        if (frames == 0 || !CountAgrees(wave, frames)) continue;
+        ctx.ReportAt(other.offset, Severity::Warning, "chunk-id-damaged",
+                     "'" + ChunkIdText(other.id) + "' is one byte off 'fact' and counts the " + GroupedNumber(frames) +
+                         " frames data holds: the ID is likely damaged (readers need no fact for this format)");
+        return;
+    }
+}
+
 void CheckExactFrames(DecodeContext& ctx) {
     const WaveFacts& wave = ctx.form.wave;
     std::uint32_t blockSize = wave.format->BlockSize();
     if (!wave.dataSize || blockSize == 0) return;
+    if (!wave.factSeen) ReportFactLookalike(ctx);
     // A fact of 0xFFFFFFFF stands for ds64's count, checked at ds64.
     if (wave.factFrames && !wave.factDefers && !CountAgrees(wave, *wave.factFrames)) {
         ctx.ReportAt(wave.factOffset, Severity::Warning, "fact-frames-mismatch",

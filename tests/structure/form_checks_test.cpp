@@ -92,6 +92,7 @@ TEST(FormChecks, WaveFindings) {
         {"chunk-id-damaged",
          Wave({Chunk("LiST", Text("INFO") + Chunk("INAM", Text("Title")) + Chunk("ICMT", Text("Two words")))}),
          Severity::Error, "LiST"},
+        {"chunk-id-damaged", Wave({Chunk("fAct", Le32(100))}), Severity::Warning, "fAct"},
         {"fmt-after-data", Riff("WAVE", {Chunk("data", Zeros(200)), pcm}), Severity::Error, "fmt "},
         {"chunk-repeated", Wave({pcm}), Severity::Error, "fmt ", 1},
         {"chunk-repeated", Wave({}, {CueChunk({1}), CueChunk({2})}), Severity::Warning, "cue ", 1},
@@ -160,7 +161,7 @@ TEST(FormChecks, IdsOneByteOffAreDamageOnlyWhereTheChunkIsMissing) {
     const std::pair<const char*, Bytes> files[] = {
         {"a 'date' beside data", Wave({Chunk("date", Text("2026"))})},
         {"a 'fmt2' beside fmt", Wave({Chunk("fmt2", PcmFormat(1, 8000, 16))})},
-        {"a 'fAct' where PCM needs no fact", Wave({Chunk("fAct", Le32(100))})},
+        {"a 'fAct' where PCM needs no fact, that counts other than data's 100 frames", Wave({Chunk("fAct", Le32(7))})},
         {"a 'fAct' too short for a count, where fact is missing",
          Riff("WAVE", {Chunk("fmt ", FormatBody(0x31, 1, 8000, 1625, 65, 0)), Chunk("fAct", Le16(1)), Chunk("data", Zeros(130))})},
         {"a large 'fmu ' where fmt is missing", Riff("WAVE", {Chunk("fmu ", Zeros(2000)), Chunk("data", Zeros(4))})},
