@@ -782,12 +782,15 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
         } else if (infoId && bytes.size() >= 4) {
             known = structure::InfoIdOneByteOff(IdAt(bytes.data()));
         } else if (chunkId && bytes.size() >= ChunkHeaderSize) {
-            // Outside WAVE forms the walk finds only a LIST's ID damaged.
+            // Outside WAVE forms the walk finds only a LIST's ID damaged, and a SoundFont's ifil.
             FourCC damaged = IdAt(bytes.data());
             if (wave) {
                 known = structure::IdGivenBack(source, at, damaged, LittleU32(bytes.data() + 4));
             } else if (structure::OneByteOff(damaged.Key() ^ FourCC("LIST").Key())) {
                 known = FourCC("LIST");
+            } else if (bool soundFont = file.form->chunk.type == FourCC("sfbk");
+                       soundFont && structure::OneByteOff(damaged.Key() ^ FourCC("ifil").Key())) {
+                known = FourCC("ifil");
             }
         }
         if (!known) continue;

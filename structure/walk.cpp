@@ -749,9 +749,8 @@ private:
         }
         // Chunks right after it, or after its odd body (its pad byte missing): its size
         // stands.
-        if (storedEnd >= form.end || (PlausibleHeader(storedEnd, form.end) && FollowChain(storedEnd, form.end) != Chain::Breaks)) {
-            return;
-        }
+        bool chunksAfter = PlausibleHeader(storedEnd, form.end) && FollowChain(storedEnd, form.end) != Chain::Breaks;
+        if (storedEnd >= form.end || chunksAfter) return;
         if (list.size % 2 == 1 && ChainFills(storedEnd - 1, form.end)) return;
         std::uint64_t at = bodyStart + TypeSize;
         for (int i = 0; i < ListScanChunks && at < storedEnd && form.end - at >= ChunkHeaderSize; ++i) {
@@ -1283,7 +1282,8 @@ private:
             std::uint64_t tail = std::max(frontEnd, bodyEnd - std::min(chunk.size, SwallowedBodyScan));
             if (!at && tail < bodyEnd) at = SwallowedHeaderInBody(tail, bodyEnd, parent.end);
         }
-        if (!at) at = SwallowedHeaderInLastBytes(bodyEnd - std::min(wholeScan ? SwallowedHeaderScan : 1, chunk.size - 1), bodyEnd, parent.end);
+        std::uint64_t lastBytes = std::min(wholeScan ? SwallowedHeaderScan : 1, chunk.size - 1);
+        if (!at) at = SwallowedHeaderInLastBytes(bodyEnd - lastBytes, bodyEnd, parent.end);
         if (!at) return;
         std::uint64_t before = bodyEnd - *at;
         EndLeafAt(chunk, parent, *at,

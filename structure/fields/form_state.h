@@ -153,6 +153,7 @@ struct ChunksFilling {
 struct SoundFontFacts {
     std::optional<std::pair<std::uint16_t, std::uint16_t>> version; // ifil
     std::uint64_t versionOffset = 0;
+    std::optional<std::pair<FourCC, std::uint64_t>> versionLookalike; // in INFO, one byte off ifil: ID and offset
     std::optional<std::uint64_t> sampleBytes; // smpl's size
     std::optional<std::uint64_t> sm24Offset;
     std::optional<std::uint64_t> compressedSampleOffset; // first shdr with sampleType bit 0x10

@@ -33,6 +33,12 @@ void CheckVersion(DecodeContext& ctx, Chunk& form) {
     const SoundFontFacts& sf = ctx.form.soundFont;
     if (!sf.version) {
         ctx.Report(form, Severity::Error, "sf-no-version", "the SoundFont has no ifil version chunk");
+        if (sf.versionLookalike) {
+            auto [id, offset] = *sf.versionLookalike;
+            ctx.ReportAt(offset, Severity::Error, "chunk-id-damaged",
+                         "'" + ChunkIdText(id) + "' is one byte off 'ifil', of its 4 bytes, and the SoundFont has no " +
+                             "'ifil' chunk: the ID is likely damaged, and readers find no version");
+        }
         return;
     }
     auto [major, minor] = *sf.version;
@@ -102,6 +108,10 @@ void NoteSoundFontLeaf(DecodeContext& ctx, const Chunk& chunk) {
     if (ctx.parentType == FourCC("sfbk")) {
         sf.formChunks.Add(chunk, false);
         return;
+    }
+    if (ctx.parentType == FourCC("INFO") && !sf.versionLookalike && chunk.size == 4 &&
+        OneByteOff(chunk.id.Key() ^ FourCC("ifil").Key())) [[unlikely]] {
+        sf.versionLookalike = {chunk.id, chunk.offset};
     }
     // Only the first pdta's chunks count: those of another are past its body.
     if (ctx.parentType != FourCC("pdta") || !sf.presetList ||

@@ -264,6 +264,8 @@ std::vector<Case> Cases() {
          {"riff-size-placeholder"}},
         {"DlsFormSize", WithFormSize(DlsParts().Build(), 0xFFFFFFFF), DlsParts().Build(), {}, {"riff-size-placeholder"}},
         {"SoundFontListIdDamaged", ListRenamed(bank, "pdta", "LISt"), bank, {}, {"chunk-id-damaged"}},
+        {"SoundFontVersionIdDamaged", With<SoundFontParts>([](auto& p) { p.ifil = Chunk("ifiL", Le16(2) + Le16(1)); }).Build(),
+         bank, {}, {"chunk-id-damaged"}},
         {"DlsNestedListIdDamaged", ListRenamed(dls, "rgn ", "lIST"), dls, {}, {"chunk-id-damaged"}},
     };
 }

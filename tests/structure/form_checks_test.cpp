@@ -261,6 +261,8 @@ TEST(FormChecks, SoundFontFindings) {
         {"sf-no-version", With<SoundFontParts>([](auto& p) { p.ifil = Chunk("ICMT", Text("no version") + Zeros(2)); }).Build(),
          Severity::Error, "RIFF 'sfbk'"},
         {"chunk-id-damaged", ListRenamed(SoundFontParts().Build(), "INFO", "LiST"), Severity::Error, "LiST"},
+        {"chunk-id-damaged", With<SoundFontParts>([](auto& p) { p.ifil = Chunk("iFil", Le16(2) + Le16(1)); }).Build(),
+         Severity::Error, "iFil"},
         {"chunk-id-damaged", ListRenamed(SoundFontParts().Build(), "pdta", "LISt"), Severity::Error, "LISt"},
     };
     for (const CheckCase& c : cases) ExpectFinding(c);
