@@ -332,13 +332,14 @@ private:
             // A list whose size leaves out bytes put in among its chunks: where the chain
             // cannot go on after the list, it goes on after the list's last chunk; not
             // for the one byte past an odd form, which bytes put in do not explain.
-            if (!oneShort && id == FourCC("LIST") && size >= TypeSize && at < end && !ChainGoesOnAt(at, end)) {
+            bool list = id == FourCC("LIST") && size >= TypeSize && IsPrintableId(ListTypeAt(listAt));
+            if (!oneShort && list && at < end && !ChainGoesOnAt(at, end)) {
                 if (std::optional<ChildSpan> child = ChildRunsPast(listAt + ChunkHeaderSize + TypeSize, bodyEnd, end)) {
                     size = child->size;
                     bodyEnd = child->bodyEnd;
                     at = bodyEnd + size % 2;
                 }
-            } else if (!oneShort && id != FourCC("LIST") && at < end && !ChainGoesOnAt(at, end)) {
+            } else if (!oneShort && !list && at < end && !ChainGoesOnAt(at, end)) {
                 // A leaf whose size swallows the next header, as the walk finds it.
                 std::uint64_t bodyStart = listAt + ChunkHeaderSize;
                 if (std::optional<std::uint64_t> next = SwallowedHeaderInBody(bodyStart, std::min(bodyEnd, end), end)) {
@@ -581,6 +582,7 @@ private:
         SizeKind kind = ResolveChunkSize(chunk, parent, sizeFromDs64, cutFinding_);
         bool cut = kind == SizeKind::Ds64TooLarge || kind == SizeKind::Truncated || kind == SizeKind::PastParent;
         bool list = OpensContainer(chunk);
+        if (list && chunk.type && !IsPrintableId(*chunk.type)) [[unlikely]] list = StillAList(chunk);
         // A list whose type is no ID is not one whose size to weigh against its chunks.
         if (list && chunk.type && IsPrintableId(*chunk.type) && kind == SizeKind::Stored && parent.chunk.depth == 0)
             [[unlikely]] {
@@ -1127,6 +1129,19 @@ private:
 
     // The type a list whose type is one byte off one of the form's own was meant to
     // have, where its first chunk is one such a list holds; reported where it is.
+    // A list whose type is no ID, and whose chunks do not fill it, is bytes put in its
+    // header, which moved its type and what follows: it is read as a leaf, so that the
+    // chunks its size swallowed are found. A type one byte off one the form's lists have
+    // stays a list's.
+    [[gnu::cold]] bool StillAList(Chunk& list) {
+        bool typeMayBeMeant = !stack_.empty() && stack_.front().chunk.type &&
+                              MayBeDamagedListType(*stack_.front().chunk.type, *list.type);
+        std::uint64_t bodyStart = list.offset + ChunkHeaderSize;
+        if (typeMayBeMeant || LastChildEndsAt(bodyStart + TypeSize, bodyStart + list.size)) return true;
+        list.type.reset();
+        return false;
+    }
+
     std::optional<FourCC> TypeMeantOfDamagedList(const Chunk& list) {
         if (!list.type || stack_.empty() || !stack_.front().chunk.type) return std::nullopt;
         FourCC formType = *stack_.front().chunk.type;

@@ -349,6 +349,14 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
          {{"riff-size-too-large", Severity::Error, 0},
           {"chunk-size-too-large", Severity::Error, 36},
           {"fact-too-short", Severity::Error, 36}}},
+        {"a byte put in a list's size, the form's size left: its type, read a byte early, is no ID, and the list, "
+         "read as a leaf, ends where its text starts",
+         [&] {
+             Bytes file = commentThenData("comments", 8000); // LIST at 36, its size at 40
+             file.insert(file.begin() + 41, 0x12);              // 0x1214, inside data
+             return file;
+         }(),
+         {{"riff-size-too-small", Severity::Error, 0}, {"chunk-size-too-large", Severity::Error, 36}}},
         {"a fact's size eight too large, over data's header: data starts in its last 8 bytes",
          withSizeAt(Riff("WAVE", {Pcm, Chunk("fact", Le32(200) + Zeros(8)), Chunk("data", Zeros(400))}), 36 + 4, 20),
          {{"chunk-size-too-large", Severity::Error, 36}}},
