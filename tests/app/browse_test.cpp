@@ -14,12 +14,14 @@
 #include "app/inspector/inspector_window.h"
 #include "app/inspector/inspectors.h"
 #include "app/twips.h"
+#include "own_settings.h"
 #include "window_fixture.h"
 
 namespace marlith::test {
 
 class BrowseTest : public QObject {
     Q_OBJECT
+    OwnSettings settings_;
 
 private slots:
     void LayoutInTwips() {

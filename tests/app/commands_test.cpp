@@ -16,6 +16,7 @@
 #include "app/find_dialog.h"
 #include "app/inspector/inspector_window.h"
 #include "app/inspector/inspectors.h"
+#include "own_settings.h"
 #include "window_fixture.h"
 
 namespace marlith::test {
@@ -49,6 +50,7 @@ Bytes OddFile() {
 
 class CommandsTest : public QObject {
     Q_OBJECT
+    OwnSettings settings_;
 
 private slots:
     void FindInTheReport() {

@@ -31,8 +31,9 @@
 #include "app/inspector/inspector_window.h"
 #include "app/inspector/inspectors.h"
 #include "app/inspector/map_strip.h"
-#include "support/riff_builder.h"
+#include "own_settings.h"
 #include "structure/text.h"
+#include "support/riff_builder.h"
 #include "support/temp_dir.h"
 
 namespace marlith::test {
@@ -97,12 +98,15 @@ Bytes DamagedWave() {
 constexpr std::uint64_t BextAt = 12 + 8 + 16;
 
 // An inspector over files in a directory of their own, with its settings kept apart
-// from the user's.
+// from the user's, and none left by an earlier test: each window starts as a first one.
 struct Inspecting {
     TempDir files;
     inspector::Inspectors inspectors;
 
-    Inspecting() { QStandardPaths::setTestModeEnabled(true); }
+    Inspecting() {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings("Marlith", "Marlith").remove("Inspector");
+    }
 
     InspectorWindow& Open(const std::string& name, const Bytes& bytes) {
         InspectorWindow* window = inspectors.Open(Native(files.Write(name, bytes)));
@@ -168,6 +172,7 @@ QByteArray CommandLine(const QStringList& arguments) {
 
 class InspectorTest : public QObject {
     Q_OBJECT
+    OwnSettings settings_;
 
 private slots:
     void TreeShowsEveryChunkWithItsPlaceSizeAndFindings() {
@@ -485,7 +490,6 @@ private slots:
         QFETCH(int, chunks);
         QFETCH(bool, sizedByUser);
         Inspecting inspecting;
-        QSettings("Marlith", "Marlith").remove("Inspector");
         int draggedTo = 0;
         if (sizedByUser) {
             // The handle dragged down to leave the findings a row or so.
@@ -672,7 +676,6 @@ private slots:
 
     void FirstWindowFitsTheScreen() {
         Inspecting inspecting;
-        QSettings("Marlith", "Marlith").remove("Inspector");
         InspectorWindow& window = *inspecting.inspectors.Open(Native(inspecting.files.Write("a.wav", RichWave())));
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QRect available = window.screen()->availableGeometry();

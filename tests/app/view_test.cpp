@@ -6,6 +6,7 @@
 
 #include "app/repaint_pacer.h"
 #include "app/report_box.h"
+#include "own_settings.h"
 #include "report/display_text.h"
 #include "report/walk.h"
 #include "window_fixture.h"
@@ -14,6 +15,7 @@ namespace marlith::test {
 
 class ViewTest : public QObject {
     Q_OBJECT
+    OwnSettings settings_;
 
 private slots:
     void StartupTextAndCaption() {
