@@ -88,18 +88,22 @@ NamedSubFormat NameSubFormat(const std::vector<std::uint8_t>& guid) {
 // Sample sizes a format has: IEEE float's 32 or 64 bits, the only ones ffmpeg and
 // libsndfile read; the ADPCMs' 4, without which libsndfile refuses them. A-law's and
 // mu-law's 8 bits readers take whatever the field says.
-void CheckSampleBits(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& format) {
+// True when the bits are wrong for IEEE float, which the frame checks then go by.
+bool CheckSampleBits(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& format) {
     std::uint16_t bits = format.bitsPerSample;
     bool adpcm = format.formatTag == FormatMsAdpcm || format.formatTag == FormatImaAdpcm;
     if (format.formatTag == FormatIeeeFloat && bits != 32 && bits != 64) {
         ctx.Report(chunk, Severity::Error, "fmt-bits-invalid",
                    "IEEE float samples of " + GroupedNumber(bits) +
                        " bits: ffmpeg and libsndfile take 32 or 64 and refuse the audio");
-    } else if (adpcm && bits != 4) {
+        return true;
+    }
+    if (adpcm && bits != 4) {
         ctx.Report(chunk, Severity::Warning, "fmt-bits-invalid",
                    std::string(KnownFormatName(format.formatTag)) + " samples of " + GroupedNumber(bits) +
                        " bits: the format's are 4, and libsndfile refuses the file");
     }
+    return false;
 }
 
 void CheckFormat(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& format, std::uint32_t byteRate) {
@@ -110,7 +114,7 @@ void CheckFormat(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& forma
                        GroupedNumber(format.blockAlign) + ": none may be 0");
         return;
     }
-    CheckSampleBits(ctx, chunk, format);
+    if (CheckSampleBits(ctx, chunk, format)) return;
     // A-law and mu-law frame their 8-bit samples as PCM does.
     if (!format.FramesFromSize()) return;
     std::uint64_t expectedAlign = std::uint64_t{format.channels} * ((format.bitsPerSample + 7u) / 8u);
