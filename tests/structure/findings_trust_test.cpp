@@ -357,6 +357,13 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
              return file;
          }(),
          {{"riff-size-too-small", Severity::Error, 0}, {"chunk-size-too-large", Severity::Error, 36}}},
+        {"a float fmt's wBitsPerSample zeroed: that, not the frame the other fields give",
+         [&] {
+             Bytes file = floatWave;
+             file[12 + 8 + 14] = 0;
+             return file;
+         }(),
+         {{"fmt-bits-invalid", Severity::Error, 12}}},
         {"a fact's size eight too large, over data's header: data starts in its last 8 bytes",
          withSizeAt(Riff("WAVE", {Pcm, Chunk("fact", Le32(200) + Zeros(8)), Chunk("data", Zeros(400))}), 36 + 4, 20),
          {{"chunk-size-too-large", Severity::Error, 36}}},
