@@ -69,6 +69,18 @@ Bytes Streamed(std::int64_t formSize, const Bytes& format, const std::vector<Byt
            RawChunk("data", dataSize, Zeros(dataBytes));
 }
 
+// A bank of one sample, its tables each of their terminal record alone: LIST 'sdta' at
+// 36 (112 bytes), LIST 'pdta' at 156, its pmod at 226, then pgen, inst, ibag, imod,
+// igen and shdr.
+Bytes SmallBank() {
+    return Riff("sfbk", {List("INFO", {Chunk("ifil", Le16(2) + Le16(1))}), List("sdta", {Chunk("smpl", Zeros(100))}),
+                         List("pdta", {Chunk("phdr", Text("EOP") + Zeros(35)), Chunk("pbag", Zeros(4)),
+                                       Chunk("pmod", Zeros(10)), Chunk("pgen", Zeros(4)),
+                                       Chunk("inst", Text("EOI") + Zeros(19)), Chunk("ibag", Zeros(4)),
+                                       Chunk("imod", Zeros(10)), Chunk("igen", Zeros(4)),
+                                       Chunk("shdr", Text("EOS") + Zeros(43))})});
+}
+
 TEST(FindingsTrust, GoodWritersFilesEarnNoErrorOrFalseWarning) {
     const Bytes float32 = FormatBody(3, 1, 44100, 176400, 4, 32) + Le16(0);
     const TrustCase cases[] = {
@@ -151,14 +163,7 @@ TEST(FindingsTrust, ASizeTooLargeEndsAtTheFirstOfTheChunksItSwallowed) {
     };
     // data at 36, LIST 'INFO' at 448, its ICMT at 460.
     const Bytes commented = Riff("WAVE", {Pcm, Chunk("data", Zeros(404)), List("INFO", {Chunk("ICMT", Text("comment"))})});
-    // pmod at 226, then pgen, inst, ibag, imod, igen and shdr.
-    const Bytes tables = Riff("sfbk", {List("INFO", {Chunk("ifil", Le16(2) + Le16(1))}),
-                                       List("sdta", {Chunk("smpl", Zeros(100))}),
-                                       List("pdta", {Chunk("phdr", Text("EOP") + Zeros(35)), Chunk("pbag", Zeros(4)),
-                                                     Chunk("pmod", Zeros(10)), Chunk("pgen", Zeros(4)),
-                                                     Chunk("inst", Text("EOI") + Zeros(19)), Chunk("ibag", Zeros(4)),
-                                                     Chunk("imod", Zeros(10)), Chunk("igen", Zeros(4)),
-                                                     Chunk("shdr", Text("EOS") + Zeros(43))})});
+    const Bytes tables = SmallBank();
     struct Case {
         const char* what;
         Bytes file;
@@ -192,6 +197,11 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
         return file;
     };
     auto withFormSize = [&](Bytes file, std::int64_t size) { return withSizeAt(std::move(file), 4, size); };
+    auto withoutBytes = [](Bytes file, std::size_t at, std::size_t count) {
+        auto from = file.begin() + static_cast<std::ptrdiff_t>(at);
+        file.erase(from, from + static_cast<std::ptrdiff_t>(count));
+        return file;
+    };
     // LIST 'INFO' at 36 holding one ICMT, then data.
     auto commentThenData = [](std::string_view comment, std::size_t dataBytes) {
         return Riff("WAVE", {Pcm, List("INFO", {Chunk("ICMT", Text(comment))}), Chunk("data", Zeros(dataBytes))});
@@ -201,14 +211,7 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
     const Bytes floatWave = Riff("WAVE", {Chunk("fmt ", FormatBody(3, 1, 8000, 32000, 4, 32) + Le16(0)),
                                           Chunk("fact", Le32(100)), CueChunk({90}), Chunk("data", Zeros(400))});
     const Bytes oddName = RawChunk("INAM", 3, Text("abc"));
-    // LIST 'sdta' at 36 (112 bytes), LIST 'pdta' at 156.
-    const Bytes soundFont = Riff("sfbk", {List("INFO", {Chunk("ifil", Le16(2) + Le16(1))}),
-                                          List("sdta", {Chunk("smpl", Zeros(100))}),
-                                          List("pdta", {Chunk("phdr", Text("EOP") + Zeros(35)), Chunk("pbag", Zeros(4)),
-                                                        Chunk("pmod", Zeros(10)), Chunk("pgen", Zeros(4)),
-                                                        Chunk("inst", Text("EOI") + Zeros(19)), Chunk("ibag", Zeros(4)),
-                                                        Chunk("imod", Zeros(10)), Chunk("igen", Zeros(4)),
-                                                        Chunk("shdr", Text("EOS") + Zeros(43))})});
+    const Bytes soundFont = SmallBank();
     // "abcd" at 36, of 65,536 bytes: behind two zero bytes, its ID and size read as
     // "\0\0ab" of 25,699 bytes ("cd\0\0").
     const Bytes padded = Riff("WAVE", {Pcm, Chunk("abcd", Zeros(65536)), Chunk("data", Zeros(400))});
@@ -322,30 +325,18 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
                     48 + 4, 5),
          {{"chunk-size-too-large", Severity::Error, 48}}},
         {"bytes taken out of a list's last text, the sizes left: data starts in the list's last bytes",
-         [&] {
-             Bytes file = commentThenData("comments", 400); // ICMT's text at 56, data at 64
-             file.erase(file.begin() + 58, file.begin() + 61);
-             return file;
-         }(),
+         withoutBytes(commentThenData("comments", 400), 58, 3), // ICMT's text at 56, data at 64
          {{"riff-size-too-large", Severity::Error, 0},
           {"list-size-too-large", Severity::Error, 36},
           {"chunk-past-parent", Severity::Error, 48}}},
         {"the same, a byte taken out, where data's header read a byte late looks like one ('atap' of 1) and "
          "no chunk follows it",
-         [&] {
-             Bytes file = commentThenData("comments", 368);
-             file.erase(file.begin() + 58);
-             return file;
-         }(),
+         withoutBytes(commentThenData("comments", 368), 58, 1),
          {{"riff-size-too-large", Severity::Error, 0},
           {"list-size-too-large", Severity::Error, 36},
           {"chunk-past-parent", Severity::Error, 48}}},
         {"a byte taken out of fact, where data's header read a byte late looks like one: data starts in its last byte",
-         [] {
-             Bytes file = Riff("WAVE", {Pcm, Chunk("fact", Le32(92)), Chunk("data", Zeros(368))}); // fact at 36
-             file.erase(file.begin() + 45);
-             return file;
-         }(),
+         withoutBytes(Riff("WAVE", {Pcm, Chunk("fact", Le32(92)), Chunk("data", Zeros(368))}), 45, 1), // fact at 36
          {{"riff-size-too-large", Severity::Error, 0},
           {"chunk-size-too-large", Severity::Error, 36},
           {"fact-too-short", Severity::Error, 36}}},
