@@ -787,11 +787,13 @@ private:
         if (at == storedEnd) EndListBeforeSwallowedChunk(list, form);
     }
 
+    // The list ends at the first of the form's own chunks (or one no list of its type
+    // holds) that starts in its last SwallowedHeaderScan bytes and with the chunks after
+    // it fills the form.
     [[gnu::cold]] void EndListBeforeSwallowedChunk(Chunk& list, const Frame& form) {
         std::uint64_t bodyStart = list.offset + ChunkHeaderSize;
         std::uint64_t bodyEnd = bodyStart + list.size;
-        std::uint64_t lowest = bodyEnd - std::min(SwallowedHeaderScan, list.size - TypeSize);
-        for (std::uint64_t at = bodyEnd - 1; at >= lowest; --at) {
+        for (std::uint64_t at = bodyEnd - std::min(SwallowedHeaderScan, list.size - TypeSize); at < bodyEnd; ++at) {
             if (!PlausibleHeader(at, form.end)) continue;
             FourCC id = HeaderAt(at).id;
             bool formsChunk = FormsOwnChunk(*form.chunk.type, id, at) ||
@@ -1127,8 +1129,6 @@ private:
         return frame;
     }
 
-    // The type a list whose type is one byte off one of the form's own was meant to
-    // have, where its first chunk is one such a list holds; reported where it is.
     // A list whose type is no ID, and whose chunks do not fill it, is bytes put in its
     // header, which moved its type and what follows: it is read as a leaf, so that the
     // chunks its size swallowed are found. A type one byte off one the form's lists have
@@ -1142,6 +1142,8 @@ private:
         return false;
     }
 
+    // The type a list whose type is one byte off one of the form's own was meant to
+    // have, where its first chunk is one such a list holds; reported where it is.
     std::optional<FourCC> TypeMeantOfDamagedList(const Chunk& list) {
         if (!list.type || stack_.empty() || !stack_.front().chunk.type) return std::nullopt;
         FourCC formType = *stack_.front().chunk.type;
