@@ -1,6 +1,7 @@
 // The container and form hooks of each form type.
 #include "structure/fields/checks.h"
 
+#include "core/layouts/riff.h"
 #include "structure/fields/damaged_id.h"
 #include "structure/text.h"
 
@@ -15,7 +16,7 @@ constexpr FourCC Dls{"DLS "};
 // A chunk one byte off LIST whose body is a list: readers skip what it holds.
 [[gnu::cold, gnu::noinline]] void CheckDamagedList(DecodeContext& ctx, const Chunk& chunk) {
     if (chunk.size != chunk.storedSize) return;
-    if (std::optional<FourCC> type = ListShaped(ctx.source, chunk.offset + 8, chunk.size)) {
+    if (std::optional<FourCC> type = ListShaped(ctx.source, chunk.offset + layouts::riff::ChunkHeaderSize, chunk.size)) {
         ctx.Report(chunk, Severity::Error, "chunk-id-damaged",
                    "'" + ChunkIdText(chunk.id) + "' is one byte off 'LIST' and holds a list '" + ChunkIdText(*type) +
                        "' whose chunks fill it: the ID is likely damaged, and readers skip the list");

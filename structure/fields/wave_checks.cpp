@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/layouts/riff.h"
 #include "core/layouts/wave.h"
 #include "core/little_endian.h"
 #include "structure/fields/checks.h"
@@ -71,8 +72,6 @@ std::string HeldFrames(const WaveFacts& wave, std::uint32_t blockSize) {
     return held;
 }
 
-// Integer PCM and IEEE float, whose frames data gives exactly: the counts of fact and
-// ds64 must agree with them.
 // A form of frames readers count from data's size, without fact, but with a chunk
 // one byte off fact's ID that counts data's frames: a fact whose ID is damaged. Readers
 // lose nothing, as they need no fact here.
@@ -81,7 +80,7 @@ void ReportFactLookalike(DecodeContext& ctx) {
     for (const WaveFacts::OtherChunk& other : wave.otherChunks) {
         if (!OneByteOff(other.id.Key() ^ FourCC("fact").Key()) || other.size != layouts::wave::FactSize) continue;
         std::array<std::uint8_t, layouts::wave::FactSize> count{};
-        if (ctx.source.ReadAt(other.offset + 8, count) < count.size()) continue;
+        if (ctx.source.ReadAt(other.offset + layouts::riff::ChunkHeaderSize, count) < count.size()) continue;
         std::uint32_t frames = LittleU32(count.data());
         if (frames == 0 || !CountAgrees(wave, frames)) continue;
         ctx.ReportAt(other.offset, Severity::Warning, "chunk-id-damaged",
@@ -91,6 +90,8 @@ void ReportFactLookalike(DecodeContext& ctx) {
     }
 }
 
+// Integer PCM and IEEE float, whose frames data gives exactly: the counts of fact and
+// ds64 must agree with them.
 void CheckExactFrames(DecodeContext& ctx) {
     const WaveFacts& wave = ctx.form.wave;
     std::uint32_t blockSize = wave.format->BlockSize();

@@ -87,8 +87,8 @@ NamedSubFormat NameSubFormat(const std::vector<std::uint8_t>& guid) {
 
 // Sample sizes a format has: IEEE float's 32 or 64 bits, the only ones ffmpeg and
 // libsndfile read; the ADPCMs' 4, without which libsndfile refuses them. A-law's and
-// mu-law's 8 bits readers take whatever the field says.
-// True when the bits are wrong for IEEE float, which the frame checks then go by.
+// mu-law's 8 bits readers take whatever the field says. True when IEEE float's are
+// wrong: the checks of the frame, which go by them, are then not made.
 bool CheckSampleBits(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& format) {
     std::uint16_t bits = format.bitsPerSample;
     bool adpcm = format.formatTag == FormatMsAdpcm || format.formatTag == FormatImaAdpcm;
