@@ -760,8 +760,8 @@ bool HasTopLevelData(const ChunkNode& form) {
 }
 
 // IN with the IDs the walk finds damaged given back (fmt, fact, data and ds64 in WAVE
-// forms, LIST and INFO texts in every form), and the list types, and nothing else: the
-// next pass plans the rest, with the fmt and data they are.
+// forms, a SoundFont's ifil, LIST and INFO texts in every form), and the list types,
+// and nothing else: the next pass plans the rest, with the fmt and data they are.
 std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile& file) {
     Plan plan;
     plan.inLength = plan.outLength = source.Length();
@@ -788,8 +788,8 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
                 known = structure::IdGivenBack(source, at, damaged, LittleU32(bytes.data() + 4));
             } else if (structure::OneByteOff(damaged.Key() ^ FourCC("LIST").Key())) {
                 known = FourCC("LIST");
-            } else if (bool soundFont = file.form->chunk.type == FourCC("sfbk");
-                       soundFont && structure::OneByteOff(damaged.Key() ^ FourCC("ifil").Key())) {
+            } else if (file.form->chunk.type == FourCC("sfbk") &&
+                       structure::OneByteOff(damaged.Key() ^ FourCC("ifil").Key())) {
                 known = FourCC("ifil");
             }
         }
