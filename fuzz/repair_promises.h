@@ -187,6 +187,8 @@ inline std::optional<std::string> BrokenRepairPromise(std::span<const std::uint8
     structure::ByteSource out = structure::ByteSource::FromMemory(repaired.out);
     OutWalk collector;
     structure::WalkStructure(out, collector);
+    // A plan whose later pass could not be joined to it says so: OUT is repaired again.
+    if (!plan.settled) return std::nullopt;
     bool wave = repaired.out.size() >= 12 && std::string_view(reinterpret_cast<const char*>(&repaired.out[8]), 4) == "WAVE";
     // Where IDs given back leave a file no repair settles (lists then nested too deep),
     // the repair leaves every damaged ID as it was found.

@@ -51,6 +51,10 @@ struct Plan {
     std::uint64_t inLength = 0;
     std::uint64_t outLength = 0;
     std::optional<std::string> cannot; // why IN cannot be repaired; nothing else is set then
+    // False where OUT shows faults that a later pass planned but whose plan could not be
+    // joined to this one (it writes over bytes this one brought together from apart):
+    // they are left in OUT, for a repair of OUT, where it can be made.
+    bool settled = true;
 
     // False when OUT would be IN byte for byte and nothing goes to OUT.rest.
     bool Needed() const;

@@ -849,7 +849,10 @@ std::optional<Plan> PlannedUntilSettled(Plan plan, structure::ByteSource& source
         if (again.cannot) return std::nullopt;
         if (!again.Needed()) break;
         std::optional<Plan> composed = ComposePlans(plan, again);
-        if (!composed) break;
+        if (!composed) {
+            plan.settled = false;
+            break;
+        }
         plan = std::move(*composed);
     }
     return plan;

@@ -136,6 +136,7 @@ int Repair(const RepairOptions& options) {
         std::cerr << "; " << structure::ByteCount(plan.RestLength()) << " left out in "
                   << structure::SafeText(repair::RestPath(out).string());
     }
+    if (!plan.settled) std::cerr << "; faults that show only once these are mended are left in it (marlith-report --check)";
     std::cerr << "\n";
     return Done;
 }

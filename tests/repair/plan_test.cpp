@@ -359,6 +359,31 @@ TEST(Repair, RefusesDataSizesThatDisagreeWithoutAnAnswer) {
     }
 }
 
+// A later pass whose plan writes over a header the first pass brought together from
+// bytes apart cannot be joined to it: the plan says so, and a repair of OUT mends the
+// rest (found by the repair fuzzer: fmt's size over a LIST that bytes moved out of the
+// way put inside it).
+TEST(Repair, APlanThatALaterPassCannotJoinSaysSo) {
+    const Bytes in = Text("RF64") + Bytes{0xFF, 0xFF, 0x7F, 0xFF} + Text("WAVEds64(") + Zeros(3) + Bytes{0x70} + Zeros(7) +
+                     Bytes{0x10} + Zeros(7) + Bytes{0x08} + Zeros(7) + Bytes{0x10, 0x73, 0x74, 0x00} + Text("junk") +
+                     Bytes{0x04} + Zeros(7) + Text("fmt +") + Zeros(3) +
+                     Bytes{0x01, 0x04, 0x00, 0x0C, 0x00, 0xF4, 0x01, 0x07, 0x00} + Text("smp") + Bytes{0xFF} + Zeros(3) +
+                     Bytes{0x01, 0x00, 0x01, 0x00} + Text("damage") + Zeros(4) + Text("LISTD") + Zeros(3) +
+                     Text("ININAM") + Bytes{0x0A, 0x00} + Text("data") + Bytes{0xFF, 0xFF, 0xFF, 0xFF} + Zeros(5) +
+                     Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x24, 0x60, 0x00, 0x00} + Text("env1") +
+                     Bytes{0x06} + Zeros(9) + Text("zon%") + Bytes{0x10} + Zeros(4) + Bytes{0x02, 0x00, 0x00} +
+                     Text("LE01") + Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
+    structure::ByteSource source = structure::ByteSource::FromMemory(in);
+    repair::Plan plan = repair::PlanRepair(source);
+    ASSERT_FALSE(plan.cannot) << *plan.cannot;
+    EXPECT_FALSE(plan.settled);
+    repair::RepairedBytes first = repair::ApplyInMemory(plan, source);
+    structure::ByteSource out = structure::ByteSource::FromMemory(first.out);
+    repair::Plan again = repair::PlanRepair(out);
+    EXPECT_TRUE(again.Needed());
+    EXPECT_FALSE(fuzz::BrokenRepairPromise(in));
+}
+
 // Headers read where a size went wrong, as a fuzzer finds them: whatever OUT holds, the
 // promises hold (no byte but a size overwritten, nothing to repair in OUT again).
 TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
