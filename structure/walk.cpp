@@ -1133,7 +1133,7 @@ private:
     // header, which moved its type and what follows: it is read as a leaf, so that the
     // chunks its size swallowed are found. A type one byte off one the form's lists have
     // stays a list's.
-    [[gnu::cold]] bool StillAList(Chunk& list) {
+    [[gnu::cold, gnu::noinline]] bool StillAList(Chunk& list) {
         bool typeMayBeMeant = !stack_.empty() && stack_.front().chunk.type &&
                               MayBeDamagedListType(*stack_.front().chunk.type, *list.type);
         std::uint64_t bodyStart = list.offset + ChunkHeaderSize;
