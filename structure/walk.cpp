@@ -132,6 +132,9 @@ struct Frame {
     // The form as its size gives it ends before the file, as bytes put in leave it.
     bool endsBeforeFile = false;
     std::uint32_t leavesLookedPast = 0; // see LeavesLookedPast
+    // The chunks after one of its leaves were followed to its end: those after the
+    // leaves that come next, the same chunks, need not be.
+    bool chunksFollowedToEnd = false;
     // The parent type of its chunks: its type (its ID, for one without), or for a list
     // whose type is one byte off one of the form's own (typeDamaged), the type meant,
     // which the decoders see.
@@ -750,8 +753,12 @@ private:
             return;
         }
         // Chunks right after it, or after its odd body (its pad byte missing): its size
-        // stands.
-        bool chunksAfter = PlausibleHeader(storedEnd, form.end) && FollowChain(storedEnd, form.end) != Chain::Breaks;
+        // stands. Those after a list or a chunk of the form's own are not followed: a form
+        // of many lists would follow them all from each.
+        FourCC next;
+        bool chunksAfter = PlausibleHeader(storedEnd, form.end, &next) &&
+                           (next == FourCC("LIST") || FormsOwnChunk(*form.chunk.type, next, storedEnd) ||
+                            FollowChain(storedEnd, form.end) != Chain::Breaks);
         if (storedEnd >= form.end || chunksAfter) return;
         if (list.size % 2 == 1 && ChainFills(storedEnd - 1, form.end)) return;
         std::uint64_t at = bodyStart + TypeSize;
@@ -1278,7 +1285,7 @@ private:
     }
 
     // A leaf whose size, as stored, swallowed the header of the chunk after it: where no
-    // chunks follow the leaf, but one starts in its body and the chunks from there fill
+    // chunk follows the leaf, but one starts in its body and the chunks from there fill
     // the parent, the leaf ends at the first such header (those after it are chunks of
     // the same chain, or of a list it starts), and its pad byte's finding, made on the
     // wrong byte, goes. For the first leaves of its parent, the first and last
@@ -1290,7 +1297,14 @@ private:
         std::uint64_t bodyStart = chunk.offset + ChunkHeaderSize;
         std::uint64_t bodyEnd = bodyStart + chunk.size;
         if (chunk.size < 2 || parent.next >= parent.end) return;
-        if (PlausibleHeader(parent.next, parent.end) && FollowChain(parent.next, parent.end) != Chain::Breaks) return;
+        // A header that passes for one is not enough (data's read a few bytes late, in
+        // "atap"): the chunks from it are followed too.
+        if (PlausibleHeader(parent.next, parent.end)) {
+            if (parent.chunksFollowedToEnd) return;
+            Chain chain = FollowChain(parent.next, parent.end);
+            parent.chunksFollowedToEnd = chain == Chain::Fills;
+            if (chain != Chain::Breaks) return;
+        }
         bool wholeScan = parent.leavesLookedPast <= LeavesLookedPast;
         std::optional<std::uint64_t> at;
         if (wholeScan) {
@@ -1409,14 +1423,16 @@ private:
         return std::nullopt;
     }
 
-    // A header at `at` that fits before `end`, with an ID that looks like one.
-    bool PlausibleHeader(std::uint64_t at, std::uint64_t end) {
+    // A header at `at` that fits before `end`, with an ID that looks like one; its ID
+    // in `id`, where asked for.
+    bool PlausibleHeader(std::uint64_t at, std::uint64_t end, FourCC* id = nullptr) {
         if (at >= end || end - at < ChunkHeaderSize) return false;
         std::array<std::uint8_t, ChunkHeaderSize> head{};
         if (source_.ReadAt(at, head) < head.size()) return false;
         std::uint64_t size32 = LittleU32(head.data() + 4);
         std::uint64_t size = Ds64Size(IdAt(head.data()), size32).value_or(size32);
         bool fits = size <= end - at - ChunkHeaderSize;
+        if (id != nullptr) *id = IdAt(head.data());
         return LooksLikeId(head.data()) && (fits || TakesRestOfFile(IdAt(head.data()), size32, end));
     }
 
