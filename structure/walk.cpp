@@ -770,10 +770,7 @@ private:
             std::uint64_t size = header->size;
             if (storedEnd - at < ChunkHeaderSize || size > storedEnd - at - ChunkHeaderSize) {
                 LastChunk last = form.cutFinding ? LastChunk::MayBeCut : LastChunk::ListMayRunPast;
-                // A chunk the list holds none of, as the form's own: the form's.
-                bool formsChunk = FormsOwnChunk(*form.chunk.type, id, at) ||
-                                  (list.type && !ListHolds(*form.chunk.type, *list.type, id).value_or(true));
-                if (formsChunk && ChainFills(at, form.end, last)) {
+                if (FormsChunkNotTheList(form, list, id, at) && ChainFills(at, form.end, last)) {
                     EndListAt(list, form, id, at);
                 } else if (std::uint64_t end = at + ChunkHeaderSize + size; size <= form.end - at - ChunkHeaderSize &&
                                                                              (end + size % 2 >= form.end ||
@@ -800,16 +797,22 @@ private:
     [[gnu::cold]] void EndListBeforeSwallowedChunk(Chunk& list, const Frame& form) {
         std::uint64_t bodyStart = list.offset + ChunkHeaderSize;
         std::uint64_t bodyEnd = bodyStart + list.size;
+        LastChunk last = form.cutFinding ? LastChunk::MayBeCut : LastChunk::ListMayRunPast;
         for (std::uint64_t at = bodyEnd - std::min(SwallowedHeaderScan, list.size - TypeSize); at < bodyEnd; ++at) {
-            if (!PlausibleHeader(at, form.end)) continue;
-            FourCC id = HeaderAt(at).id;
-            bool formsChunk = FormsOwnChunk(*form.chunk.type, id, at) ||
-                              (list.type && !ListHolds(*form.chunk.type, *list.type, id).value_or(true));
-            if (formsChunk && ChainFills(at, form.end, form.cutFinding ? LastChunk::MayBeCut : LastChunk::ListMayRunPast)) {
+            FourCC id;
+            if (PlausibleHeader(at, form.end, &id) && FormsChunkNotTheList(form, list, id, at) &&
+                ChainFills(at, form.end, last)) {
                 EndListAt(list, form, id, at);
                 return;
             }
         }
+    }
+
+    // A chunk of `id` at `at` that is the form's, not the list's: one the form holds at
+    // its top level alone, or one no list of the list's type holds.
+    bool FormsChunkNotTheList(const Frame& form, const Chunk& list, FourCC id, std::uint64_t at) {
+        return FormsOwnChunk(*form.chunk.type, id, at) ||
+               (list.type && !ListHolds(*form.chunk.type, *list.type, id).value_or(true));
     }
 
     void EndListAt(Chunk& list, const Frame& form, FourCC id, std::uint64_t at) {
