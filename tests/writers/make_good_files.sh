@@ -3,7 +3,7 @@
 #   tests/writers/make_good_files.sh OUTDIR [WRITER...]
 # WRITER is one of: ffmpeg sox espeak-ng python-wave libsndfile flac timidity
 # fluidsynth gstreamer soundfonts lame mpg123 oggdec opusdec wavpack faad speexdec
-# flite rubberband soundstretch arecord (all of them by default). Files written through a
+# flite rubberband soundstretch arecord mpv mplayer ecasound shntool (all of them by default). Files written through a
 # pipe, which cannot go back to fix their sizes, go into OUTDIR/WRITER/streamed/.
 # A writer that is not installed is skipped: its name goes into OUTDIR/WRITER.skipped.
 # Exit status: 0 when the files were made, 77 when every writer asked for was
@@ -15,7 +15,8 @@ shift
 writers=("$@")
 if ((${#writers[@]} == 0)); then
   writers=(ffmpeg sox espeak-ng python-wave libsndfile flac timidity fluidsynth gstreamer soundfonts
-           lame mpg123 oggdec opusdec wavpack faad speexdec flite rubberband soundstretch arecord)
+           lame mpg123 oggdec opusdec wavpack faad speexdec flite rubberband soundstretch arecord
+           mpv mplayer ecasound shntool)
 fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -378,6 +379,53 @@ make_arecord() {
   arecord -q -D null -d 1 -f S24_3LE -c 1 -r 48000 "$d/s24.wav" || return 1
   mkdir -p "$d/streamed"
   arecord -q -D null -d 1 -f cd - >"$d/streamed/pipe.wav" || return 1
+}
+
+# Players that write what they play to a WAVE file (extensible where asked), and to a pipe.
+make_mpv() {
+  have mpv || return 77
+  local d=$1 src
+  src=$(source_wave)
+  local play=(mpv --no-config --really-quiet --ao=pcm)
+  "${play[@]}" --ao-pcm-file="$d/s16.wav" "$src" || return 1
+  "${play[@]}" --ao-pcm-file="$d/float.wav" --audio-format=floatp "$src" || return 1
+  "${play[@]}" --ao-pcm-file="$d/s32-96k.wav" --audio-format=s32 --audio-samplerate=96000 "$src" || return 1
+  "${play[@]}" --ao-pcm-file="$d/u8-mono.wav" --audio-format=u8 --audio-channels=mono "$src" || return 1
+  "${play[@]}" --ao-pcm-file="$d/surround.wav" --audio-channels=5.1 "$src" || return 1
+  mkdir -p "$d/streamed"
+  "${play[@]}" --ao-pcm-file=/dev/stdout "$src" | cat >"$d/streamed/pipe.wav" || return 1
+}
+
+make_mplayer() {
+  have mplayer || return 77
+  local d=$1 src
+  src=$(source_wave)
+  local play=(mplayer -really-quiet -noconfig all -vo null)
+  "${play[@]}" -ao pcm:file="$d/s16.wav" "$src" >/dev/null 2>&1 || return 1
+  "${play[@]}" -ao pcm:file="$d/float.wav" -af format=floatle "$src" >/dev/null 2>&1 || return 1
+  "${play[@]}" -ao pcm:fast:file="$d/six.wav" -af channels=6 "$src" >/dev/null 2>&1 || return 1
+  mkdir -p "$d/streamed"
+  "${play[@]}" -ao pcm:file=/dev/stdout "$src" 2>/dev/null | cat >"$d/streamed/pipe.wav" || return 1
+}
+
+make_ecasound() {
+  have ecasound || return 77
+  local d=$1 src
+  src=$(source_wave)
+  ecasound -q -i "$src" -o "$d/copy.wav" >/dev/null 2>&1 || return 1
+  ecasound -q -f:f32_le,2,44100 -i "$src" -o "$d/float.wav" >/dev/null 2>&1 || return 1
+  ecasound -q -f:24,6,44100 -i "$src" -o "$d/s24-six.wav" >/dev/null 2>&1 || return 1
+  ecasound -q -f:u8,1,44100 -i "$src" -o "$d/u8.wav" >/dev/null 2>&1 || return 1
+}
+
+# shntool's WAVE writers: a converted copy and two files joined into one.
+make_shntool() {
+  have shntool || return 77
+  local d=$1 src
+  src=$(source_wave)
+  mkdir -p "$d/conv" "$d/join"
+  shntool conv -q -o wav -O always -d "$d/conv" "$src" || return 1
+  shntool join -q -O always -d "$d/join" "$src" "$src" || return 1
 }
 
 make_soundfonts() {
