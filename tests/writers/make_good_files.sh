@@ -3,7 +3,8 @@
 #   tests/writers/make_good_files.sh OUTDIR [WRITER...]
 # WRITER is one of: ffmpeg sox espeak-ng python-wave libsndfile flac timidity
 # fluidsynth gstreamer soundfonts lame mpg123 oggdec opusdec wavpack faad speexdec
-# flite rubberband soundstretch arecord mpv mplayer ecasound shntool (all of them by default). Files written through a
+# flite rubberband soundstretch arecord mpv mplayer ecasound shntool scipy (all of them by
+# default). Files written through a
 # pipe, which cannot go back to fix their sizes, go into OUTDIR/WRITER/streamed/.
 # A writer that is not installed is skipped: its name goes into OUTDIR/WRITER.skipped.
 # Exit status: 0 when the files were made, 77 when every writer asked for was
@@ -16,7 +17,7 @@ writers=("$@")
 if ((${#writers[@]} == 0)); then
   writers=(ffmpeg sox espeak-ng python-wave libsndfile flac timidity fluidsynth gstreamer soundfonts
            lame mpg123 oggdec opusdec wavpack faad speexdec flite rubberband soundstretch arecord
-           mpv mplayer ecasound shntool)
+           mpv mplayer ecasound shntool scipy)
 fi
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
@@ -426,6 +427,31 @@ make_shntool() {
   mkdir -p "$d/conv" "$d/join"
   shntool conv -q -o wav -O always -d "$d/conv" "$src" || return 1
   shntool join -q -O always -d "$d/join" "$src" "$src" || return 1
+}
+
+# SciPy's wavfile, as data sets of machine learning are written: every sample type it
+# takes, 64-bit integers and floats among them.
+make_scipy() {
+  local py=/usr/bin/python3
+  [[ -x $py ]] || py=python3
+  "$py" -c 'import numpy, scipy.io.wavfile' 2>/dev/null || return 77
+  "$py" - "$1" <<'PY'
+import sys
+import numpy as np
+from scipy.io import wavfile
+out = sys.argv[1]
+wave = np.sin(np.arange(4410) / 7)
+for kind, samples in {
+    "u8": (wave * 100 + 128).astype(np.uint8),
+    "i16": (wave * 3000).astype(np.int16),
+    "i32": (wave * 1e8).astype(np.int32),
+    "i64": (wave * 1e8).astype(np.int64),
+    "f32": wave.astype(np.float32),
+    "f64": wave,
+}.items():
+    wavfile.write(f"{out}/{kind}.wav", 44100, samples)
+    wavfile.write(f"{out}/{kind}-stereo.wav", 48000, np.stack([samples, samples], axis=1))
+PY
 }
 
 make_soundfonts() {
