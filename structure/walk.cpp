@@ -585,7 +585,11 @@ private:
         SizeKind kind = ResolveChunkSize(chunk, parent, sizeFromDs64, cutFinding_);
         bool cut = kind == SizeKind::Ds64TooLarge || kind == SizeKind::Truncated || kind == SizeKind::PastParent;
         bool list = OpensContainer(chunk);
-        if (list && chunk.type && !IsPrintableId(*chunk.type)) [[unlikely]] list = StillAList(chunk);
+        bool listReadAsLeaf = false;
+        if (list && chunk.type && !IsPrintableId(*chunk.type)) [[unlikely]] {
+            list = StillAList(chunk);
+            listReadAsLeaf = !list;
+        }
         // A list whose type is no ID is not one whose size to weigh against its chunks.
         if (list && chunk.type && IsPrintableId(*chunk.type) && kind == SizeKind::Stored && parent.chunk.depth == 0)
             [[unlikely]] {
@@ -618,6 +622,10 @@ private:
         if (kind == SizeKind::Stored && lookPast) [[unlikely]] {
             ++parent.leavesLookedPast;
             EndBeforeSwallowedHeader(chunk, parent);
+        }
+        // Where its size is found wrong, that finding says what the list is.
+        if (listReadAsLeaf && kind == SizeKind::Stored && chunk.size == chunk.storedSize) [[unlikely]] {
+            ReportTypeNotPrintable(chunk, false);
         }
         if (padFinding_) visitor_.Report(*padFinding_);
         DecodeLeaf(chunk, parentType);
@@ -1146,10 +1154,25 @@ private:
     [[gnu::cold, gnu::noinline]] bool StillAList(Chunk& list) {
         bool typeMayBeMeant = !stack_.empty() && stack_.front().chunk.type &&
                               MayBeDamagedListType(*stack_.front().chunk.type, *list.type);
+        if (typeMayBeMeant) return true; // TypeMeantOfDamagedList says what it is
         std::uint64_t bodyStart = list.offset + ChunkHeaderSize;
-        if (typeMayBeMeant || LastChildEndsAt(bodyStart + TypeSize, bodyStart + list.size)) return true;
+        if (LastChildEndsAt(bodyStart + TypeSize, bodyStart + list.size)) {
+            ReportTypeNotPrintable(list, true);
+            return true;
+        }
         list.type.reset();
         return false;
+    }
+
+    // `readAsList`: its chunks fill it, and are read as a list's; else the list was read
+    // as a leaf.
+    [[gnu::cold]] void ReportTypeNotPrintable(const Chunk& list, bool readAsList) {
+        std::array<std::uint8_t, TypeSize> type{};
+        source_.ReadAt(list.offset + ChunkHeaderSize, type);
+        Report(list.offset, Severity::Warning, "list-type-not-printable",
+               "the list type '" + ChunkIdText(IdAt(type.data())) + "' is not four printable ASCII characters" +
+                   (readAsList ? ": readers skip the list as one they do not know"
+                               : ", and no chunks fill the list: its bytes are read as one chunk"));
     }
 
     // The type a list whose type is one byte off one of the form's own was meant to
@@ -1159,15 +1182,17 @@ private:
         FourCC formType = *stack_.front().chunk.type;
         if (!MayBeDamagedListType(formType, *list.type)) [[likely]] return std::nullopt;
         std::array<std::uint8_t, 4> first{};
-        if (list.size < TypeSize + ChunkHeaderSize ||
-            source_.ReadAt(list.offset + ChunkHeaderSize + TypeSize, first) < first.size()) {
-            return std::nullopt;
+        std::optional<FourCC> meant;
+        if (list.size >= TypeSize + ChunkHeaderSize &&
+            source_.ReadAt(list.offset + ChunkHeaderSize + TypeSize, first) == first.size()) {
+            meant = ListTypeMeant(formType, *list.type, IdAt(first.data()));
         }
-        std::optional<FourCC> meant = ListTypeMeant(formType, *list.type, IdAt(first.data()));
         if (meant) {
             Report(list.offset, Severity::Error, "list-type-damaged",
                    "LIST '" + ChunkIdText(*list.type) + "' is one byte off '" + ChunkIdText(*meant) +
                        "', whose chunks it holds: readers that go by the type pass over them; they are read here as its");
+        } else if (!IsPrintableId(*list.type)) {
+            ReportTypeNotPrintable(list, true);
         }
         return meant;
     }
