@@ -585,11 +585,7 @@ private:
         SizeKind kind = ResolveChunkSize(chunk, parent, sizeFromDs64, cutFinding_);
         bool cut = kind == SizeKind::Ds64TooLarge || kind == SizeKind::Truncated || kind == SizeKind::PastParent;
         bool list = OpensContainer(chunk);
-        bool listReadAsLeaf = false;
-        if (list && chunk.type && !IsPrintableId(*chunk.type)) [[unlikely]] {
-            list = StillAList(chunk);
-            listReadAsLeaf = !list;
-        }
+        if (list && chunk.type && !IsPrintableId(*chunk.type)) [[unlikely]] list = StillAList(chunk, parent);
         // A list whose type is no ID is not one whose size to weigh against its chunks.
         if (list && chunk.type && IsPrintableId(*chunk.type) && kind == SizeKind::Stored && parent.chunk.depth == 0)
             [[unlikely]] {
@@ -622,10 +618,11 @@ private:
         if (kind == SizeKind::Stored && lookPast) [[unlikely]] {
             ++parent.leavesLookedPast;
             EndBeforeSwallowedHeader(chunk, parent);
-        }
-        // Where its size is found wrong, that finding says what the list is.
-        if (listReadAsLeaf && kind == SizeKind::Stored && chunk.size == chunk.storedSize) [[unlikely]] {
-            ReportTypeNotPrintable(chunk, false);
+            // A list with room for a type read as a leaf is one StillAList gave up on;
+            // where its size is found wrong, that finding says what the list is.
+            if (chunk.id == FourCC("LIST") && chunk.size >= TypeSize && chunk.size == chunk.storedSize) {
+                ReportTypeNotPrintable(chunk, false);
+            }
         }
         if (padFinding_) visitor_.Report(*padFinding_);
         DecodeLeaf(chunk, parentType);
@@ -1148,10 +1145,10 @@ private:
     }
 
     // A list whose type is no ID, and whose chunks do not fill it, is bytes put in its
-    // header, which moved its type and what follows: it is read as a leaf, so that the
-    // chunks its size swallowed are found. A type one byte off one the form's lists have
-    // stays a list's.
-    [[gnu::cold, gnu::noinline]] bool StillAList(Chunk& list) {
+    // header, which moved its type and what follows: it is read as a leaf, looked past
+    // however many leaves `parent` has, so that the chunks its size swallowed are found.
+    // A type one byte off one the form's lists have stays a list's.
+    [[gnu::cold, gnu::noinline]] bool StillAList(Chunk& list, Frame& parent) {
         bool typeMayBeMeant = !stack_.empty() && stack_.front().chunk.type &&
                               MayBeDamagedListType(*stack_.front().chunk.type, *list.type);
         if (typeMayBeMeant) return true; // TypeMeantOfDamagedList says what it is
@@ -1161,6 +1158,7 @@ private:
             return true;
         }
         list.type.reset();
+        parent.leavesLookedPast = std::min(parent.leavesLookedPast, LeavesLookedPast - 1);
         return false;
     }
 

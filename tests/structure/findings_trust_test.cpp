@@ -348,6 +348,25 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
              return file;
          }(),
          {{"riff-size-too-small", Severity::Error, 0}, {"chunk-size-too-large", Severity::Error, 36}}},
+        {"the same after more leaves than the walk looks past: a list read as a leaf is looked past still",
+         [&] {
+             std::vector<Bytes> chunks(70, Chunk("abcd", Zeros(2))); // 10 bytes each
+             chunks.insert(chunks.begin(), Pcm);
+             chunks.push_back(List("INFO", {Chunk("ICMT", Text("comments"))})); // at 736
+             chunks.push_back(Chunk("data", Zeros(8000)));
+             Bytes file = Riff("WAVE", chunks);
+             file.insert(file.begin() + 741, 0x12); // 0x1214, inside data
+             return file;
+         }(),
+         {{"riff-size-too-small", Severity::Error, 0}, {"chunk-size-too-large", Severity::Error, 736}}},
+        {"a list's type and its first chunk's header overwritten: the list's size stands, the list is read as one "
+         "chunk, and its type says what is wrong",
+         [&] {
+             Bytes file = commentThenData("comments", 8); // LIST at 36, its type at 44, ICMT at 48
+             std::fill(file.begin() + 46, file.begin() + 54, 0xA5);
+             return file;
+         }(),
+         {{"list-type-not-printable", Severity::Warning, 36}}},
         {"a float fmt's wBitsPerSample zeroed: that, not the frame the other fields give",
          [&] {
              Bytes file = floatWave;
