@@ -26,22 +26,23 @@
 namespace marlith::fuzz {
 
 // The findings a repair of a WAVE form removes; in other forms, those of the form's size
-// and of damaged IDs and list types.
+// and of damaged IDs and form and list types.
 inline constexpr std::string_view WaveRepairedCodes[] = {
     "riff-size-placeholder", "riff-size-too-large", "riff-size-too-small", "riff-size-wrapped",
     "size-placeholder",      "size-wrapped",        "chunk-truncated",     "chunk-past-parent",
     "ds64-size-mismatch",    "ds64-missing",        "ds64-too-short",      "ds64-short",
     "pad-byte-missing",      "fmt-after-data",      "data-partial-block",  "trailing-bytes",
     "container-bytes-spare", "resynchronised",        "chunk-id-damaged",    "list-type-damaged",
-    "info-id-damaged",
+    "info-id-damaged",       "form-type-damaged",
 };
 inline constexpr std::string_view FormRepairedCodes[] = {
     "riff-size-placeholder", "riff-size-too-large", "riff-size-wrapped", "list-type-damaged", "info-id-damaged",
-    "chunk-id-damaged",
+    "chunk-id-damaged",      "form-type-damaged",
 };
-// The findings of damaged IDs and list types, which repair gives back.
+// The findings of damaged IDs and of the form's and lists' types, which repair gives back.
 inline bool IsIdCode(std::string_view code) {
-    return code == "chunk-id-damaged" || code == "list-type-damaged" || code == "info-id-damaged";
+    return code == "chunk-id-damaged" || code == "list-type-damaged" || code == "info-id-damaged" ||
+           code == "form-type-damaged";
 }
 // The errors that leave a WAVE file unplayable, which WhyNotPlayable foresees; those on
 // fmt only at the first fmt, the one readers take.
@@ -145,12 +146,13 @@ inline std::optional<std::uint64_t> ByteOverwritten(const repair::Plan& plan, st
         bool junkRest = header && piece.source >= 36 && repair::IsJunk(idAt(piece.source - 36));
         bool fields = !header && bodyOf(piece.source, {FourCC("ds64"), FourCC("JUNK"), FourCC("junk"), FourCC("fact")});
         // The header of a chunk whose ID was found damaged (its ID and its size), and the
-        // type of a list whose type was.
+        // type of a form or list whose type was.
         auto inDamagedHeader = [&](std::uint64_t at) {
             return std::any_of(plan.changes.begin(), plan.changes.end(), [&](const repair::Change& change) {
                 bool idDamaged = change.code == "chunk-id-damaged" || change.code == "info-id-damaged";
                 if (idDamaged) return at >= change.offset && at < change.offset + 8;
-                return change.code == "list-type-damaged" && at >= change.offset + 8 && at < change.offset + 12;
+                bool typeDamaged = change.code == "list-type-damaged" || change.code == "form-type-damaged";
+                return typeDamaged && at >= change.offset + 8 && at < change.offset + 12;
             });
         };
         for (std::size_t i = 0; i < old.size() && i < piece.literal.size(); ++i) {

@@ -760,22 +760,31 @@ bool HasTopLevelData(const ChunkNode& form) {
 }
 
 // IN with the IDs the walk finds damaged given back (fmt, fact, data and ds64 in WAVE
-// forms, a SoundFont's ifil, LIST and INFO texts in every form), and the list types,
-// and nothing else: the next pass plans the rest, with the fmt and data they are.
+// forms, a SoundFont's ifil, LIST and INFO texts in every form), and the form's and the
+// lists' types, and nothing else: the next pass plans the rest, with the fmt and data
+// they are.
 std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile& file) {
     Plan plan;
     plan.inLength = plan.outLength = source.Length();
     bool wave = file.form->chunk.type == FourCC("WAVE");
     std::uint64_t copied = 0;
     for (const structure::Finding& finding : file.findings) {
+        bool formType = finding.code == "form-type-damaged";
         bool listType = finding.code == "list-type-damaged";
         bool infoId = finding.code == "info-id-damaged";
         bool chunkId = finding.code == "chunk-id-damaged";
-        if (!(listType || infoId || chunkId) || finding.offset < copied) continue;
+        if (!(formType || listType || infoId || chunkId) || finding.offset < copied) continue;
         std::vector<std::uint8_t> bytes = source.Bytes(finding.offset, ChunkHeaderSize + TypeSize + 4);
         std::optional<FourCC> known;
         std::uint64_t at = finding.offset;
-        if (listType && bytes.size() == ChunkHeaderSize + TypeSize + 4) {
+        if (formType && bytes.size() >= ChunkHeaderSize + TypeSize) {
+            at += ChunkHeaderSize;
+            std::uint64_t formEnd = std::min(ChunkHeaderSize + file.form->chunk.size, source.Length());
+            if (std::optional<structure::FormTypeMeant> meant =
+                    structure::DamagedFormType(source, IdAt(bytes.data() + ChunkHeaderSize), formEnd)) {
+                known = meant->type;
+            }
+        } else if (listType && bytes.size() == ChunkHeaderSize + TypeSize + 4) {
             at += ChunkHeaderSize;
             known = structure::ListTypeMeant(*file.form->chunk.type, IdAt(bytes.data() + ChunkHeaderSize),
                                              IdAt(bytes.data() + ChunkHeaderSize + TypeSize));
@@ -798,8 +807,10 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
         plan.pieces.push_back(Piece{copied, at - copied, {}, true});
         std::string_view id = known->Chars();
         plan.pieces.push_back(Piece{at, 4, std::vector<std::uint8_t>(id.begin(), id.end()), false});
-        std::string message = listType ? "LIST '" + ChunkIdText(damaged) + "' given its type back, '" + ChunkIdText(*known) + "'"
-                                       : "'" + ChunkIdText(damaged) + "' given its ID back, '" + ChunkIdText(*known) + "'";
+        std::string message =
+            formType   ? "the form given its type back, '" + ChunkIdText(*known) + "' for '" + ChunkIdText(damaged) + "'"
+            : listType ? "LIST '" + ChunkIdText(damaged) + "' given its type back, '" + ChunkIdText(*known) + "'"
+                       : "'" + ChunkIdText(damaged) + "' given its ID back, '" + ChunkIdText(*known) + "'";
         plan.changes.push_back(Change{finding.offset, finding.code, std::move(message), false});
         copied = at + 4;
     }
@@ -866,7 +877,8 @@ Plan PlanRepair(structure::ByteSource& source, const LikeTemplate* like) {
     // IDs given back may make a file no repair settles (sizes that then disagree):
     // such chunks are left as the walk first found them.
     bool idsGivenBack = std::any_of(plan.changes.begin(), plan.changes.end(), [](const Change& change) {
-        return change.code == "chunk-id-damaged" || change.code == "list-type-damaged" || change.code == "info-id-damaged";
+        return change.code == "chunk-id-damaged" || change.code == "list-type-damaged" ||
+               change.code == "info-id-damaged" || change.code == "form-type-damaged";
     });
     if (idsGivenBack) {
         plan = PlanOnce(source, like, false);

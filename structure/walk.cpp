@@ -17,9 +17,10 @@
 #include "structure/chunk_size.h"
 #include "structure/field_sink.h"
 #include "structure/finding_limit.h"
-#include "structure/fields/list_kinds.h"
+#include "structure/fields/damaged_id.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/ds64.h"
+#include "structure/fields/list_kinds.h"
 #include "structure/form_decoder.h"
 #include "structure/text.h"
 
@@ -181,20 +182,47 @@ public:
         // chunk's (which says so) or the cut's.
         std::uint64_t formEnd = SetPadding(form, bodyEnd, length, cut || !sizeFromHeader, false, &frame.padFinding);
 
+        formType_ = *form.type;
+        CheckFormType(form, bodyEnd);
         decoder_ = std::make_unique<FormDecoder>(
-            source_, *form.type, [this](Finding finding) { limit_.Report(std::move(finding)); },
+            source_, formType_, [this](Finding finding) { limit_.Report(std::move(finding)); },
             [this](std::string_view code, Severity severity) { return limit_.CountUnlisted(code, severity); },
             [this](const Chunk& chunk) { return SampleRateAfter(chunk); }, ds64_ ? &*ds64_ : nullptr,
             visitor_.WantsFields());
         limit_.Open();
         visitor_.Enter(form);
-        frame.childType = *form.type;
+        frame.childType = formType_;
         frame.chunk = std::move(form);
         frame.end = bodyEnd;
         frame.next = ChunkHeaderSize + TypeSize;
         stack_.push_back(std::move(frame));
         WalkChildren();
         if (formEnd < length) ReportTrailing(formEnd, length, sizeFromHeader);
+    }
+
+    // A form whose type is damaged is read as the form its chunks tell it is: the
+    // checks and the decoders go by that type.
+    [[gnu::cold]] void CheckFormType(const Chunk& form, std::uint64_t bodyEnd) {
+        FourCC type = *form.type;
+        std::optional<FormTypeMeant> meant = DamagedFormType(source_, type, std::min(bodyEnd, source_.Length()));
+        if (!meant) {
+            if (!IsPrintableId(type)) {
+                Report(0, Severity::Error, "form-type-not-printable",
+                       "the form type '" + ChunkIdText(type) + "' is not four printable ASCII characters: no reader "
+                       "knows the form");
+            }
+            return;
+        }
+        std::string telling = meant->tellingListType ? "LIST '" + ChunkIdText(*meant->tellingListType) + "'"
+                                                     : "'" + ChunkIdText(meant->tellingId) + "'";
+        Report(0, Severity::Error, "form-type-damaged",
+               "the form type '" + ChunkIdText(type) + "' is " +
+                   (IsPrintableId(type) ? "one byte off '" + ChunkIdText(meant->type) + "'"
+                                        : "not four printable ASCII characters") +
+                   ", and its " + telling + " at offset " + GroupedNumber(meant->tellingAt) + " is a '" +
+                   ChunkIdText(meant->type) + "' form's: readers refuse the file; its chunks are read here as that "
+                   "form's");
+        formType_ = meant->type;
     }
 
     // After Run: notes on the findings outside the form that were past the limit.
@@ -591,7 +619,7 @@ private:
             [[unlikely]] {
             CheckListSize(chunk, parent);
         } else if (chunk.id == FourCC("fmt ") && kind == SizeKind::Stored && parent.chunk.depth == 0 &&
-                   parent.chunk.type == FourCC("WAVE")) [[unlikely]] {
+                   formType_ == FourCC("WAVE")) [[unlikely]] {
             CheckFormatSize(chunk, parent);
         }
         std::uint64_t bodyEnd = chunk.offset + ChunkHeaderSize + chunk.size;
@@ -762,7 +790,7 @@ private:
         // of many lists would follow them all from each.
         FourCC next;
         bool chunksAfter = PlausibleHeader(storedEnd, form.end, &next) &&
-                           (next == FourCC("LIST") || FormsOwnChunk(*form.chunk.type, next, storedEnd) ||
+                           (next == FourCC("LIST") || FormsOwnChunk(formType_, next, storedEnd) ||
                             FollowChain(storedEnd, form.end) != Chain::Breaks);
         if (storedEnd >= form.end || chunksAfter) return;
         if (list.size % 2 == 1 && ChainFills(storedEnd - 1, form.end)) return;
@@ -775,7 +803,7 @@ private:
             std::uint64_t size = header->size;
             if (storedEnd - at < ChunkHeaderSize || size > storedEnd - at - ChunkHeaderSize) {
                 LastChunk last = form.cutFinding ? LastChunk::MayBeCut : LastChunk::ListMayRunPast;
-                if (FormsChunkNotTheList(form, list, id, at) && ChainFills(at, form.end, last)) {
+                if (FormsChunkNotTheList(list, id, at) && ChainFills(at, form.end, last)) {
                     EndListAt(list, form, id, at);
                 } else if (std::uint64_t end = at + ChunkHeaderSize + size; size <= form.end - at - ChunkHeaderSize &&
                                                                              (end + size % 2 >= form.end ||
@@ -805,7 +833,7 @@ private:
         LastChunk last = form.cutFinding ? LastChunk::MayBeCut : LastChunk::ListMayRunPast;
         for (std::uint64_t at = bodyEnd - std::min(SwallowedHeaderScan, list.size - TypeSize); at < bodyEnd; ++at) {
             FourCC id;
-            if (PlausibleHeader(at, form.end, &id) && FormsChunkNotTheList(form, list, id, at) &&
+            if (PlausibleHeader(at, form.end, &id) && FormsChunkNotTheList(list, id, at) &&
                 ChainFills(at, form.end, last)) {
                 EndListAt(list, form, id, at);
                 return;
@@ -815,9 +843,8 @@ private:
 
     // A chunk of `id` at `at` that is the form's, not the list's: one the form holds at
     // its top level alone, or one no list of the list's type holds.
-    bool FormsChunkNotTheList(const Frame& form, const Chunk& list, FourCC id, std::uint64_t at) {
-        return FormsOwnChunk(*form.chunk.type, id, at) ||
-               (list.type && !ListHolds(*form.chunk.type, *list.type, id).value_or(true));
+    bool FormsChunkNotTheList(const Chunk& list, FourCC id, std::uint64_t at) {
+        return FormsOwnChunk(formType_, id, at) || (list.type && !ListHolds(formType_, *list.type, id).value_or(true));
     }
 
     void EndListAt(Chunk& list, const Frame& form, FourCC id, std::uint64_t at) {
@@ -1042,12 +1069,12 @@ private:
             return std::nullopt;
         }
         if (chunk.id == FourCC("LIST")) {
-            if (parent.chunk.depth != 0 || !parent.chunk.type) return std::nullopt;
+            if (parent.chunk.depth != 0) return std::nullopt;
             std::uint64_t at = bodyStart + TypeSize;
             for (int i = 0; i < ListScanChunks && at < end && end - at >= ChunkHeaderSize; ++i) {
                 ChainHeader header = HeaderAt(at);
                 if (!header.looksLikeId || header.size > end - at - ChunkHeaderSize) return std::nullopt;
-                if (i > 0 && FormsOwnChunk(*parent.chunk.type, header.id, at) &&
+                if (i > 0 && FormsOwnChunk(formType_, header.id, at) &&
                     ReadsOnAfterBody(at, header.size, end, LastChunk::Fits)) {
                     return at;
                 }
@@ -1149,8 +1176,7 @@ private:
     // however many leaves `parent` has, so that the chunks its size swallowed are found.
     // A type one byte off one the form's lists have stays a list's.
     [[gnu::cold, gnu::noinline]] bool StillAList(Chunk& list, Frame& parent) {
-        bool typeMayBeMeant = !stack_.empty() && stack_.front().chunk.type &&
-                              MayBeDamagedListType(*stack_.front().chunk.type, *list.type);
+        bool typeMayBeMeant = MayBeDamagedListType(formType_, *list.type);
         if (typeMayBeMeant) return true; // TypeMeantOfDamagedList says what it is
         std::uint64_t bodyStart = list.offset + ChunkHeaderSize;
         if (LastChildEndsAt(bodyStart + TypeSize, bodyStart + list.size)) {
@@ -1176,14 +1202,12 @@ private:
     // The type a list whose type is one byte off one of the form's own was meant to
     // have, where its first chunk is one such a list holds; reported where it is.
     std::optional<FourCC> TypeMeantOfDamagedList(const Chunk& list) {
-        if (!list.type || stack_.empty() || !stack_.front().chunk.type) return std::nullopt;
-        FourCC formType = *stack_.front().chunk.type;
-        if (!MayBeDamagedListType(formType, *list.type)) [[likely]] return std::nullopt;
+        if (!list.type || !MayBeDamagedListType(formType_, *list.type)) [[likely]] return std::nullopt;
         std::array<std::uint8_t, 4> first{};
         std::optional<FourCC> meant;
         if (list.size >= TypeSize + ChunkHeaderSize &&
             source_.ReadAt(list.offset + ChunkHeaderSize + TypeSize, first) == first.size()) {
-            meant = ListTypeMeant(formType, *list.type, IdAt(first.data()));
+            meant = ListTypeMeant(formType_, *list.type, IdAt(first.data()));
         }
         if (meant) {
             Report(list.offset, Severity::Error, "list-type-damaged",
@@ -1495,6 +1519,7 @@ private:
     bool formPlaceholder_ = false; // the form's size is a streaming writer's placeholder
     std::uint64_t bodyScanLeft_ = SwallowedBodyScanBudget; // see SwallowedBodyScan
     bool dataSeen_ = false;        // a data chunk at the form's top level
+    FourCC formType_;              // the form's, or the one meant where it is damaged
     std::unique_ptr<FormDecoder> decoder_;
     Chunk chunk_; // the chunk being walked; a leaf's fields keep their room for the next
     FieldCollector leafFields_{chunk_.fields};

@@ -1,9 +1,11 @@
 #include "structure/fields/damaged_id.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <span>
 
+#include "core/layouts/riff.h"
 #include "core/layouts/wave.h"
 #include "core/little_endian.h"
 
@@ -22,7 +24,57 @@ constexpr FourCC InfoIds[] = {"IARL", "IART", "ICMS", "ICMT", "ICOP", "ICRD", "I
                               "IENG", "IGNR", "IKEY", "ILGT", "ILNG", "IMED", "INAM", "IPLT", "IPRD", "IPRT",
                               "ISBJ", "ISFT", "ISHP", "ISMP", "ISRC", "ISRF", "ITCH", "ITRK"};
 
+// A form's chunk that tells which form it is; LIST's by its type.
+struct FormKind {
+    FourCC type;
+    FourCC tellingId;
+    FourCC tellingListType; // of a LIST; none for another chunk
+};
+
+constexpr FormKind FormKinds[] = {
+    {"WAVE", "fmt ", {}},
+    {"DLS ", "colh", {}},
+    {"sfbk", "LIST", "sdta"},
+    {"sfbk", "LIST", "pdta"},
+};
+
+// Forms of their own whose types are one byte off one of FormKinds'.
+constexpr FourCC OtherForms[] = {"sfpk"};
+
+// The first chunks of a form looked at for one that tells which form it is.
+constexpr int FormChunksLookedAt = 8;
+
+bool MayBeDamagedFormType(FourCC type) {
+    if (std::find(std::begin(OtherForms), std::end(OtherForms), type) != std::end(OtherForms)) return false;
+    bool printable = IsPrintableId(type);
+    return std::any_of(std::begin(FormKinds), std::end(FormKinds), [&](const FormKind& kind) {
+        return kind.type != type && (!printable || OneByteOff(kind.type.Key() ^ type.Key()));
+    });
+}
+
 } // namespace
+
+std::optional<FormTypeMeant> DamagedFormType(ByteSource& source, FourCC type, std::uint64_t formEnd) {
+    if (!MayBeDamagedFormType(type)) return std::nullopt;
+    constexpr std::uint64_t HeaderSize = layouts::riff::ChunkHeaderSize;
+    std::uint64_t at = HeaderSize + layouts::riff::TypeSize;
+    for (int i = 0; i < FormChunksLookedAt && at < formEnd && formEnd - at >= HeaderSize; ++i) {
+        std::array<std::uint8_t, HeaderSize + layouts::riff::TypeSize> head{};
+        if (source.ReadAt(at, head) < HeaderSize) return std::nullopt;
+        FourCC id = IdAt(head.data());
+        FourCC listType = IdAt(head.data() + HeaderSize);
+        for (const FormKind& kind : FormKinds) {
+            bool isList = kind.tellingListType != FourCC{};
+            bool tells = id == kind.tellingId && (!isList || listType == kind.tellingListType);
+            bool typeFits = !IsPrintableId(type) || OneByteOff(kind.type.Key() ^ type.Key());
+            if (!tells || !typeFits) continue;
+            return FormTypeMeant{kind.type, id, isList ? std::optional(listType) : std::nullopt, at};
+        }
+        std::uint64_t size = LittleU32(head.data() + 4);
+        at += HeaderSize + size + size % 2;
+    }
+    return std::nullopt;
+}
 
 std::optional<FourCC> InfoIdOneByteOff(FourCC id) {
     if (InfoShaped(id)) return std::nullopt;

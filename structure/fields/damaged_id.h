@@ -1,5 +1,6 @@
 // IDs one byte off those of a WAVE form's fmt, fact, data, LIST and ds64, a fmt under another ID,
-// and a list under another ID: damage that the walk reports and repair undoes.
+// a list under another ID, and a form under another type: damage that the walk reports and
+// repair undoes.
 #pragma once
 
 #include <cstdint>
@@ -51,5 +52,21 @@ std::optional<FourCC> ListShaped(ByteSource& source, std::uint64_t at, std::uint
 // its ID is one byte off, fmt's for a fmt by its fields, and data's otherwise (the
 // audio by its size).
 FourCC IdGivenBack(ByteSource& source, std::uint64_t at, FourCC id, std::uint64_t size);
+
+// A form whose type is damaged (one byte off WAVE, sfbk or 'DLS ', or not four printable
+// characters) and whose first chunks tell which form it is: 'fmt ' a WAVE form, 'colh'
+// a DLS collection, LIST 'sdta' or 'pdta' a SoundFont. The type meant, and the chunk
+// that tells it.
+struct FormTypeMeant {
+    FourCC type;
+    FourCC tellingId;
+    std::optional<FourCC> tellingListType; // where it is a LIST
+    std::uint64_t tellingAt = 0;
+};
+
+// The type a form of `type` that ends at `formEnd` was meant to have, where it is
+// damaged; nothing otherwise, and for types of forms of their own ('sfpk', a
+// compressed SoundFont, is one byte off sfbk).
+std::optional<FormTypeMeant> DamagedFormType(ByteSource& source, FourCC type, std::uint64_t formEnd);
 
 } // namespace marlith::structure

@@ -433,6 +433,51 @@ TEST(FormChecks, ListTypesOneByteOff) {
     }
 }
 
+// A form whose type is one byte off WAVE, sfbk or 'DLS ', or no ID at all, and whose
+// first chunks tell which form it is, is damage that makes every reader refuse the
+// file: one error at the form, and its chunks read as the form's they are.
+TEST(FormChecks, FormTypesDamaged) {
+    const Bytes wave = Riff("WAVE", {Chunk("fmt ", PcmFormat(1, 8000, 16)), Chunk("data", Zeros(4))});
+    const Bytes bank = SoundFontParts{}.Build();
+    const Bytes dls = DlsParts{}.Build();
+    auto typed = [](Bytes file, std::string_view type) {
+        std::copy(type.begin(), type.end(), file.begin() + 8);
+        return file;
+    };
+    struct Case {
+        const char* what;
+        Bytes file;
+        const char* code;   // the one finding on the form's type, at the form; null: none
+        const char* id;     // a chunk read as the form meant
+        const char* field;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"WAVE one byte off", typed(wave, "WAVF"), "form-type-damaged", "fmt ", "formatName", "\"PCM\""},
+        {"WAVE zeroed", typed(wave, std::string_view("\0\0\0\0", 4)), "form-type-damaged", "fmt ", "nChannels", "1"},
+        {"WAVE zeroed, without fmt: no form to tell", typed(Riff("WAVE", {Chunk("data", Zeros(4))}), std::string_view("\0\0\0\0", 4)),
+         "form-type-not-printable", "data", "text", "(no field text)"},
+        {"sfbk one byte off", typed(bank, "sfbK"), "form-type-damaged", "ifil", "wMajor", "2"},
+        {"sfpk, a compressed SoundFont, one byte off sfbk: a form of its own", typed(bank, "sfpk"), nullptr, "ifil",
+         "wMajor", "(no field wMajor)"},
+        {"DLS one byte off", typed(dls, "DLS!"), "form-type-damaged", "insh", "cRegions", "1"},
+        {"WAVF without fmt: an unknown form", typed(Riff("WAVE", {Chunk("data", Zeros(4))}), "WAVF"), nullptr, "data",
+         "text", "(no field text)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FieldWalk walk = WalkFields(c.file);
+        std::vector<std::string> found;
+        for (const structure::Finding& f : walk.findings) {
+            if (f.code.starts_with("form-type-")) found.push_back(f.code + "@" + std::to_string(f.offset));
+        }
+        std::vector<std::string> want;
+        if (c.code != nullptr) want.push_back(std::string(c.code) + "@0");
+        EXPECT_EQ(found, want) << Codes(walk.findings);
+        EXPECT_EQ(FieldOf(walk, c.id, c.field), c.value);
+    }
+}
+
 // Of one code in one container the first 100 findings are listed; one note at the
 // container counts the rest, by severity, and the counts stay exact.
 TEST(FormChecks, PastTheFirst100FindingsOfACodeInTheFormOneNoteCountsTheRest) {
