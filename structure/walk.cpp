@@ -182,8 +182,6 @@ public:
         // chunk's (which says so) or the cut's.
         std::uint64_t formEnd = SetPadding(form, bodyEnd, length, cut || !sizeFromHeader, false, &frame.padFinding);
 
-        formType_ = *form.type;
-        CheckFormType(form, bodyEnd);
         decoder_ = std::make_unique<FormDecoder>(
             source_, formType_, [this](Finding finding) { limit_.Report(std::move(finding)); },
             [this](std::string_view code, Severity severity) { return limit_.CountUnlisted(code, severity); },
@@ -200,11 +198,14 @@ public:
         if (formEnd < length) ReportTrailing(formEnd, length, sizeFromHeader);
     }
 
-    // A form whose type is damaged is read as the form its chunks tell it is: the
-    // checks and the decoders go by that type.
-    [[gnu::cold]] void CheckFormType(const Chunk& form, std::uint64_t bodyEnd) {
-        FourCC type = *form.type;
-        std::optional<FormTypeMeant> meant = DamagedFormType(source_, type, std::min(bodyEnd, source_.Length()));
+    // The type the checks and the decoders go by: the form's, or where it is damaged
+    // the form's its chunks tell it is. Out of line, as the walk's loop is inlined
+    // where the form's header is read.
+    [[gnu::cold, gnu::noinline]] void SetFormType(FourCC type, std::uint64_t bodySize) {
+        formType_ = type;
+        std::uint64_t length = source_.Length();
+        std::uint64_t formEnd = std::min(length, ChunkHeaderSize + std::min(bodySize, length));
+        std::optional<FormTypeMeant> meant = DamagedFormType(source_, type, formEnd);
         if (!meant) {
             if (!IsPrintableId(type)) {
                 Report(0, Severity::Error, "form-type-not-printable",
@@ -259,6 +260,7 @@ private:
         if (rf64_) ReadDs64(id);
         header.sizeFromDs64 = ds64_ && size32 == NoSize32;
         header.chunk.storedSize = header.sizeFromDs64 ? ds64_->riffSize : size32;
+        SetFormType(*header.chunk.type, header.chunk.storedSize);
         return header;
     }
 
