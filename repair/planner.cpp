@@ -760,9 +760,9 @@ bool HasTopLevelData(const ChunkNode& form) {
 }
 
 // IN with the IDs the walk finds damaged given back (fmt, fact, data and ds64 in WAVE
-// forms, a SoundFont's ifil, LIST and INFO texts in every form), and the form's and the
-// lists' types, and nothing else: the next pass plans the rest, with the fmt and data
-// they are.
+// forms, a SoundFont's ifil, LIST and INFO texts in every form), the form's and the
+// lists' types, and fmt's tag, and nothing else: the next pass plans the rest, with the
+// fmt and data they are.
 std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile& file) {
     Plan plan;
     plan.inLength = plan.outLength = source.Length();
@@ -773,11 +773,21 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
         bool listType = finding.code == "list-type-damaged";
         bool infoId = finding.code == "info-id-damaged";
         bool chunkId = finding.code == "chunk-id-damaged";
-        if (!(formType || listType || infoId || chunkId) || finding.offset < copied) continue;
+        bool formatTag = finding.code == "fmt-tag-damaged";
+        if (!(formType || listType || infoId || chunkId || formatTag) || finding.offset < copied) continue;
         std::vector<std::uint8_t> bytes = source.Bytes(finding.offset, ChunkHeaderSize + TypeSize + 4);
         std::optional<FourCC> known;
         std::uint64_t at = finding.offset;
-        if (formType && bytes.size() >= ChunkHeaderSize + TypeSize) {
+        std::vector<std::uint8_t> given; // the bytes given back at `at`
+        std::string message;
+        if (formatTag && bytes.size() >= ChunkHeaderSize + 2) {
+            at += ChunkHeaderSize;
+            if (std::optional<std::uint16_t> tag = structure::FormatTagMeant(source, at, LittleU32(bytes.data() + 4))) {
+                given = {static_cast<std::uint8_t>(*tag & 0xFF), static_cast<std::uint8_t>(*tag >> 8)};
+                message = "fmt given its tag back, " + GroupedNumber(*tag) + " for " +
+                          GroupedNumber(LittleU16(bytes.data() + ChunkHeaderSize));
+            }
+        } else if (formType && bytes.size() >= ChunkHeaderSize + TypeSize) {
             at += ChunkHeaderSize;
             std::uint64_t formEnd = std::min(ChunkHeaderSize + file.form->chunk.size, source.Length());
             if (std::optional<structure::FormTypeMeant> meant =
@@ -802,17 +812,21 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
                 known = FourCC("ifil");
             }
         }
-        if (!known) continue;
-        FourCC damaged = IdAt(bytes.data() + (at - finding.offset));
+        if (known) {
+            FourCC damaged = IdAt(bytes.data() + (at - finding.offset));
+            std::string_view id = known->Chars();
+            given.assign(id.begin(), id.end());
+            message =
+                formType   ? "the form given its type back, '" + ChunkIdText(*known) + "' for '" + ChunkIdText(damaged) + "'"
+                : listType ? "LIST '" + ChunkIdText(damaged) + "' given its type back, '" + ChunkIdText(*known) + "'"
+                           : "'" + ChunkIdText(damaged) + "' given its ID back, '" + ChunkIdText(*known) + "'";
+        }
+        if (given.empty()) continue;
+        std::size_t count = given.size();
         plan.pieces.push_back(Piece{copied, at - copied, {}, true});
-        std::string_view id = known->Chars();
-        plan.pieces.push_back(Piece{at, 4, std::vector<std::uint8_t>(id.begin(), id.end()), false});
-        std::string message =
-            formType   ? "the form given its type back, '" + ChunkIdText(*known) + "' for '" + ChunkIdText(damaged) + "'"
-            : listType ? "LIST '" + ChunkIdText(damaged) + "' given its type back, '" + ChunkIdText(*known) + "'"
-                       : "'" + ChunkIdText(damaged) + "' given its ID back, '" + ChunkIdText(*known) + "'";
+        plan.pieces.push_back(Piece{at, count, std::move(given), false});
         plan.changes.push_back(Change{finding.offset, finding.code, std::move(message), false});
-        copied = at + 4;
+        copied = at + count;
     }
     if (plan.changes.empty()) return std::nullopt;
     plan.pieces.push_back(Piece{copied, source.Length() - copied, {}, true});
@@ -878,7 +892,8 @@ Plan PlanRepair(structure::ByteSource& source, const LikeTemplate* like) {
     // such chunks are left as the walk first found them.
     bool idsGivenBack = std::any_of(plan.changes.begin(), plan.changes.end(), [](const Change& change) {
         return change.code == "chunk-id-damaged" || change.code == "list-type-damaged" ||
-               change.code == "info-id-damaged" || change.code == "form-type-damaged";
+               change.code == "info-id-damaged" || change.code == "form-type-damaged" ||
+               change.code == "fmt-tag-damaged";
     });
     if (idsGivenBack) {
         plan = PlanOnce(source, like, false);

@@ -19,6 +19,10 @@ constexpr std::uint64_t ByteRateOffset = 8; // nAvgBytesPerSec
 
 bool CommonSampleSize(std::uint16_t bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32 || bits == 64; }
 
+// Tags readers know whose fields may be PCM's: A-law, mu-law, DTS, AC-3 over S/PDIF,
+// IBM's mu-law and A-law.
+constexpr std::uint16_t PcmLikeFormats[] = {FormatAlaw, FormatMulaw, 0x0008, 0x0092, 0x0101, 0x0102};
+
 // The INFO texts writers put in (RIFF's own, and ffmpeg's ILNG, IPRT and ITRK).
 constexpr FourCC InfoIds[] = {"IARL", "IART", "ICMS", "ICMT", "ICOP", "ICRD", "ICRP", "IDIM", "IDIT", "IDPI",
                               "IENG", "IGNR", "IKEY", "ILGT", "ILNG", "IMED", "INAM", "IPLT", "IPRD", "IPRT",
@@ -112,6 +116,40 @@ bool FormatShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {
     return uncompressed && sized && channels >= 1 && channels <= 64 && rate >= 1000 && rate <= 1'000'000 &&
            CommonSampleSize(bits) && blockAlign == channels * (bits / 8) &&
            static_cast<std::uint64_t>(byteRate) == static_cast<std::uint64_t>(rate) * blockAlign;
+}
+
+std::optional<std::uint16_t> FormatTagMeant(ByteSource& source, std::uint64_t at, std::uint64_t size) {
+    std::array<std::uint8_t, WaveFormatExSize> fields{};
+    if (size != WaveFormatSize && size != WaveFormatExSize) return std::nullopt;
+    if (source.ReadAt(at, std::span(fields).first(size)) < size) return std::nullopt;
+    std::uint16_t tag = LittleU16(fields.data());
+    if (IsUncompressed(tag) || tag == FormatExtensible ||
+        std::find(std::begin(PcmLikeFormats), std::end(PcmLikeFormats), tag) != std::end(PcmLikeFormats)) {
+        return std::nullopt;
+    }
+    if (size == WaveFormatExSize && LittleU16(fields.data() + WaveFormatSize) != 0) return std::nullopt;
+    std::uint16_t channels = LittleU16(fields.data() + ChannelsOffset);
+    std::uint32_t rate = LittleU32(fields.data() + SampleRateOffset);
+    std::uint32_t byteRate = LittleU32(fields.data() + ByteRateOffset);
+    std::uint16_t blockAlign = LittleU16(fields.data() + BlockAlignOffset);
+    std::uint16_t bits = LittleU16(fields.data() + BitsPerSampleOffset);
+    bool framed = channels >= 1 && rate >= 1000 && rate <= 1'000'000 && bits % 8 == 0 &&
+                  blockAlign == channels * (bits / 8) &&
+                  static_cast<std::uint64_t>(byteRate) == static_cast<std::uint64_t>(rate) * blockAlign;
+    if (!framed) return std::nullopt;
+    // PCM's tag and float's differ in one bit: no tag is as near one as the other.
+    std::optional<std::uint16_t> meant;
+    int fewestBits = 0;
+    for (std::uint16_t known : {FormatPcm, FormatIeeeFloat}) {
+        bool bitsFit = known == FormatPcm ? bits >= 8 && bits <= 32 : bits == 32 || bits == 64;
+        auto differing = static_cast<std::uint16_t>(tag ^ known);
+        int off = std::popcount(differing);
+        if (bitsFit && OneByteOff(differing) && (!meant || off < fewestBits)) {
+            meant = known;
+            fewestBits = off;
+        }
+    }
+    return meant;
 }
 
 std::optional<FourCC> ListShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {

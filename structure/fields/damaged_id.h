@@ -43,6 +43,13 @@ std::optional<FourCC> InfoIdOneByteOff(FourCC id);
 // the rate's blocks): a fmt, whatever its ID says.
 bool FormatShaped(ByteSource& source, std::uint64_t at, std::uint64_t size);
 
+// The tag of PCM or IEEE float that the tag of the fmt whose `size` bytes of body are
+// at `at` was meant to be: one its tag is one byte off (the one fewer bits off, where
+// both are), where its tag is of no format with PCM's fields that readers know, and
+// its fields are that format's: 16 bytes, or 18 whose cbSize is 0; 8, 16, 24 or 32
+// bits (PCM) or 32 or 64 (float); nBlockAlign and nAvgBytesPerSec those of its frames.
+std::optional<std::uint16_t> FormatTagMeant(ByteSource& source, std::uint64_t at, std::uint64_t size);
+
 // The list type of the `size` bytes of a chunk's body at `at`, where they are a list:
 // a printable type, then chunks that fill the rest exactly (the last one's pad byte
 // may be left out); nothing otherwise.

@@ -10,6 +10,7 @@
 #include "core/text/guid.h"
 #include "structure/chunk_size.h"
 #include "structure/fields/body_reader.h"
+#include "structure/fields/damaged_id.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
 #include "structure/fields/number_text.h"
@@ -104,6 +105,19 @@ bool CheckSampleBits(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& f
                        " bits: the format's are 4, and libsndfile refuses the file");
     }
     return false;
+}
+
+// A tag of no format readers know, one byte off PCM's or IEEE float's, whose fields
+// the fmt has: damage, reported at fmt; the audio is checked as the format meant.
+void CheckDamagedTag(DecodeContext& ctx, const Chunk& chunk, WaveFormat& format) {
+    std::optional<std::uint16_t> meant =
+        FormatTagMeant(ctx.source, chunk.offset + layouts::riff::ChunkHeaderSize, chunk.size);
+    if (!meant) return;
+    ctx.Report(chunk, Severity::Error, "fmt-tag-damaged",
+               "wFormatTag " + GroupedNumber(format.formatTag) + " is no format readers know, but one byte off " +
+                   std::string(KnownFormatName(*meant)) + "'s (" + GroupedNumber(*meant) + "), and fmt's fields are " +
+                   std::string(KnownFormatName(*meant)) + "'s: the tag is likely damaged, and readers refuse the audio");
+    format.formatTag = *meant;
 }
 
 void CheckFormat(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& format, std::uint32_t byteRate) {
@@ -295,6 +309,7 @@ void DecodeWaveFormat(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields)
                        GroupedNumber(WaveFormatSize) + " bytes of fields");
     }
     if (tag == FormatPcm) CheckPcmSize(ctx, chunk, extraSize);
+    if (KnownFormatName(tag).empty()) [[unlikely]] CheckDamagedTag(ctx, chunk, format);
     CheckFormat(ctx, chunk, format, byteRate);
 
     WaveFacts& wave = ctx.form.wave;

@@ -267,6 +267,7 @@ std::vector<Case> Cases() {
         {"SoundFontVersionIdDamaged", With<SoundFontParts>([](auto& p) { p.ifil = Chunk("ifiL", Le16(2) + Le16(1)); }).Build(),
          bank, {}, {"chunk-id-damaged"}},
         {"DlsNestedListIdDamaged", ListRenamed(dls, "rgn ", "lIST"), dls, {}, {"chunk-id-damaged"}},
+        {"FmtTagDamaged", WithByte(Good, 20, 0x09), Good, {}, {"fmt-tag-damaged"}},
         // A form type damaged: given back where the form's chunks tell which it is.
         {"WaveFormTypeDamaged", WithByte(Good, 11, 'F'), Good, {}, {"form-type-damaged"}},
         {"WaveFormTypeZeroed", WithByte(WithByte(WithByte(WithByte(Good, 8, 0), 9, 0), 10, 0), 11, 0), Good, {},

@@ -112,6 +112,14 @@ TEST(FormChecks, WaveFindings) {
          Riff("WAVE", {Chunk("fmt ", FormatBody(0x11, 1, 8000, 4055, 256, 8) + Le16(2) + Le16(505)), Chunk("fact", Le32(505)),
                        Chunk("data", Zeros(256))}),
          Severity::Warning, "fmt "},
+        {"fmt-tag-damaged", Riff("WAVE", {Chunk("fmt ", FormatBody(0x0009, 1, 8000, 16000, 2, 16)), Chunk("data", Zeros(4))}),
+         Severity::Error, "fmt "},
+        {"fmt-tag-damaged",
+         Riff("WAVE", {Chunk("fmt ", FormatBody(0x0043, 1, 8000, 32000, 4, 32) + Le16(0)), Chunk("data", Zeros(4))}),
+         Severity::Error, "fmt "},
+        // Its audio framed as the format meant.
+        {"data-partial-block", Riff("WAVE", {Chunk("fmt ", FormatBody(0x0201, 1, 8000, 16000, 2, 16)), Chunk("data", Zeros(201))}),
+         Severity::Warning, "data"},
         {"fmt-extensible-size", Riff("WAVE", {Chunk("fmt ", ExtensibleBody(1, 8000, 16, 0x4, 20)), Chunk("data", Zeros(2))}),
          Severity::Error, "fmt "},
         {"fmt-extensible-size", Riff("WAVE", {Chunk("fmt ", FormatBody(0xFFFE, 1, 8000, 16000, 2, 16) + Le16(22)),
@@ -430,6 +438,28 @@ TEST(FormChecks, ListTypesOneByteOff) {
         FieldWalk walk = WalkFields(c.file);
         ExpectOneErrorAt(walk, c.codes, c.list);
         EXPECT_EQ(FieldOf(walk, c.id, c.field), c.value);
+    }
+}
+
+// A tag of no format readers know is damage only where it is one byte off PCM's or
+// float's and every field is that format's.
+TEST(FormChecks, FormatTagsThatAreNoDamage) {
+    const struct {
+        const char* what;
+        Bytes format;
+    } cases[] = {
+        {"DTS, with a PCM frame", FormatBody(0x0008, 2, 44100, 176400, 4, 16)},
+        {"IBM mu-law", FormatBody(0x0101, 1, 8000, 8000, 1, 8)},
+        {"an unknown tag of 4-bit samples", FormatBody(0x0009, 1, 8000, 4000, 1, 4)},
+        {"an unknown tag with extra bytes", FormatBody(0x0009, 1, 8000, 16000, 2, 16) + Le16(2) + Le16(0)},
+        {"an unknown tag whose byte rate is no frame's", FormatBody(0x0009, 1, 8000, 12000, 2, 16)},
+        {"an unknown tag two bytes off PCM", FormatBody(0x0409, 1, 8000, 16000, 2, 16)},
+        {"an unknown tag one byte off float, of PCM's 16 bits", FormatBody(0x0303, 1, 8000, 16000, 2, 16)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FieldWalk walk = WalkFields(Riff("WAVE", {Chunk("fmt ", c.format), Chunk("data", Zeros(4))}));
+        EXPECT_TRUE(FindAll(walk, "fmt-tag-damaged").empty()) << Codes(walk.findings);
     }
 }
 
