@@ -16,7 +16,7 @@ namespace {
 using layouts::wave::BitsPerSampleOffset;
 using layouts::wave::BlockAlignOffset;
 using layouts::wave::ChannelsOffset;
-constexpr std::size_t SubFormatOffset = 24;
+using layouts::wave::SubFormatOffset;
 constexpr std::size_t ExtraSizeOffset = 16;
 constexpr std::size_t SamplesPerBlockOffset = 18;
 

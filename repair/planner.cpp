@@ -782,9 +782,10 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
         std::string message;
         if (formatTag && bytes.size() >= ChunkHeaderSize + 2) {
             at += ChunkHeaderSize;
-            if (std::optional<std::uint16_t> tag = structure::FormatTagMeant(source, at, LittleU32(bytes.data() + 4))) {
-                given = {static_cast<std::uint8_t>(*tag & 0xFF), static_cast<std::uint8_t>(*tag >> 8)};
-                message = "fmt given its tag back, " + GroupedNumber(*tag) + " for " +
+            std::vector<std::uint16_t> tags = structure::FormatTagsMeant(source, at, LittleU32(bytes.data() + 4));
+            if (tags.size() == 1) {
+                given = {static_cast<std::uint8_t>(tags[0] & 0xFF), static_cast<std::uint8_t>(tags[0] >> 8)};
+                message = "fmt given its tag back, " + GroupedNumber(tags[0]) + " for " +
                           GroupedNumber(LittleU16(bytes.data() + ChunkHeaderSize));
             }
         } else if (formType && bytes.size() >= ChunkHeaderSize + TypeSize) {

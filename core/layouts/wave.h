@@ -53,6 +53,7 @@ inline constexpr std::size_t WaveFormatExSize = 18;
 // the SubFormat GUID.
 inline constexpr std::size_t ExtensibleExtraSize = 22;
 inline constexpr std::size_t WaveFormatExtensibleSize = 40;
+inline constexpr std::size_t SubFormatOffset = 24; // the SubFormat GUID
 
 // Fact (fact): dwSampleLength.
 inline constexpr std::size_t FactSize = 4;

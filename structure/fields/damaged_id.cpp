@@ -4,10 +4,12 @@
 #include <array>
 #include <bit>
 #include <span>
+#include <vector>
 
 #include "core/layouts/riff.h"
 #include "core/layouts/wave.h"
 #include "core/little_endian.h"
+#include "core/text/guid.h"
 
 namespace marlith::structure {
 
@@ -118,36 +120,41 @@ bool FormatShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {
            static_cast<std::uint64_t>(byteRate) == static_cast<std::uint64_t>(rate) * blockAlign;
 }
 
-std::optional<std::uint16_t> FormatTagMeant(ByteSource& source, std::uint64_t at, std::uint64_t size) {
-    std::array<std::uint8_t, WaveFormatExSize> fields{};
-    if (size != WaveFormatSize && size != WaveFormatExSize) return std::nullopt;
-    if (source.ReadAt(at, std::span(fields).first(size)) < size) return std::nullopt;
+std::vector<std::uint16_t> FormatTagsMeant(ByteSource& source, std::uint64_t at, std::uint64_t size) {
+    std::array<std::uint8_t, WaveFormatExtensibleSize> fields{};
+    if (size != WaveFormatSize && size != WaveFormatExSize && size != WaveFormatExtensibleSize) return {};
+    if (source.ReadAt(at, std::span(fields).first(size)) < size) return {};
     std::uint16_t tag = LittleU16(fields.data());
     if (IsUncompressed(tag) || tag == FormatExtensible ||
         std::find(std::begin(PcmLikeFormats), std::end(PcmLikeFormats), tag) != std::end(PcmLikeFormats)) {
-        return std::nullopt;
+        return {};
     }
-    if (size == WaveFormatExSize && LittleU16(fields.data() + WaveFormatSize) != 0) return std::nullopt;
+    std::uint16_t extraSize = size > WaveFormatSize ? LittleU16(fields.data() + WaveFormatSize) : 0;
+    bool extensible = size == WaveFormatExtensibleSize && extraSize == ExtensibleExtraSize &&
+                      ClassifySubFormat(fields.data() + SubFormatOffset).family == SubFormatFamily::Standard;
+    if (size == WaveFormatExtensibleSize ? !extensible : extraSize != 0) return {};
     std::uint16_t channels = LittleU16(fields.data() + ChannelsOffset);
     std::uint32_t rate = LittleU32(fields.data() + SampleRateOffset);
     std::uint32_t byteRate = LittleU32(fields.data() + ByteRateOffset);
     std::uint16_t blockAlign = LittleU16(fields.data() + BlockAlignOffset);
     std::uint16_t bits = LittleU16(fields.data() + BitsPerSampleOffset);
-    bool framed = channels >= 1 && rate >= 1000 && rate <= 1'000'000 && bits % 8 == 0 &&
+    bool framed = channels >= 1 && rate >= 1000 && rate <= 1'000'000 && bits >= 8 && bits % 8 == 0 &&
                   blockAlign == channels * (bits / 8) &&
                   static_cast<std::uint64_t>(byteRate) == static_cast<std::uint64_t>(rate) * blockAlign;
-    if (!framed) return std::nullopt;
-    // PCM's tag and float's differ in one bit: no tag is as near one as the other.
-    std::optional<std::uint16_t> meant;
-    int fewestBits = 0;
-    for (std::uint16_t known : {FormatPcm, FormatIeeeFloat}) {
-        bool bitsFit = known == FormatPcm ? bits >= 8 && bits <= 32 : bits == 32 || bits == 64;
-        auto differing = static_cast<std::uint16_t>(tag ^ known);
-        int off = std::popcount(differing);
-        if (bitsFit && OneByteOff(differing) && (!meant || off < fewestBits)) {
-            meant = known;
-            fewestBits = off;
+    if (!framed) return {};
+    // The formats whose fields these are.
+    auto bitsFit = [bits, extensible](std::uint16_t format) {
+        switch (format) {
+        case FormatPcm: return !extensible;
+        case FormatIeeeFloat: return !extensible && (bits == 32 || bits == 64);
+        case FormatAlaw:
+        case FormatMulaw: return !extensible && bits == 8;
+        default: return extensible;
         }
+    };
+    std::vector<std::uint16_t> meant;
+    for (std::uint16_t format : {FormatPcm, FormatIeeeFloat, FormatAlaw, FormatMulaw, FormatExtensible}) {
+        if (bitsFit(format) && OneByteOff(static_cast<std::uint16_t>(tag ^ format))) meant.push_back(format);
     }
     return meant;
 }

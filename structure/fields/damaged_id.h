@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/four_cc.h"
 #include "structure/byte_source.h"
@@ -43,12 +44,15 @@ std::optional<FourCC> InfoIdOneByteOff(FourCC id);
 // the rate's blocks): a fmt, whatever its ID says.
 bool FormatShaped(ByteSource& source, std::uint64_t at, std::uint64_t size);
 
-// The tag of PCM or IEEE float that the tag of the fmt whose `size` bytes of body are
-// at `at` was meant to be: one its tag is one byte off (the one fewer bits off, where
-// both are), where its tag is of no format with PCM's fields that readers know, and
-// its fields are that format's: 16 bytes, or 18 whose cbSize is 0; 8, 16, 24 or 32
-// bits (PCM) or 32 or 64 (float); nBlockAlign and nAvgBytesPerSec those of its frames.
-std::optional<std::uint16_t> FormatTagMeant(ByteSource& source, std::uint64_t at, std::uint64_t size);
+// The tags the tag of the fmt whose `size` bytes of body are at `at` may have been
+// meant to be, where it is of no format with PCM's fields that readers know: those of
+// the formats whose fields it has and that it is one byte off. The fields are PCM's
+// (whole bytes), IEEE float's (32 or 64 bits), A-law's or mu-law's (8), in 16 bytes or
+// in 18 whose cbSize is 0, or WAVE_FORMAT_EXTENSIBLE's with a standard sub-format in
+// 40; nBlockAlign and nAvgBytesPerSec those of its frames. One tag is the one meant; of
+// more (PCM's or float's at 32 and 64 bits; PCM's, A-law's or mu-law's at 8), which is
+// not known.
+std::vector<std::uint16_t> FormatTagsMeant(ByteSource& source, std::uint64_t at, std::uint64_t size);
 
 // The list type of the `size` bytes of a chunk's body at `at`, where they are a list:
 // a printable type, then chunks that fill the rest exactly (the last one's pad byte

@@ -149,7 +149,7 @@ void ReportFactMissing(DecodeContext& ctx, const WaveFormat& format) {
 
 void CheckFrames(DecodeContext& ctx) {
     const WaveFacts& wave = ctx.form.wave;
-    if (!wave.format) return;
+    if (!wave.format || wave.format->tagUnknown) return;
     const WaveFormat& format = *wave.format;
     if (format.FramesFromSize()) {
         CheckExactFrames(ctx);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/layouts/riff.h"
 #include "core/layouts/wave.h"
@@ -29,6 +30,7 @@ using layouts::wave::FormatImaAdpcm;
 using layouts::wave::FormatMsAdpcm;
 using layouts::wave::FormatPcm;
 using layouts::wave::SampleRateOffset;
+using layouts::wave::SubFormatOffset;
 using layouts::wave::WaveFormatExSize;
 using layouts::wave::WaveFormatExtensibleSize;
 using layouts::wave::WaveFormatSize;
@@ -107,17 +109,37 @@ bool CheckSampleBits(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& f
     return false;
 }
 
-// A tag of no format readers know, one byte off PCM's or IEEE float's, whose fields
-// the fmt has: damage, reported at fmt; the audio is checked as the format meant.
+// A tag of no format readers know, one byte off that of a format whose fields fmt has:
+// damage, reported at fmt. Where it is one format's, the audio is checked as that
+// format's; where it may be more than one's, which is not known.
 void CheckDamagedTag(DecodeContext& ctx, const Chunk& chunk, WaveFormat& format) {
-    std::optional<std::uint16_t> meant =
-        FormatTagMeant(ctx.source, chunk.offset + layouts::riff::ChunkHeaderSize, chunk.size);
-    if (!meant) return;
+    std::vector<std::uint16_t> meant =
+        FormatTagsMeant(ctx.source, chunk.offset + layouts::riff::ChunkHeaderSize, chunk.size);
+    if (meant.empty()) return;
+    std::string tag = "wFormatTag " + GroupedNumber(format.formatTag) + " is no format readers know";
+    if (meant.size() > 1) {
+        std::string formats;
+        for (std::size_t i = 0; i < meant.size(); ++i) {
+            formats += (i == 0 ? "" : i + 1 == meant.size() ? " or " : ", ") + std::string(KnownFormatName(meant[i])) +
+                       " (" + GroupedNumber(meant[i]) + ")";
+        }
+        ctx.Report(chunk, Severity::Error, "fmt-tag-unknown",
+                   tag + ", and fmt's fields are those of " + formats + ", each a byte off it: the tag is likely " +
+                       "damaged, but which it was is not known, and readers refuse the audio");
+        format.tagUnknown = true;
+        return;
+    }
+    std::string name(KnownFormatName(meant[0]));
     ctx.Report(chunk, Severity::Error, "fmt-tag-damaged",
-               "wFormatTag " + GroupedNumber(format.formatTag) + " is no format readers know, but one byte off " +
-                   std::string(KnownFormatName(*meant)) + "'s (" + GroupedNumber(*meant) + "), and fmt's fields are " +
-                   std::string(KnownFormatName(*meant)) + "'s: the tag is likely damaged, and readers refuse the audio");
-    format.formatTag = *meant;
+               tag + ", but one byte off " + name + "'s (" + GroupedNumber(meant[0]) + "), and fmt's fields are " + name +
+                   "'s: the tag is likely damaged, and readers refuse the audio");
+    format.formatTag = meant[0];
+    if (meant[0] == FormatExtensible) {
+        // Its samples are the sub-format's.
+        std::array<std::uint8_t, 16> guid{};
+        ctx.source.ReadAt(chunk.offset + layouts::riff::ChunkHeaderSize + SubFormatOffset, guid);
+        format.formatTag = ClassifySubFormat(guid.data()).tag;
+    }
 }
 
 void CheckFormat(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& format, std::uint32_t byteRate) {

@@ -116,6 +116,7 @@ std::vector<Case> Cases() {
     Bytes withList = Riff("WAVE", {Fmt, Data, Info});
     Bytes bank = SoundFontParts().Build();
     Bytes dls = DlsParts().Build();
+    Bytes extensible = Riff("WAVE", {Chunk("fmt ", ExtensibleBody(2, 8000, 16, 0x3)), Data});
     return {
         {"FormSizeZero", RawChunk("RIFF", 0, WaveBody({Fmt, Data})), Good, {}, {"riff-size-placeholder"}},
         {"InterruptedRecording",
@@ -268,6 +269,7 @@ std::vector<Case> Cases() {
          bank, {}, {"chunk-id-damaged"}},
         {"DlsNestedListIdDamaged", ListRenamed(dls, "rgn ", "lIST"), dls, {}, {"chunk-id-damaged"}},
         {"FmtTagDamaged", WithByte(Good, 20, 0x09), Good, {}, {"fmt-tag-damaged"}},
+        {"ExtensibleFmtTagDamaged", WithByte(extensible, 21, 0x3D), extensible, {}, {"fmt-tag-damaged"}},
         // A form type damaged: given back where the form's chunks tell which it is.
         {"WaveFormTypeDamaged", WithByte(Good, 11, 'F'), Good, {}, {"form-type-damaged"}},
         {"WaveFormTypeZeroed", WithByte(WithByte(WithByte(WithByte(Good, 8, 0), 9, 0), 10, 0), 11, 0), Good, {},

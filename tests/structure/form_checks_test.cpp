@@ -115,7 +115,26 @@ TEST(FormChecks, WaveFindings) {
         {"fmt-tag-damaged", Riff("WAVE", {Chunk("fmt ", FormatBody(0x0009, 1, 8000, 16000, 2, 16)), Chunk("data", Zeros(4))}),
          Severity::Error, "fmt "},
         {"fmt-tag-damaged",
+         Riff("WAVE", {Chunk("fmt ", FormatBody(0x0303, 1, 8000, 32000, 4, 32) + Le16(0)), Chunk("data", Zeros(4))}),
+         Severity::Error, "fmt "},
+        // 32 and 64 bits may be PCM's or float's, 8 PCM's, A-law's or mu-law's: which is
+        // unknown.
+        {"fmt-tag-unknown",
          Riff("WAVE", {Chunk("fmt ", FormatBody(0x0043, 1, 8000, 32000, 4, 32) + Le16(0)), Chunk("data", Zeros(4))}),
+         Severity::Error, "fmt "},
+        {"fmt-tag-unknown", Riff("WAVE", {Chunk("fmt ", FormatBody(0x0005, 1, 8000, 8000, 1, 8)), Chunk("data", Zeros(4))}),
+         Severity::Error, "fmt "},
+        {"fmt-tag-unknown",
+         Riff("WAVE", {Chunk("fmt ", FormatBody(0x0043, 1, 8000, 64000, 8, 64) + Le16(0)), Chunk("data", Zeros(8))}),
+         Severity::Error, "fmt "},
+        {"fmt-tag-damaged", Riff("WAVE", {Chunk("fmt ", FormatBody(0x7207, 1, 8000, 8000, 1, 8)), Chunk("data", Zeros(4))}),
+         Severity::Error, "fmt "},
+        {"fmt-tag-damaged", Riff("WAVE", {Chunk("fmt ", [] {
+                                              Bytes body = ExtensibleBody(6, 48000, 24, 0x3F);
+                                              body[1] = 0x3D; // 0x3DFE
+                                              return body;
+                                          }()),
+                                          Chunk("data", Zeros(18))}),
          Severity::Error, "fmt "},
         // Its audio framed as the format meant.
         {"data-partial-block", Riff("WAVE", {Chunk("fmt ", FormatBody(0x0201, 1, 8000, 16000, 2, 16)), Chunk("data", Zeros(201))}),
@@ -455,11 +474,18 @@ TEST(FormChecks, FormatTagsThatAreNoDamage) {
         {"an unknown tag whose byte rate is no frame's", FormatBody(0x0009, 1, 8000, 12000, 2, 16)},
         {"an unknown tag two bytes off PCM", FormatBody(0x0409, 1, 8000, 16000, 2, 16)},
         {"an unknown tag one byte off float, of PCM's 16 bits", FormatBody(0x0303, 1, 8000, 16000, 2, 16)},
+        {"an extensible fmt whose sub-format is no standard one", [] {
+             Bytes body = ExtensibleBody(2, 48000, 16, 0x3);
+             body[1] = 0x3D;
+             body[24 + 15] ^= 0xFF; // the GUID's last byte
+             return body;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         FieldWalk walk = WalkFields(Riff("WAVE", {Chunk("fmt ", c.format), Chunk("data", Zeros(4))}));
         EXPECT_TRUE(FindAll(walk, "fmt-tag-damaged").empty()) << Codes(walk.findings);
+        EXPECT_TRUE(FindAll(walk, "fmt-tag-unknown").empty()) << Codes(walk.findings);
     }
 }
 
