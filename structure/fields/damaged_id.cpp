@@ -154,7 +154,9 @@ std::vector<std::uint16_t> FormatTagsMeant(ByteSource& source, std::uint64_t at,
     };
     std::vector<std::uint16_t> meant;
     for (std::uint16_t format : {FormatPcm, FormatIeeeFloat, FormatAlaw, FormatMulaw, FormatExtensible}) {
-        if (bitsFit(format) && OneByteOff(static_cast<std::uint16_t>(tag ^ format))) meant.push_back(format);
+        // WAVE_FORMAT_EXTENSIBLE's 40 bytes and sub-format tell it whatever the tag.
+        bool near = format == FormatExtensible || OneByteOff(static_cast<std::uint16_t>(tag ^ format));
+        if (bitsFit(format) && near) meant.push_back(format);
     }
     return meant;
 }

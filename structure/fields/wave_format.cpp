@@ -130,9 +130,12 @@ void CheckDamagedTag(DecodeContext& ctx, const Chunk& chunk, WaveFormat& format)
         return;
     }
     std::string name(KnownFormatName(meant[0]));
+    std::string why = meant[0] == FormatExtensible
+                          ? "but fmt is WAVE_FORMAT_EXTENSIBLE's (65,534): 40 bytes, with a standard sub-format"
+                          : "but one byte off " + name + "'s (" + GroupedNumber(meant[0]) + "), and fmt's fields are " +
+                                name + "'s";
     ctx.Report(chunk, Severity::Error, "fmt-tag-damaged",
-               tag + ", but one byte off " + name + "'s (" + GroupedNumber(meant[0]) + "), and fmt's fields are " + name +
-                   "'s: the tag is likely damaged, and readers refuse the audio");
+               tag + ", " + why + ": the tag is likely damaged, and readers refuse the audio");
     format.formatTag = meant[0];
     if (meant[0] == FormatExtensible) {
         // Its samples are the sub-format's.

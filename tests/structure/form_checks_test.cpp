@@ -131,7 +131,8 @@ TEST(FormChecks, WaveFindings) {
          Severity::Error, "fmt "},
         {"fmt-tag-damaged", Riff("WAVE", {Chunk("fmt ", [] {
                                               Bytes body = ExtensibleBody(6, 48000, 24, 0x3F);
-                                              body[1] = 0x3D; // 0x3DFE
+                                              body[0] = 0x99; // 0x3D99, two bytes off, but its layout tells it
+                                              body[1] = 0x3D;
                                               return body;
                                           }()),
                                           Chunk("data", Zeros(18))}),
@@ -460,8 +461,8 @@ TEST(FormChecks, ListTypesOneByteOff) {
     }
 }
 
-// A tag of no format readers know is damage only where it is one byte off PCM's or
-// float's and every field is that format's.
+// A tag of no format readers know is damage only where it is one byte off that of a
+// format whose every field fmt has, or fmt is WAVE_FORMAT_EXTENSIBLE's.
 TEST(FormChecks, FormatTagsThatAreNoDamage) {
     const struct {
         const char* what;
