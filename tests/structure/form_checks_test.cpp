@@ -117,16 +117,6 @@ TEST(FormChecks, WaveFindings) {
         {"fmt-tag-damaged",
          Riff("WAVE", {Chunk("fmt ", FormatBody(0x0303, 1, 8000, 32000, 4, 32) + Le16(0)), Chunk("data", Zeros(4))}),
          Severity::Error, "fmt "},
-        // 32 and 64 bits may be PCM's or float's, 8 PCM's, A-law's or mu-law's: which is
-        // unknown.
-        {"fmt-tag-unknown",
-         Riff("WAVE", {Chunk("fmt ", FormatBody(0x0043, 1, 8000, 32000, 4, 32) + Le16(0)), Chunk("data", Zeros(4))}),
-         Severity::Error, "fmt "},
-        {"fmt-tag-unknown", Riff("WAVE", {Chunk("fmt ", FormatBody(0x0005, 1, 8000, 8000, 1, 8)), Chunk("data", Zeros(4))}),
-         Severity::Error, "fmt "},
-        {"fmt-tag-unknown",
-         Riff("WAVE", {Chunk("fmt ", FormatBody(0x0043, 1, 8000, 64000, 8, 64) + Le16(0)), Chunk("data", Zeros(8))}),
-         Severity::Error, "fmt "},
         {"fmt-tag-damaged", Riff("WAVE", {Chunk("fmt ", FormatBody(0x7207, 1, 8000, 8000, 1, 8)), Chunk("data", Zeros(4))}),
          Severity::Error, "fmt "},
         {"fmt-tag-damaged", Riff("WAVE", {Chunk("fmt ", [] {
@@ -137,7 +127,17 @@ TEST(FormChecks, WaveFindings) {
                                           }()),
                                           Chunk("data", Zeros(18))}),
          Severity::Error, "fmt "},
-        // Its audio framed as the format meant.
+        // 32 and 64 bits may be PCM's or float's, 8 PCM's, A-law's or mu-law's: which is
+        // unknown.
+        {"fmt-tag-unknown",
+         Riff("WAVE", {Chunk("fmt ", FormatBody(0x0043, 1, 8000, 32000, 4, 32) + Le16(0)), Chunk("data", Zeros(4))}),
+         Severity::Error, "fmt "},
+        {"fmt-tag-unknown", Riff("WAVE", {Chunk("fmt ", FormatBody(0x0005, 1, 8000, 8000, 1, 8)), Chunk("data", Zeros(4))}),
+         Severity::Error, "fmt "},
+        {"fmt-tag-unknown",
+         Riff("WAVE", {Chunk("fmt ", FormatBody(0x0043, 1, 8000, 64000, 8, 64) + Le16(0)), Chunk("data", Zeros(8))}),
+         Severity::Error, "fmt "},
+        // A damaged tag's audio framed as the format meant.
         {"data-partial-block", Riff("WAVE", {Chunk("fmt ", FormatBody(0x0201, 1, 8000, 16000, 2, 16)), Chunk("data", Zeros(201))}),
          Severity::Warning, "data"},
         {"fmt-extensible-size", Riff("WAVE", {Chunk("fmt ", ExtensibleBody(1, 8000, 16, 0x4, 20)), Chunk("data", Zeros(2))}),
