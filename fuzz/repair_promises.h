@@ -33,17 +33,17 @@ inline constexpr std::string_view WaveRepairedCodes[] = {
     "ds64-size-mismatch",    "ds64-missing",        "ds64-too-short",      "ds64-short",
     "pad-byte-missing",      "fmt-after-data",      "data-partial-block",  "trailing-bytes",
     "container-bytes-spare", "resynchronised",        "chunk-id-damaged",    "list-type-damaged",
-    "info-id-damaged",       "form-type-damaged",   "fmt-tag-damaged",
+    "info-id-damaged",       "form-type-damaged",   "fmt-tag-damaged",     "fmt-subformat-damaged",
 };
 inline constexpr std::string_view FormRepairedCodes[] = {
     "riff-size-placeholder", "riff-size-too-large", "riff-size-wrapped", "list-type-damaged", "info-id-damaged",
     "chunk-id-damaged",      "form-type-damaged",
 };
-// The findings of damaged IDs, of the form's and lists' types and of fmt's tag, which
-// repair gives back.
+// The findings of damaged IDs, of the form's and lists' types and of fmt's tag and
+// sub-format, which repair gives back.
 inline bool IsIdCode(std::string_view code) {
     return code == "chunk-id-damaged" || code == "list-type-damaged" || code == "info-id-damaged" ||
-           code == "form-type-damaged" || code == "fmt-tag-damaged";
+           code == "form-type-damaged" || code == "fmt-tag-damaged" || code == "fmt-subformat-damaged";
 }
 // The errors that leave a WAVE file unplayable, which WhyNotPlayable foresees; those on
 // fmt only at the first fmt, the one readers take.
@@ -147,13 +147,14 @@ inline std::optional<std::uint64_t> ByteOverwritten(const repair::Plan& plan, st
         bool junkRest = header && piece.source >= 36 && repair::IsJunk(idAt(piece.source - 36));
         bool fields = !header && bodyOf(piece.source, {FourCC("ds64"), FourCC("JUNK"), FourCC("junk"), FourCC("fact")});
         // The header of a chunk whose ID was found damaged (its ID and its size), the type
-        // of a form or list whose type was, and a fmt's tag.
+        // of a form or list whose type was, and a fmt's tag and sub-format.
         auto inDamagedHeader = [&](std::uint64_t at) {
             return std::any_of(plan.changes.begin(), plan.changes.end(), [&](const repair::Change& change) {
                 bool idDamaged = change.code == "chunk-id-damaged" || change.code == "info-id-damaged";
                 if (idDamaged) return at >= change.offset && at < change.offset + 8;
                 bool typeDamaged = change.code == "list-type-damaged" || change.code == "form-type-damaged";
                 if (change.code == "fmt-tag-damaged") return at >= change.offset + 8 && at < change.offset + 10;
+                if (change.code == "fmt-subformat-damaged") return at >= change.offset + 32 && at < change.offset + 48;
                 return typeDamaged && at >= change.offset + 8 && at < change.offset + 12;
             });
         };

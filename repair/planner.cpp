@@ -9,7 +9,9 @@
 
 #include "core/id3_tag.h"
 #include "core/layouts/riff.h"
+#include "core/layouts/wave.h"
 #include "core/little_endian.h"
+#include "core/text/guid.h"
 #include "repair/chunk_bytes.h"
 #include "repair/chunk_tree.h"
 #include "repair/frame_format.h"
@@ -31,6 +33,9 @@ using layouts::riff::ChunkHeaderSize;
 using layouts::riff::Ds64FixedSize;
 using layouts::riff::NoSize32;
 using layouts::riff::TypeSize;
+using layouts::wave::BitsPerSampleOffset;
+using layouts::wave::SubFormatOffset;
+using layouts::wave::WaveFormatExtensibleSize;
 using structure::ByteCount;
 using structure::Chunk;
 using structure::ChunkIdText;
@@ -761,8 +766,8 @@ bool HasTopLevelData(const ChunkNode& form) {
 
 // IN with the IDs the walk finds damaged given back (fmt, fact, data and ds64 in WAVE
 // forms, a SoundFont's ifil, LIST and INFO texts in every form), the form's and the
-// lists' types, and fmt's tag, and nothing else: the next pass plans the rest, with the
-// fmt and data they are.
+// lists' types, and fmt's tag and sub-format, and nothing else: the next pass plans the
+// rest, with the fmt and data they are.
 std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile& file) {
     Plan plan;
     plan.inLength = plan.outLength = source.Length();
@@ -774,7 +779,8 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
         bool infoId = finding.code == "info-id-damaged";
         bool chunkId = finding.code == "chunk-id-damaged";
         bool formatTag = finding.code == "fmt-tag-damaged";
-        if (!(formType || listType || infoId || chunkId || formatTag) || finding.offset < copied) continue;
+        bool subFormat = finding.code == "fmt-subformat-damaged";
+        if (!(formType || listType || infoId || chunkId || formatTag || subFormat) || finding.offset < copied) continue;
         std::vector<std::uint8_t> bytes = source.Bytes(finding.offset, ChunkHeaderSize + TypeSize + 4);
         std::optional<FourCC> known;
         std::uint64_t at = finding.offset;
@@ -787,6 +793,18 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
                 given = {static_cast<std::uint8_t>(tags[0] & 0xFF), static_cast<std::uint8_t>(tags[0] >> 8)};
                 message = "fmt given its tag back, " + GroupedNumber(tags[0]) + " for " +
                           GroupedNumber(LittleU16(bytes.data() + ChunkHeaderSize));
+            }
+        } else if (subFormat) {
+            std::vector<std::uint8_t> fields = source.Bytes(finding.offset + ChunkHeaderSize, WaveFormatExtensibleSize);
+            at += ChunkHeaderSize + SubFormatOffset;
+            std::vector<std::array<std::uint8_t, GuidSize>> guids =
+                fields.size() == WaveFormatExtensibleSize
+                    ? structure::SubFormatsMeant(fields.data() + SubFormatOffset, LittleU16(fields.data() + BitsPerSampleOffset))
+                    : std::vector<std::array<std::uint8_t, GuidSize>>{};
+            if (guids.size() == 1) {
+                given.assign(guids[0].begin(), guids[0].end());
+                message = "fmt given its sub-format back, " + GuidText(guids[0].data()) + " for " +
+                          GuidText(fields.data() + SubFormatOffset);
             }
         } else if (formType && bytes.size() >= ChunkHeaderSize + TypeSize) {
             at += ChunkHeaderSize;
@@ -894,7 +912,7 @@ Plan PlanRepair(structure::ByteSource& source, const LikeTemplate* like) {
     bool idsGivenBack = std::any_of(plan.changes.begin(), plan.changes.end(), [](const Change& change) {
         return change.code == "chunk-id-damaged" || change.code == "list-type-damaged" ||
                change.code == "info-id-damaged" || change.code == "form-type-damaged" ||
-               change.code == "fmt-tag-damaged";
+               change.code == "fmt-tag-damaged" || change.code == "fmt-subformat-damaged";
     });
     if (idsGivenBack) {
         plan = PlanOnce(source, like, false);

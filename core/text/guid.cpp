@@ -42,6 +42,12 @@ std::optional<std::uint16_t> SubFormat::DataTag() const {
     return ambisonicData ? std::optional(tag) : std::nullopt;
 }
 
+std::array<std::uint8_t, GuidSize> StandardSubFormat(std::uint16_t tag) {
+    std::array<std::uint8_t, GuidSize> guid{static_cast<std::uint8_t>(tag & 0xFF), static_cast<std::uint8_t>(tag >> 8)};
+    std::copy(StandardTail.begin(), StandardTail.end(), guid.begin() + 2);
+    return guid;
+}
+
 SubFormat ClassifySubFormat(const std::uint8_t* guid) {
     std::uint16_t tag = LittleU16(guid);
     if (std::equal(StandardTail.begin(), StandardTail.end(), guid + 2)) return {SubFormatFamily::Standard, tag};

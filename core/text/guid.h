@@ -1,6 +1,7 @@
 // GUIDs as text, and the wave sub-format GUIDs that name a format tag.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -32,5 +33,8 @@ struct SubFormat {
 };
 
 SubFormat ClassifySubFormat(const std::uint8_t* guid);
+
+// The standard sub-format GUID (KSDATAFORMAT_SUBTYPE_*) of the format `tag`.
+std::array<std::uint8_t, GuidSize> StandardSubFormat(std::uint16_t tag);
 
 } // namespace marlith

@@ -1,6 +1,8 @@
 #include "structure/fields/damaged_id.h"
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <array>
 #include <bit>
 #include <span>
@@ -20,6 +22,20 @@ using namespace layouts::wave;
 constexpr std::uint64_t ByteRateOffset = 8; // nAvgBytesPerSec
 
 bool CommonSampleSize(std::uint16_t bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32 || bits == 64; }
+
+// Whether `bits`-bit samples are of a size the format `tag` has: PCM's whole bytes,
+// IEEE float's 32 or 64 bits, A-law's and mu-law's 8.
+bool SampleSizeFits(std::uint16_t tag, std::uint16_t bits) {
+    switch (tag) {
+    case FormatPcm: return bits >= 8 && bits % 8 == 0;
+    case FormatIeeeFloat: return bits == 32 || bits == 64;
+    case FormatAlaw:
+    case FormatMulaw: return bits == 8;
+    default: return false;
+    }
+}
+
+constexpr std::uint16_t PcmShapedFormats[] = {FormatPcm, FormatIeeeFloat, FormatAlaw, FormatMulaw};
 
 // Tags readers know whose fields may be PCM's: A-law, mu-law, DTS, AC-3 over S/PDIF,
 // IBM's mu-law and A-law.
@@ -142,21 +158,22 @@ std::vector<std::uint16_t> FormatTagsMeant(ByteSource& source, std::uint64_t at,
                   blockAlign == channels * (bits / 8) &&
                   static_cast<std::uint64_t>(byteRate) == static_cast<std::uint64_t>(rate) * blockAlign;
     if (!framed) return {};
-    // The formats whose fields these are.
-    auto bitsFit = [bits, extensible](std::uint16_t format) {
-        switch (format) {
-        case FormatPcm: return !extensible;
-        case FormatIeeeFloat: return !extensible && (bits == 32 || bits == 64);
-        case FormatAlaw:
-        case FormatMulaw: return !extensible && bits == 8;
-        default: return extensible;
-        }
-    };
+    // WAVE_FORMAT_EXTENSIBLE's 40 bytes and sub-format tell it whatever the tag.
+    if (extensible) return {FormatExtensible};
     std::vector<std::uint16_t> meant;
-    for (std::uint16_t format : {FormatPcm, FormatIeeeFloat, FormatAlaw, FormatMulaw, FormatExtensible}) {
-        // WAVE_FORMAT_EXTENSIBLE's 40 bytes and sub-format tell it whatever the tag.
-        bool near = format == FormatExtensible || OneByteOff(static_cast<std::uint16_t>(tag ^ format));
-        if (bitsFit(format) && near) meant.push_back(format);
+    for (std::uint16_t format : PcmShapedFormats) {
+        if (SampleSizeFits(format, bits) && OneByteOff(static_cast<std::uint16_t>(tag ^ format))) meant.push_back(format);
+    }
+    return meant;
+}
+
+std::vector<std::array<std::uint8_t, GuidSize>> SubFormatsMeant(const std::uint8_t* guid, std::uint16_t bits) {
+    std::vector<std::array<std::uint8_t, GuidSize>> meant;
+    for (std::uint16_t format : PcmShapedFormats) {
+        std::array<std::uint8_t, GuidSize> standard = StandardSubFormat(format);
+        auto bytesOff = std::inner_product(standard.begin(), standard.end(), guid, 0, std::plus<>(),
+                                           std::not_equal_to<>());
+        if (SampleSizeFits(format, bits) && bytesOff == 1) meant.push_back(standard);
     }
     return meant;
 }

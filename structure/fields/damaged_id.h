@@ -3,12 +3,14 @@
 // repair undoes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "core/four_cc.h"
+#include "core/text/guid.h"
 #include "structure/byte_source.h"
 
 namespace marlith::structure {
@@ -53,6 +55,12 @@ bool FormatShaped(ByteSource& source, std::uint64_t at, std::uint64_t size);
 // more (PCM's or float's at 32 and 64 bits; PCM's, A-law's or mu-law's at 8), which is
 // not known.
 std::vector<std::uint16_t> FormatTagsMeant(ByteSource& source, std::uint64_t at, std::uint64_t size);
+
+// The standard sub-format GUIDs that the sub-format `guid` of a WAVE_FORMAT_EXTENSIBLE
+// fmt of `bits`-bit samples may have been meant to be, where readers know no format by
+// it: those of PCM, IEEE float, A-law and mu-law whose sample sizes fit and that it is
+// one byte off. One is the one meant; of more, which is not known (as FormatTagsMeant).
+std::vector<std::array<std::uint8_t, GuidSize>> SubFormatsMeant(const std::uint8_t* guid, std::uint16_t bits);
 
 // The list type of the `size` bytes of a chunk's body at `at`, where they are a list:
 // a printable type, then chunks that fill the rest exactly (the last one's pad byte

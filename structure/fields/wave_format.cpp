@@ -215,6 +215,32 @@ void CheckExtraSize(DecodeContext& ctx, const Chunk& chunk, std::uint16_t extraS
                    GroupedNumber(WaveFormatExSize) + ": libsndfile refuses the format");
 }
 
+// A sub-format of no format readers know, one byte off the standard one of a format
+// whose sample size fmt has: damage, reported at fmt, as a damaged tag is.
+void CheckDamagedSubFormat(DecodeContext& ctx, const Chunk& chunk, const std::vector<std::uint8_t>& guid,
+                           WaveFormat& format) {
+    std::vector<std::array<std::uint8_t, GuidSize>> meant = SubFormatsMeant(guid.data(), format.bitsPerSample);
+    if (meant.empty()) return;
+    std::string subFormat = "the sub-format " + GuidText(guid.data()) + " is no format readers know";
+    if (meant.size() > 1) {
+        std::string formats;
+        for (std::size_t i = 0; i < meant.size(); ++i) {
+            formats += (i == 0 ? "" : i + 1 == meant.size() ? " or " : ", ") +
+                       std::string(KnownFormatName(ClassifySubFormat(meant[i].data()).tag));
+        }
+        ctx.Report(chunk, Severity::Error, "fmt-tag-unknown",
+                   subFormat + ", and its samples are those of " + formats + ", whose sub-formats are each a byte " +
+                       "off it: it is likely damaged, but which it was is not known, and readers refuse the audio");
+        format.tagUnknown = true;
+        return;
+    }
+    std::uint16_t tag = ClassifySubFormat(meant[0].data()).tag;
+    ctx.Report(chunk, Severity::Error, "fmt-subformat-damaged",
+               subFormat + ", but one byte off " + std::string(KnownFormatName(tag)) + "'s, " +
+                   GuidText(meant[0].data()) + ": it is likely damaged, and readers refuse the audio");
+    format.formatTag = tag;
+}
+
 void DecodeExtensible(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields, BodyReader& body,
                       std::uint16_t extraSize, WaveFormat& format) {
     if (extraSize != ExtensibleExtraSize) {
@@ -236,6 +262,9 @@ void DecodeExtensible(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields,
     fields.Add(Items("dwChannelMask", SpeakerList(mask)));
     fields.Text("SubFormat", subFormat.name);
     format.formatTag = subFormat.tag.value_or(FormatExtensible);
+    if (!subFormat.tag || KnownFormatName(*subFormat.tag).empty()) [[unlikely]] {
+        CheckDamagedSubFormat(ctx, chunk, guid, format);
+    }
 
     unsigned speakers = static_cast<unsigned>(std::popcount(mask));
     if (mask != 0 && (mask & 0x80000000u) == 0 && speakers != format.channels) {

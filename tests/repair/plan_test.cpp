@@ -270,6 +270,7 @@ std::vector<Case> Cases() {
         {"DlsNestedListIdDamaged", ListRenamed(dls, "rgn ", "lIST"), dls, {}, {"chunk-id-damaged"}},
         {"FmtTagDamaged", WithByte(Good, 20, 0x09), Good, {}, {"fmt-tag-damaged"}},
         {"ExtensibleFmtTagDamaged", WithByte(extensible, 21, 0x3D), extensible, {}, {"fmt-tag-damaged"}},
+        {"ExtensibleSubFormatDamaged", WithByte(extensible, 20 + 24 + 9, 0xAB), extensible, {}, {"fmt-subformat-damaged"}},
         // A form type damaged: given back where the form's chunks tell which it is.
         {"WaveFormTypeDamaged", WithByte(Good, 11, 'F'), Good, {}, {"form-type-damaged"}},
         {"WaveFormTypeZeroed", WithByte(WithByte(WithByte(WithByte(Good, 8, 0), 9, 0), 10, 0), 11, 0), Good, {},

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/layouts/wave.h"
 #include "structure/findings.h"
 #include "structure/form_bytes.h"
 
@@ -78,6 +79,12 @@ TEST(FormChecks, ChunksShorterThanTheirFieldsShowNoFields) {
     }
 }
 
+// An extensible fmt's body with byte `at` of its sub-format GUID set to `value`.
+Bytes WithGuidByte(Bytes body, std::size_t at, std::uint8_t value) {
+    body[layouts::wave::SubFormatOffset + at] = value;
+    return body;
+}
+
 TEST(FormChecks, WaveFindings) {
     const Bytes pcm = Chunk("fmt ", PcmFormat(1, 8000, 16));
     const CheckCase cases[] = {
@@ -127,6 +134,12 @@ TEST(FormChecks, WaveFindings) {
                                           }()),
                                           Chunk("data", Zeros(18))}),
          Severity::Error, "fmt "},
+        {"fmt-subformat-damaged", Riff("WAVE", {Chunk("fmt ", WithGuidByte(ExtensibleBody(2, 8000, 16, 0x3), 15, 0x70)),
+                                                Chunk("data", Zeros(4))}),
+         Severity::Error, "fmt "},
+        {"fmt-subformat-damaged", Riff("WAVE", {Chunk("fmt ", WithGuidByte(ExtensibleBody(2, 8000, 16, 0x3), 0, 0x09)),
+                                                Chunk("data", Zeros(4))}),
+         Severity::Error, "fmt "},
         // 32 and 64 bits may be PCM's or float's, 8 PCM's, A-law's or mu-law's: which is
         // unknown.
         {"fmt-tag-unknown",
@@ -136,6 +149,9 @@ TEST(FormChecks, WaveFindings) {
          Severity::Error, "fmt "},
         {"fmt-tag-unknown",
          Riff("WAVE", {Chunk("fmt ", FormatBody(0x0043, 1, 8000, 64000, 8, 64) + Le16(0)), Chunk("data", Zeros(8))}),
+         Severity::Error, "fmt "},
+        {"fmt-tag-unknown", Riff("WAVE", {Chunk("fmt ", WithGuidByte(ExtensibleBody(1, 8000, 32, 0x4), 0, 0x43)),
+                                          Chunk("data", Zeros(4))}),
          Severity::Error, "fmt "},
         // A damaged tag's audio framed as the format meant.
         {"data-partial-block", Riff("WAVE", {Chunk("fmt ", FormatBody(0x0201, 1, 8000, 16000, 2, 16)), Chunk("data", Zeros(201))}),
@@ -475,6 +491,8 @@ TEST(FormChecks, FormatTagsThatAreNoDamage) {
         {"an unknown tag whose byte rate is no frame's", FormatBody(0x0009, 1, 8000, 12000, 2, 16)},
         {"an unknown tag two bytes off PCM", FormatBody(0x0409, 1, 8000, 16000, 2, 16)},
         {"an unknown tag one byte off float, of PCM's 16 bits", FormatBody(0x0303, 1, 8000, 16000, 2, 16)},
+        {"an extensible fmt whose sub-format is two bytes off PCM's",
+         WithGuidByte(WithGuidByte(ExtensibleBody(2, 8000, 16, 0x3), 15, 0x70), 14, 0x70)},
         {"an extensible fmt whose sub-format is no standard one", [] {
              Bytes body = ExtensibleBody(2, 48000, 16, 0x3);
              body[1] = 0x3D;
