@@ -1,10 +1,10 @@
 #include "structure/fields/damaged_id.h"
 
 #include <algorithm>
-#include <functional>
-#include <numeric>
 #include <array>
 #include <bit>
+#include <functional>
+#include <numeric>
 #include <span>
 #include <vector>
 
@@ -35,6 +35,7 @@ bool SampleSizeFits(std::uint16_t tag, std::uint16_t bits) {
     }
 }
 
+// The formats whose data is frames of whole samples, in one shape of fmt.
 constexpr std::uint16_t PcmShapedFormats[] = {FormatPcm, FormatIeeeFloat, FormatAlaw, FormatMulaw};
 
 // Tags readers know whose fields may be PCM's: A-law, mu-law, DTS, AC-3 over S/PDIF,

@@ -109,6 +109,16 @@ bool CheckSampleBits(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& f
     return false;
 }
 
+// "PCM (1) or IEEE float (3)": the formats a damaged tag may have been.
+std::string EitherFormat(const std::vector<std::uint16_t>& tags) {
+    std::string formats;
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        formats += (i == 0 ? "" : i + 1 == tags.size() ? " or " : ", ") + std::string(KnownFormatName(tags[i])) + " (" +
+                   GroupedNumber(tags[i]) + ")";
+    }
+    return formats;
+}
+
 // A tag of no format readers know, one byte off that of a format whose fields fmt has:
 // damage, reported at fmt. Where it is one format's, the audio is checked as that
 // format's; where it may be more than one's, which is not known.
@@ -118,14 +128,9 @@ void CheckDamagedTag(DecodeContext& ctx, const Chunk& chunk, WaveFormat& format)
     if (meant.empty()) return;
     std::string tag = "wFormatTag " + GroupedNumber(format.formatTag) + " is no format readers know";
     if (meant.size() > 1) {
-        std::string formats;
-        for (std::size_t i = 0; i < meant.size(); ++i) {
-            formats += (i == 0 ? "" : i + 1 == meant.size() ? " or " : ", ") + std::string(KnownFormatName(meant[i])) +
-                       " (" + GroupedNumber(meant[i]) + ")";
-        }
         ctx.Report(chunk, Severity::Error, "fmt-tag-unknown",
-                   tag + ", and fmt's fields are those of " + formats + ", each a byte off it: the tag is likely " +
-                       "damaged, but which it was is not known, and readers refuse the audio");
+                   tag + ", and fmt's fields are those of " + EitherFormat(meant) + ", each a byte off it: the tag " +
+                       "is likely damaged, but which it was is not known, and readers refuse the audio");
         format.tagUnknown = true;
         return;
     }
@@ -139,7 +144,7 @@ void CheckDamagedTag(DecodeContext& ctx, const Chunk& chunk, WaveFormat& format)
     format.formatTag = meant[0];
     if (meant[0] == FormatExtensible) {
         // Its samples are the sub-format's.
-        std::array<std::uint8_t, 16> guid{};
+        std::array<std::uint8_t, GuidSize> guid{};
         ctx.source.ReadAt(chunk.offset + layouts::riff::ChunkHeaderSize + SubFormatOffset, guid);
         format.formatTag = ClassifySubFormat(guid.data()).tag;
     }
@@ -221,24 +226,21 @@ void CheckDamagedSubFormat(DecodeContext& ctx, const Chunk& chunk, const std::ve
                            WaveFormat& format) {
     std::vector<std::array<std::uint8_t, GuidSize>> meant = SubFormatsMeant(guid.data(), format.bitsPerSample);
     if (meant.empty()) return;
+    std::vector<std::uint16_t> tags;
+    for (const auto& standard : meant) tags.push_back(ClassifySubFormat(standard.data()).tag);
     std::string subFormat = "the sub-format " + GuidText(guid.data()) + " is no format readers know";
     if (meant.size() > 1) {
-        std::string formats;
-        for (std::size_t i = 0; i < meant.size(); ++i) {
-            formats += (i == 0 ? "" : i + 1 == meant.size() ? " or " : ", ") +
-                       std::string(KnownFormatName(ClassifySubFormat(meant[i].data()).tag));
-        }
         ctx.Report(chunk, Severity::Error, "fmt-tag-unknown",
-                   subFormat + ", and its samples are those of " + formats + ", whose sub-formats are each a byte " +
-                       "off it: it is likely damaged, but which it was is not known, and readers refuse the audio");
+                   subFormat + ", and its samples are those of " + EitherFormat(tags) + ", whose sub-formats are " +
+                       "each a byte off it: it is likely damaged, but which it was is not known, and readers refuse " +
+                       "the audio");
         format.tagUnknown = true;
         return;
     }
-    std::uint16_t tag = ClassifySubFormat(meant[0].data()).tag;
     ctx.Report(chunk, Severity::Error, "fmt-subformat-damaged",
-               subFormat + ", but one byte off " + std::string(KnownFormatName(tag)) + "'s, " +
+               subFormat + ", but one byte off " + std::string(KnownFormatName(tags[0])) + "'s, " +
                    GuidText(meant[0].data()) + ": it is likely damaged, and readers refuse the audio");
-    format.formatTag = tag;
+    format.formatTag = tags[0];
 }
 
 void DecodeExtensible(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields, BodyReader& body,
