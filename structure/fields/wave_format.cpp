@@ -35,6 +35,8 @@ using layouts::wave::WaveFormatExSize;
 using layouts::wave::WaveFormatExtensibleSize;
 using layouts::wave::WaveFormatSize;
 
+constexpr std::uint32_t AllSpeakersBit = 0x80000000u; // SPEAKER_ALL
+
 // A fact count that defers to ds64's sampleCount (RF64 and BW64).
 constexpr std::uint32_t FactInDs64 = 0xFFFFFFFF;
 
@@ -268,8 +270,10 @@ void DecodeExtensible(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields,
         CheckDamagedSubFormat(ctx, chunk, guid, format);
     }
 
-    unsigned speakers = static_cast<unsigned>(std::popcount(mask));
-    if (mask != 0 && (mask & 0x80000000u) == 0 && speakers != format.channels) {
+    // SPEAKER_ALL (bit 31) alone places the channels anywhere; beside other bits, they
+    // are still counted.
+    unsigned speakers = static_cast<unsigned>(std::popcount(mask & ~AllSpeakersBit));
+    if ((mask & ~AllSpeakersBit) != 0 && speakers != format.channels) {
         // More speakers than channels cannot be; fewer leaves channels unplaced.
         bool tooMany = speakers > format.channels;
         ctx.Report(chunk, tooMany ? Severity::Error : Severity::Note, "fmt-channel-mask-mismatch",

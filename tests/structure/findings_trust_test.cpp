@@ -99,6 +99,8 @@ TEST(FindingsTrust, GoodWritersFilesEarnNoErrorOrFalseWarning) {
          {{"riff-size-placeholder", Severity::Warning, 0}, {"size-placeholder", Severity::Warning, 36}}},
         {"mpg123 -e f32 to a pipe: its fact counts 0 frames as well", Streamed(50, float32, {Chunk("fact", Le32(0))}, 0, 400),
          {{"riff-size-placeholder", Severity::Warning, 0}, {"size-placeholder", Severity::Warning, 50}}},
+        {"SPEAKER_ALL alone: the channels anywhere",
+         Riff("WAVE", {Chunk("fmt ", ExtensibleBody(6, 48000, 16, 0x80000000)), Chunk("data", Zeros(12))}), {}},
         {"ffmpeg's AC-3: nBlockAlign frames nothing", CompressedWave(0x2000, 3840, 6268), {}},
         {"ffmpeg's MP3", CompressedWave(0x0055, 1152, 4388), {}},
         {"ffmpeg's AAC", CompressedWave(0x00FF, 768, 4735), {}},

@@ -165,6 +165,10 @@ TEST(FormChecks, WaveFindings) {
          Riff("WAVE", {Chunk("fmt ", ExtensibleBody(1, 8000, 16, 0x3)), Chunk("data", Zeros(2))}), Severity::Error, "fmt "},
         {"fmt-channel-mask-mismatch",
          Riff("WAVE", {Chunk("fmt ", ExtensibleBody(2, 8000, 16, 0x4)), Chunk("data", Zeros(4))}), Severity::Note, "fmt "},
+        // SPEAKER_ALL beside other bits: those are counted.
+        {"fmt-channel-mask-mismatch",
+         Riff("WAVE", {Chunk("fmt ", ExtensibleBody(2, 8000, 16, 0xEC000003)), Chunk("data", Zeros(4))}),
+         Severity::Error, "fmt "},
         {"fmt-valid-bits-too-large",
          Riff("WAVE", {Chunk("fmt ", ExtensibleBody(1, 8000, 16, 0x4, 22, 1, 20)), Chunk("data", Zeros(2))}),
          Severity::Error, "fmt "},
