@@ -764,6 +764,12 @@ bool HasTopLevelData(const ChunkNode& form) {
     });
 }
 
+// The findings of damage whose bytes repair gives back before it plans the rest.
+bool GivenBack(std::string_view code) {
+    return code == "chunk-id-damaged" || code == "list-type-damaged" || code == "info-id-damaged" ||
+           code == "form-type-damaged" || code == "fmt-tag-damaged" || code == "fmt-subformat-damaged";
+}
+
 // IN with the IDs the walk finds damaged given back (fmt, fact, data and ds64 in WAVE
 // forms, a SoundFont's ifil, LIST and INFO texts in every form), the form's and the
 // lists' types, and fmt's tag and sub-format, and nothing else: the next pass plans the
@@ -780,7 +786,7 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
         bool chunkId = finding.code == "chunk-id-damaged";
         bool formatTag = finding.code == "fmt-tag-damaged";
         bool subFormat = finding.code == "fmt-subformat-damaged";
-        if (!(formType || listType || infoId || chunkId || formatTag || subFormat) || finding.offset < copied) continue;
+        if (!GivenBack(finding.code) || finding.offset < copied) continue;
         std::vector<std::uint8_t> bytes = source.Bytes(finding.offset, ChunkHeaderSize + TypeSize + 4);
         std::optional<FourCC> known;
         std::uint64_t at = finding.offset;
@@ -909,11 +915,8 @@ Plan PlanRepair(structure::ByteSource& source, const LikeTemplate* like) {
     if (std::optional<Plan> settled = PlannedUntilSettled(plan, source, true)) return *settled;
     // IDs given back may make a file no repair settles (sizes that then disagree):
     // such chunks are left as the walk first found them.
-    bool idsGivenBack = std::any_of(plan.changes.begin(), plan.changes.end(), [](const Change& change) {
-        return change.code == "chunk-id-damaged" || change.code == "list-type-damaged" ||
-               change.code == "info-id-damaged" || change.code == "form-type-damaged" ||
-               change.code == "fmt-tag-damaged" || change.code == "fmt-subformat-damaged";
-    });
+    bool idsGivenBack =
+        std::any_of(plan.changes.begin(), plan.changes.end(), [](const Change& change) { return GivenBack(change.code); });
     if (idsGivenBack) {
         plan = PlanOnce(source, like, false);
         // Once the rest is repaired, they may be given back: as a repair of OUT would.
