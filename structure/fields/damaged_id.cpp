@@ -38,6 +38,43 @@ bool SampleSizeFits(std::uint16_t tag, std::uint16_t bits) {
 // The formats whose data is frames of whole samples, in one shape of fmt.
 constexpr std::uint16_t PcmShapedFormats[] = {FormatPcm, FormatIeeeFloat, FormatAlaw, FormatMulaw};
 
+// Sizes of the fmt of IMA ADPCM and GSM 6.10 (cbSize 2: wSamplesPerBlock) and of
+// Microsoft ADPCM (cbSize 32: wSamplesPerBlock, wNumCoef and seven coefficient pairs).
+constexpr std::size_t SamplesPerBlockFormatSize = WaveFormatExSize + 2;
+constexpr std::size_t MsAdpcmFormatSize = WaveFormatExSize + 32;
+constexpr std::int16_t MsAdpcmCoefficients[7][2] = {{256, 0},   {512, -256}, {0, 0},     {192, 64},
+                                                    {240, 0},   {460, -208}, {392, -232}};
+
+// The block format whose fields `fields` (a fmt of their size) are: IMA ADPCM's or GSM
+// 6.10's, or Microsoft ADPCM's with the standard coefficients; each with the samples
+// a block of its nBlockAlign holds.
+std::optional<std::uint16_t> BlockFormatOfFields(std::span<const std::uint8_t> fields) {
+    std::uint16_t channels = LittleU16(fields.data() + ChannelsOffset);
+    std::uint16_t blockAlign = LittleU16(fields.data() + BlockAlignOffset);
+    std::uint16_t bits = LittleU16(fields.data() + BitsPerSampleOffset);
+    std::uint16_t extraSize = LittleU16(fields.data() + WaveFormatSize);
+    std::uint16_t samplesPerBlock = LittleU16(fields.data() + WaveFormatExSize);
+    if (channels == 0 || extraSize != fields.size() - WaveFormatExSize) return std::nullopt;
+    if (fields.size() == SamplesPerBlockFormatSize) {
+        if (channels == 1 && bits == 0 && blockAlign == 65 && samplesPerBlock == 320) return FormatGsm610;
+        bool ima = bits == 4 && blockAlign > 4 * channels &&
+                   samplesPerBlock == (blockAlign - 4 * channels) * 2 / channels + 1;
+        return ima ? std::optional(FormatImaAdpcm) : std::nullopt;
+    }
+    if (bits != 4 || blockAlign <= 7 * channels || samplesPerBlock != (blockAlign - 7 * channels) * 2 / channels + 2 ||
+        LittleU16(fields.data() + WaveFormatExSize + 2) != std::size(MsAdpcmCoefficients)) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < std::size(MsAdpcmCoefficients); ++i) {
+        const std::uint8_t* pair = fields.data() + WaveFormatExSize + 4 + 4 * i;
+        if (static_cast<std::int16_t>(LittleU16(pair)) != MsAdpcmCoefficients[i][0] ||
+            static_cast<std::int16_t>(LittleU16(pair + 2)) != MsAdpcmCoefficients[i][1]) {
+            return std::nullopt;
+        }
+    }
+    return FormatMsAdpcm;
+}
+
 // Tags readers know whose fields may be PCM's: A-law, mu-law, DTS, AC-3 over S/PDIF,
 // IBM's mu-law and A-law.
 constexpr std::uint16_t PcmLikeFormats[] = {FormatAlaw, FormatMulaw, 0x0008, 0x0092, 0x0101, 0x0102};
@@ -138,12 +175,20 @@ bool FormatShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {
 }
 
 std::vector<std::uint16_t> FormatTagsMeant(ByteSource& source, std::uint64_t at, std::uint64_t size) {
-    std::array<std::uint8_t, WaveFormatExtensibleSize> fields{};
-    if (size != WaveFormatSize && size != WaveFormatExSize && size != WaveFormatExtensibleSize) return {};
+    std::array<std::uint8_t, MsAdpcmFormatSize> fields{};
+    bool blockFormat = size == SamplesPerBlockFormatSize || size == MsAdpcmFormatSize;
+    if (size != WaveFormatSize && size != WaveFormatExSize && size != WaveFormatExtensibleSize && !blockFormat) {
+        return {};
+    }
     if (source.ReadAt(at, std::span(fields).first(size)) < size) return {};
     std::uint16_t tag = LittleU16(fields.data());
     if (IsUncompressed(tag) || tag == FormatExtensible ||
         std::find(std::begin(PcmLikeFormats), std::end(PcmLikeFormats), tag) != std::end(PcmLikeFormats)) {
+        return {};
+    }
+    if (blockFormat) {
+        std::optional<std::uint16_t> format = BlockFormatOfFields(std::span(fields).first(size));
+        if (format && *format != tag && OneByteOff(static_cast<std::uint16_t>(tag ^ *format))) return {*format};
         return {};
     }
     std::uint16_t extraSize = size > WaveFormatSize ? LittleU16(fields.data() + WaveFormatSize) : 0;

@@ -51,9 +51,11 @@ bool FormatShaped(ByteSource& source, std::uint64_t at, std::uint64_t size);
 // the formats whose fields it has and that it is one byte off. The fields are PCM's
 // (whole bytes), IEEE float's (32 or 64 bits), A-law's or mu-law's (8), in 16 bytes or
 // in 18 whose cbSize is 0, or WAVE_FORMAT_EXTENSIBLE's with a standard sub-format in
-// 40 (whatever the tag); nBlockAlign and nAvgBytesPerSec those of its frames. One tag
-// is the one meant; of more (PCM's or float's at 32 and 64 bits; PCM's, A-law's or
-// mu-law's at 8), which is not known.
+// 40 (whatever the tag); nBlockAlign and nAvgBytesPerSec those of its frames. Or they
+// are IMA ADPCM's or GSM 6.10's in 20 bytes, or Microsoft ADPCM's with its standard
+// coefficients in 50, with the samples their blocks hold. One tag is the one meant; of
+// more (PCM's or float's at 32 and 64 bits; PCM's, A-law's or mu-law's at 8), which is
+// not known.
 std::vector<std::uint16_t> FormatTagsMeant(ByteSource& source, std::uint64_t at, std::uint64_t size);
 
 // The standard sub-format GUIDs that the sub-format `guid` of a WAVE_FORMAT_EXTENSIBLE

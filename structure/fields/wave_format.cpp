@@ -144,6 +144,11 @@ void CheckDamagedTag(DecodeContext& ctx, const Chunk& chunk, WaveFormat& format)
     ctx.Report(chunk, Severity::Error, "fmt-tag-damaged",
                tag + ", " + why + ": the tag is likely damaged, and readers refuse the audio");
     format.formatTag = meant[0];
+    if (meant[0] == FormatMsAdpcm || meant[0] == FormatImaAdpcm) {
+        std::array<std::uint8_t, 2> samplesPerBlock{};
+        ctx.source.ReadAt(chunk.offset + layouts::riff::ChunkHeaderSize + WaveFormatExSize, samplesPerBlock);
+        format.samplesPerBlock = LittleU16(samplesPerBlock.data());
+    }
     if (meant[0] == FormatExtensible) {
         // Its samples are the sub-format's.
         std::array<std::uint8_t, GuidSize> guid{};

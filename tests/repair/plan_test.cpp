@@ -117,6 +117,8 @@ std::vector<Case> Cases() {
     Bytes bank = SoundFontParts().Build();
     Bytes dls = DlsParts().Build();
     Bytes extensible = Riff("WAVE", {Chunk("fmt ", ExtensibleBody(2, 8000, 16, 0x3)), Data});
+    Bytes ima = Riff("WAVE", {Chunk("fmt ", FormatBody(0x11, 1, 8000, 4055, 256, 4) + Le16(2) + Le16(505)),
+                              Chunk("fact", Le32(505)), Chunk("data", Zeros(256))});
     return {
         {"FormSizeZero", RawChunk("RIFF", 0, WaveBody({Fmt, Data})), Good, {}, {"riff-size-placeholder"}},
         {"InterruptedRecording",
@@ -269,6 +271,7 @@ std::vector<Case> Cases() {
          bank, {}, {"chunk-id-damaged"}},
         {"DlsNestedListIdDamaged", ListRenamed(dls, "rgn ", "lIST"), dls, {}, {"chunk-id-damaged"}},
         {"FmtTagDamaged", WithByte(Good, 20, 0x09), Good, {}, {"fmt-tag-damaged"}},
+        {"ImaAdpcmFmtTagDamaged", WithByte(ima, 21, 0x01), ima, {}, {"fmt-tag-damaged"}},
         {"ExtensibleFmtTagDamaged", WithByte(extensible, 21, 0x3D), extensible, {}, {"fmt-tag-damaged"}},
         {"ExtensibleSubFormatDamaged", WithByte(extensible, 20 + 24 + 9, 0xAB), extensible, {}, {"fmt-subformat-damaged"}},
         // A form type damaged: given back where the form's chunks tell which it is.

@@ -79,6 +79,16 @@ TEST(FormChecks, ChunksShorterThanTheirFieldsShowNoFields) {
     }
 }
 
+// Microsoft ADPCM's fmt body, mono, of 256-byte blocks, with its standard coefficients
+// and `tag`.
+Bytes MsAdpcmFormat(int tag) {
+    Bytes body = FormatBody(tag, 1, 8000, 4096, 256, 4) + Le16(32) + Le16(500) + Le16(7);
+    for (auto [first, second] : {std::pair{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}}) {
+        body = body + Le16(first) + Le16(second);
+    }
+    return body;
+}
+
 // An extensible fmt's body with byte `at` of its sub-format GUID set to `value`.
 Bytes WithGuidByte(Bytes body, std::size_t at, std::uint8_t value) {
     body[layouts::wave::SubFormatOffset + at] = value;
@@ -139,6 +149,15 @@ TEST(FormChecks, WaveFindings) {
          Severity::Error, "fmt "},
         {"fmt-subformat-damaged", Riff("WAVE", {Chunk("fmt ", WithGuidByte(ExtensibleBody(2, 8000, 16, 0x3), 0, 0x09)),
                                                 Chunk("data", Zeros(4))}),
+         Severity::Error, "fmt "},
+        // Block formats, by their samples a block (and Microsoft ADPCM's coefficients).
+        {"fmt-tag-damaged", Riff("WAVE", {Chunk("fmt ", FormatBody(0x0111, 1, 8000, 4055, 256, 4) + Le16(2) + Le16(505)),
+                                          Chunk("fact", Le32(505)), Chunk("data", Zeros(256))}),
+         Severity::Error, "fmt "},
+        {"fmt-tag-damaged", Riff("WAVE", {Chunk("fmt ", MsAdpcmFormat(0x0082)), Chunk("fact", Le32(500)), Chunk("data", Zeros(256))}),
+         Severity::Error, "fmt "},
+        {"fmt-tag-damaged", Riff("WAVE", {Chunk("fmt ", FormatBody(0x0039, 1, 8000, 1625, 65, 0) + Le16(2) + Le16(320)),
+                                          Chunk("fact", Le32(320)), Chunk("data", Zeros(65))}),
          Severity::Error, "fmt "},
         // 32 and 64 bits may be PCM's or float's, 8 PCM's, A-law's or mu-law's: which is
         // unknown.
@@ -484,6 +503,7 @@ TEST(FormChecks, ListTypesOneByteOff) {
 // A tag of no format readers know is damage only where it is one byte off that of a
 // format whose every field fmt has, or fmt is WAVE_FORMAT_EXTENSIBLE's.
 TEST(FormChecks, FormatTagsThatAreNoDamage) {
+    using layouts::wave::WaveFormatExSize;
     const struct {
         const char* what;
         Bytes format;
@@ -495,6 +515,12 @@ TEST(FormChecks, FormatTagsThatAreNoDamage) {
         {"an unknown tag whose byte rate is no frame's", FormatBody(0x0009, 1, 8000, 12000, 2, 16)},
         {"an unknown tag two bytes off PCM", FormatBody(0x0409, 1, 8000, 16000, 2, 16)},
         {"an unknown tag one byte off float, of PCM's 16 bits", FormatBody(0x0303, 1, 8000, 16000, 2, 16)},
+        {"IMA ADPCM's shape, but not the samples its blocks hold", FormatBody(0x0111, 1, 8000, 4055, 256, 4) + Le16(2) + Le16(500)},
+        {"Microsoft ADPCM's shape, but coefficients of its own", [] {
+             Bytes body = MsAdpcmFormat(0x0082);
+             body[WaveFormatExSize + 4] = 0x11;
+             return body;
+         }()},
         {"an extensible fmt whose sub-format is two bytes off PCM's",
          WithGuidByte(WithGuidByte(ExtensibleBody(2, 8000, 16, 0x3), 15, 0x70), 14, 0x70)},
         {"an extensible fmt whose sub-format is no standard one", [] {
