@@ -198,34 +198,6 @@ public:
         if (formEnd < length) ReportTrailing(formEnd, length, sizeFromHeader);
     }
 
-    // The type the checks and the decoders go by: the form's, or where it is damaged
-    // the form's its chunks tell it is. Out of line, as the walk's loop is inlined
-    // where the form's header is read.
-    [[gnu::cold, gnu::noinline]] void SetFormType(FourCC type, std::uint64_t bodySize) {
-        formType_ = type;
-        std::uint64_t length = source_.Length();
-        std::uint64_t formEnd = std::min(length, ChunkHeaderSize + std::min(bodySize, length));
-        std::optional<FormTypeMeant> meant = DamagedFormType(source_, type, formEnd);
-        if (!meant) {
-            if (!IsPrintableId(type)) {
-                Report(0, Severity::Error, "form-type-not-printable",
-                       "the form type '" + ChunkIdText(type) + "' is not four printable ASCII characters: no reader "
-                       "knows the form");
-            }
-            return;
-        }
-        std::string telling = meant->tellingListType ? "LIST '" + ChunkIdText(*meant->tellingListType) + "'"
-                                                     : "'" + ChunkIdText(meant->tellingId) + "'";
-        Report(0, Severity::Error, "form-type-damaged",
-               "the form type '" + ChunkIdText(type) + "' is " +
-                   (IsPrintableId(type) ? "one byte off '" + ChunkIdText(meant->type) + "'"
-                                        : "not four printable ASCII characters") +
-                   ", and its " + telling + " at offset " + GroupedNumber(meant->tellingAt) + " is a '" +
-                   ChunkIdText(meant->type) + "' form's: readers refuse the file; its chunks are read here as that "
-                   "form's");
-        formType_ = meant->type;
-    }
-
     // After Run: notes on the findings outside the form that were past the limit.
     void Finish() { limit_.Close(nullptr); }
 
@@ -262,6 +234,35 @@ private:
         header.chunk.storedSize = header.sizeFromDs64 ? ds64_->riffSize : size32;
         SetFormType(*header.chunk.type, header.chunk.storedSize);
         return header;
+    }
+
+    // The type the checks and the decoders go by: the form's, or where it is damaged
+    // the form's its chunks tell it is. Out of line: grown into the function that holds
+    // the walk's loop, it changed what the compiler inlined there, at a cost to every
+    // chunk.
+    [[gnu::cold, gnu::noinline]] void SetFormType(FourCC type, std::uint64_t bodySize) {
+        formType_ = type;
+        std::uint64_t length = source_.Length();
+        std::uint64_t formEnd = std::min(length, ChunkHeaderSize + std::min(bodySize, length));
+        std::optional<FormTypeMeant> meant = DamagedFormType(source_, type, formEnd);
+        if (!meant) {
+            if (!IsPrintableId(type)) {
+                Report(0, Severity::Error, "form-type-not-printable",
+                       "the form type '" + ChunkIdText(type) + "' is not four printable ASCII characters: no reader "
+                       "knows the form");
+            }
+            return;
+        }
+        std::string telling = meant->tellingListType ? "LIST '" + ChunkIdText(*meant->tellingListType) + "'"
+                                                     : "'" + ChunkIdText(meant->tellingId) + "'";
+        Report(0, Severity::Error, "form-type-damaged",
+               "the form type '" + ChunkIdText(type) + "' is " +
+                   (IsPrintableId(type) ? "one byte off '" + ChunkIdText(meant->type) + "'"
+                                        : "not four printable ASCII characters") +
+                   ", and its " + telling + " at offset " + GroupedNumber(meant->tellingAt) + " is a '" +
+                   ChunkIdText(meant->type) + "' form's: readers refuse the file; its chunks are read here as that "
+                   "form's");
+        formType_ = meant->type;
     }
 
     // Without ds64, the sizes that do not fit 32 bits are taken from the file. A ds64 of
