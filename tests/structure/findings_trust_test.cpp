@@ -369,7 +369,7 @@ TEST(FindingsTrust, DamageGetsOneFindingWhereItIs) {
              return file;
          }(),
          {{"list-type-not-printable", Severity::Warning, 36}}},
-        {"an 8-bit PCM fmt's tag damaged in its low byte: which format is unknown, and its fact is not missed",
+        {"an 8-bit PCM fmt's tag damaged in its low byte: which format is unknown, and no fact is asked for",
          Riff("WAVE", {Chunk("fmt ", FormatBody(0x00D7, 1, 8000, 8000, 1, 8)), Chunk("data", Zeros(5))}),
          {{"fmt-tag-unknown", Severity::Error, 12}}},
         {"a float fmt's wBitsPerSample zeroed: that, not the frame the other fields give",
