@@ -23,6 +23,29 @@ constexpr std::uint64_t ByteRateOffset = 8; // nAvgBytesPerSec
 
 bool CommonSampleSize(std::uint16_t bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32 || bits == 64; }
 
+// fmt's fixed fields, from the first 16 bytes of its body.
+struct FormatFields {
+    explicit FormatFields(const std::uint8_t* body)
+        : tag(LittleU16(body)), channels(LittleU16(body + ChannelsOffset)), rate(LittleU32(body + SampleRateOffset)),
+          byteRate(LittleU32(body + ByteRateOffset)), blockAlign(LittleU16(body + BlockAlignOffset)),
+          bits(LittleU16(body + BitsPerSampleOffset)) {}
+
+    // Frames of whole-byte samples at a rate in reach, nBlockAlign and nAvgBytesPerSec
+    // those of the frames.
+    bool FramesWholeSamples() const {
+        return channels >= 1 && rate >= 1000 && rate <= 1'000'000 && bits >= 8 && bits % 8 == 0 &&
+               blockAlign == channels * (bits / 8) &&
+               static_cast<std::uint64_t>(byteRate) == static_cast<std::uint64_t>(rate) * blockAlign;
+    }
+
+    std::uint16_t tag;
+    std::uint16_t channels;
+    std::uint32_t rate;
+    std::uint32_t byteRate;
+    std::uint16_t blockAlign;
+    std::uint16_t bits;
+};
+
 // Whether `bits`-bit samples are of a size the format `tag` has: PCM's whole bytes,
 // IEEE float's 32 or 64 bits, A-law's and mu-law's 8.
 bool SampleSizeFits(std::uint16_t tag, std::uint16_t bits) {
@@ -49,9 +72,10 @@ constexpr std::int16_t MsAdpcmCoefficients[7][2] = {{256, 0},   {512, -256}, {0,
 // 6.10's, or Microsoft ADPCM's with the standard coefficients; each with the samples
 // a block of its nBlockAlign holds.
 std::optional<std::uint16_t> BlockFormatOfFields(std::span<const std::uint8_t> fields) {
-    std::uint16_t channels = LittleU16(fields.data() + ChannelsOffset);
-    std::uint16_t blockAlign = LittleU16(fields.data() + BlockAlignOffset);
-    std::uint16_t bits = LittleU16(fields.data() + BitsPerSampleOffset);
+    FormatFields format(fields.data());
+    std::uint16_t channels = format.channels;
+    std::uint16_t blockAlign = format.blockAlign;
+    std::uint16_t bits = format.bits;
     std::uint16_t extraSize = LittleU16(fields.data() + WaveFormatSize);
     std::uint16_t samplesPerBlock = LittleU16(fields.data() + WaveFormatExSize);
     if (channels == 0 || extraSize != fields.size() - WaveFormatExSize) return std::nullopt;
@@ -161,17 +185,11 @@ std::optional<FourCC> InfoIdOneByteOff(FourCC id) {
 bool FormatShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {
     std::array<std::uint8_t, WaveFormatSize> fields{};
     if (size < WaveFormatSize || source.ReadAt(at, fields) < fields.size()) return false;
-    std::uint16_t tag = LittleU16(fields.data());
-    std::uint16_t channels = LittleU16(fields.data() + ChannelsOffset);
-    std::uint32_t rate = LittleU32(fields.data() + SampleRateOffset);
-    std::uint32_t byteRate = LittleU32(fields.data() + ByteRateOffset);
-    std::uint16_t blockAlign = LittleU16(fields.data() + BlockAlignOffset);
-    std::uint16_t bits = LittleU16(fields.data() + BitsPerSampleOffset);
-    bool uncompressed = IsUncompressed(tag) || tag == FormatExtensible;
-    bool sized = size == WaveFormatSize || size == WaveFormatExSize || (tag == FormatExtensible && size == 40);
-    return uncompressed && sized && channels >= 1 && channels <= 64 && rate >= 1000 && rate <= 1'000'000 &&
-           CommonSampleSize(bits) && blockAlign == channels * (bits / 8) &&
-           static_cast<std::uint64_t>(byteRate) == static_cast<std::uint64_t>(rate) * blockAlign;
+    FormatFields format(fields.data());
+    bool uncompressed = IsUncompressed(format.tag) || format.tag == FormatExtensible;
+    bool sized = size == WaveFormatSize || size == WaveFormatExSize ||
+                 (format.tag == FormatExtensible && size == WaveFormatExtensibleSize);
+    return uncompressed && sized && format.channels <= 64 && CommonSampleSize(format.bits) && format.FramesWholeSamples();
 }
 
 std::vector<std::uint16_t> FormatTagsMeant(ByteSource& source, std::uint64_t at, std::uint64_t size) {
@@ -195,20 +213,15 @@ std::vector<std::uint16_t> FormatTagsMeant(ByteSource& source, std::uint64_t at,
     bool extensible = size == WaveFormatExtensibleSize && extraSize == ExtensibleExtraSize &&
                       ClassifySubFormat(fields.data() + SubFormatOffset).family == SubFormatFamily::Standard;
     if (size == WaveFormatExtensibleSize ? !extensible : extraSize != 0) return {};
-    std::uint16_t channels = LittleU16(fields.data() + ChannelsOffset);
-    std::uint32_t rate = LittleU32(fields.data() + SampleRateOffset);
-    std::uint32_t byteRate = LittleU32(fields.data() + ByteRateOffset);
-    std::uint16_t blockAlign = LittleU16(fields.data() + BlockAlignOffset);
-    std::uint16_t bits = LittleU16(fields.data() + BitsPerSampleOffset);
-    bool framed = channels >= 1 && rate >= 1000 && rate <= 1'000'000 && bits >= 8 && bits % 8 == 0 &&
-                  blockAlign == channels * (bits / 8) &&
-                  static_cast<std::uint64_t>(byteRate) == static_cast<std::uint64_t>(rate) * blockAlign;
-    if (!framed) return {};
+    FormatFields fixed(fields.data());
+    if (!fixed.FramesWholeSamples()) return {};
     // WAVE_FORMAT_EXTENSIBLE's 40 bytes and sub-format tell it whatever the tag.
     if (extensible) return {FormatExtensible};
     std::vector<std::uint16_t> meant;
     for (std::uint16_t format : PcmShapedFormats) {
-        if (SampleSizeFits(format, bits) && OneByteOff(static_cast<std::uint16_t>(tag ^ format))) meant.push_back(format);
+        if (SampleSizeFits(format, fixed.bits) && OneByteOff(static_cast<std::uint16_t>(tag ^ format))) {
+            meant.push_back(format);
+        }
     }
     return meant;
 }
