@@ -30,8 +30,11 @@ struct WaveFormat {
     // Uncompressed, A-law or mu-law: a frame of fixed bytes, so that data's size counts
     // the frames and fact adds nothing.
     bool FramesFromSize() const;
-    // The bytes of one block of data: where FramesFromSize, a frame of nChannels x bytes
-    // per sample, which readers (ffmpeg, libsndfile, Python's wave) go by whatever
+    // The bytes of a sample as readers decode it: A-law's and mu-law's one, whatever
+    // wBitsPerSample says; wBitsPerSample rounded up to whole bytes for the others.
+    std::uint32_t SampleBytes() const;
+    // The bytes of one block of data: where FramesFromSize, a frame of nChannels x
+    // SampleBytes, which readers (ffmpeg, libsndfile, Python's wave) go by whatever
     // nBlockAlign says; nBlockAlign for the other formats. 0: unknown.
     std::uint32_t BlockSize() const;
     // Formats whose data is a whole number of nBlockAlign blocks (PCM, float, A-law,

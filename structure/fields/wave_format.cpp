@@ -24,10 +24,12 @@ namespace {
 
 using layouts::wave::ExtensibleExtraSize;
 using layouts::wave::FactSize;
+using layouts::wave::FormatAlaw;
 using layouts::wave::FormatExtensible;
 using layouts::wave::FormatIeeeFloat;
 using layouts::wave::FormatImaAdpcm;
 using layouts::wave::FormatMsAdpcm;
+using layouts::wave::FormatMulaw;
 using layouts::wave::FormatPcm;
 using layouts::wave::SampleRateOffset;
 using layouts::wave::SubFormatOffset;
@@ -91,22 +93,27 @@ NamedSubFormat NameSubFormat(const std::vector<std::uint8_t>& guid) {
 }
 
 // Sample sizes a format has: IEEE float's 32 or 64 bits, the only ones ffmpeg and
-// libsndfile read; the ADPCMs' 4, without which libsndfile refuses them. A-law's and
-// mu-law's 8 bits readers take whatever the field says. True when IEEE float's are
-// wrong: the checks of the frame, which go by them, are then not made.
+// libsndfile read; the ADPCMs' 4, without which libsndfile refuses them; A-law's and
+// mu-law's 8, which readers decode whatever the field says (a note). True when IEEE
+// float's are wrong: the checks of the frame, which go by them, are then not made.
 bool CheckSampleBits(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& format) {
     std::uint16_t bits = format.bitsPerSample;
     bool adpcm = format.formatTag == FormatMsAdpcm || format.formatTag == FormatImaAdpcm;
+    bool companded = format.formatTag == FormatAlaw || format.formatTag == FormatMulaw;
     if (format.formatTag == FormatIeeeFloat && bits != 32 && bits != 64) {
         ctx.Report(chunk, Severity::Error, "fmt-bits-invalid",
                    "IEEE float samples of " + GroupedNumber(bits) +
                        " bits: ffmpeg and libsndfile take 32 or 64 and refuse the audio");
         return true;
     }
+    std::string samples = std::string(KnownFormatName(format.formatTag)) + " samples of " + GroupedNumber(bits) + " bits";
     if (adpcm && bits != 4) {
         ctx.Report(chunk, Severity::Warning, "fmt-bits-invalid",
-                   std::string(KnownFormatName(format.formatTag)) + " samples of " + GroupedNumber(bits) +
-                       " bits: the format's are 4, and libsndfile refuses the file");
+                   samples + ": the format's are 4, and libsndfile refuses the file");
+    }
+    if (companded && bits != 8) {
+        ctx.Report(chunk, Severity::Note, "fmt-bits-invalid",
+                   samples + ": the format's are 8, which readers decode whatever the field says");
     }
     return false;
 }
@@ -168,15 +175,18 @@ void CheckFormat(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& forma
     if (CheckSampleBits(ctx, chunk, format)) return;
     // A-law and mu-law frame their 8-bit samples as PCM does.
     if (!format.FramesFromSize()) return;
-    std::uint64_t expectedAlign = std::uint64_t{format.channels} * ((format.bitsPerSample + 7u) / 8u);
+    std::uint64_t expectedAlign = std::uint64_t{format.channels} * format.SampleBytes();
     std::uint64_t frameRate = std::uint64_t{format.sampleRate} * format.BlockSize();
     std::uint64_t blockRate = std::uint64_t{format.sampleRate} * format.blockAlign;
     bool alignMismatch = format.blockAlign != expectedAlign;
     if (alignMismatch) {
+        bool companded = format.formatTag == FormatAlaw || format.formatTag == FormatMulaw;
+        std::string samples = companded ? "8-bit " + std::string(KnownFormatName(format.formatTag))
+                                        : GroupedNumber(format.bitsPerSample) + " bits";
         ctx.Report(chunk, Severity::Error, "fmt-block-align-mismatch",
                    "nBlockAlign is " + GroupedNumber(format.blockAlign) + ", but " +
-                       GroupedNumber(format.channels) + " channels of " + GroupedNumber(format.bitsPerSample) +
-                       " bits take " + GroupedNumber(expectedAlign) +
+                       GroupedNumber(format.channels) + (format.channels == 1 ? " channel of " : " channels of ") +
+                       samples + (format.channels == 1 ? " takes " : " take ") + GroupedNumber(expectedAlign) +
                        (byteRate == blockRate ? "; nAvgBytesPerSec agrees with nBlockAlign" : ""));
     }
     // Against the frames readers take; a byte rate that follows nBlockAlign has the same
@@ -297,7 +307,12 @@ void DecodeExtensible(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields,
 bool WaveFormat::Uncompressed() const { return layouts::wave::IsUncompressed(formatTag); }
 
 bool WaveFormat::FramesFromSize() const {
-    return Uncompressed() || formatTag == layouts::wave::FormatAlaw || formatTag == layouts::wave::FormatMulaw;
+    return Uncompressed() || formatTag == FormatAlaw || formatTag == FormatMulaw;
+}
+
+std::uint32_t WaveFormat::SampleBytes() const {
+    if (formatTag == FormatAlaw || formatTag == FormatMulaw) return 1;
+    return (bitsPerSample + 7u) / 8u;
 }
 
 bool WaveFormat::FramedInBlocks() const { return layouts::wave::IsFramedInBlocks(formatTag); }
@@ -328,7 +343,7 @@ std::optional<WaveFormat::FrameBounds> WaveFormat::BlockFrames(std::uint64_t byt
 
 std::uint32_t WaveFormat::BlockSize() const {
     if (!FramesFromSize()) return blockAlign;
-    std::uint32_t frame = std::uint32_t{channels} * ((bitsPerSample + 7u) / 8u);
+    std::uint32_t frame = std::uint32_t{channels} * SampleBytes();
     return frame != 0 ? frame : blockAlign;
 }
 

@@ -498,8 +498,8 @@ TEST(FindingsTrust, SmallerFaultsAreFound) {
     for (const TrustCase& c : cases) ExpectExactly(c);
 }
 
-// Readers frame PCM and float by nChannels x bytes per sample: a wrong nBlockAlign is
-// the one finding, and fact, the byte rate and the cue points that agree with the
+// Readers frame PCM and float by nChannels x bytes per sample, A-law and mu-law by
+// nChannels bytes whatever wBitsPerSample says: a wrong nBlockAlign is the one finding, and fact, the byte rate and the cue points that agree with the
 // samples are not blamed. fmt at 12, fact after it, then a cue point and data.
 TEST(FindingsTrust, AWrongBlockAlignIsTheOneFinding) {
     auto wave = [](const Bytes& format, std::size_t dataBytes, std::int64_t cueFrame) {
@@ -520,6 +520,12 @@ TEST(FindingsTrust, AWrongBlockAlignIsTheOneFinding) {
          "100"},
         {{"mu-law, nAvgBytesPerSec wrong", wave(FormatBody(7, 1, 8000, 8001, 1, 8) + Le16(0), 100, 90),
           {{"fmt-byte-rate-mismatch", Severity::Warning, 12}}},
+         "100"},
+        {{"16-bit PCM's fields under A-law's tag", wave(FormatBody(6, 1, 8000, 16000, 2, 16) + Le16(0), 200, 190),
+          {{"fmt-bits-invalid", Severity::Note, 12}, alignWrong}},
+         "200"},
+        {{"mu-law of 16 bits, a byte a frame", wave(FormatBody(7, 1, 8000, 8000, 1, 16) + Le16(0), 100, 90),
+          {{"fmt-bits-invalid", Severity::Note, 12}}},
          "100"},
         {{"nChannels doubled: nAvgBytesPerSec and fact agree with nBlockAlign",
           wave(FormatBody(1, 2, 8000, 16000, 2, 16), 200, 40), {alignWrong}},
