@@ -2,7 +2,7 @@
 """Compares what marlith-report --json decodes of each file with what readers of their
 own read from it: ffprobe and libsndfile (sndfile-info) for a WAVE file, FluidSynth for
 a SoundFont. A WAVE file's channels and rate must agree with every reader that opens it;
-its frames too where the audio is plain PCM or float and the sizes are final (a streamed
+its frames too where the audio is PCM, float, A-law or mu-law and the sizes are final (a streamed
 file's placeholder size is taken at its word by ffprobe, the walk takes the bytes the
 file holds); the texts of bext and INFO that ffprobe gives as tags must be its tags,
 where only one of them has the tag's name. A SoundFont's presets (bank, number, name)
@@ -130,15 +130,15 @@ def disagreements(report, path):
         return []
     fmt, data, texts = fields
     ours = {"channels": fmt.get("nChannels"), "rate": fmt.get("nSamplesPerSec"), "frames": data.get("frames")}
-    plain = ("PCM", "IEEE float")
-    uncompressed = fmt.get("formatName") in plain or fmt.get("SubFormat") in plain
+    sized = ("PCM", "IEEE float", "A-law", "mu-law")  # frames that data's size counts
+    framed_by_size = fmt.get("formatName") in sized or fmt.get("SubFormat") in sized
     streamed = "/streamed/" in path
     found = []
     for reader, reading in (("ffprobe", ffprobe_reading(path)), ("libsndfile", sndfile_reading(path))):
         if reading is None:
             continue
         keys = ["channels", "rate"]
-        if uncompressed and not streamed and reading["frames"] is not None:
+        if framed_by_size and not streamed and reading["frames"] is not None:
             keys.append("frames")
         for key in keys:
             if ours[key] != reading[key]:
