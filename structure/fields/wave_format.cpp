@@ -118,6 +118,26 @@ bool CheckSampleBits(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& f
     return false;
 }
 
+// The most channels ffmpeg decodes, and libsndfile opens.
+constexpr std::uint16_t FfmpegMostChannels = 512;
+constexpr std::uint16_t LibsndfileMostChannels = 1024;
+
+// More channels than readers take: a damaged nChannels, most likely.
+void CheckChannelCount(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& format) {
+    if (format.channels <= FfmpegMostChannels) return;
+    std::string channels = "nChannels is " + GroupedNumber(format.channels);
+    if (format.channels > LibsndfileMostChannels) {
+        ctx.Report(chunk, Severity::Error, "fmt-channels-too-many",
+                   channels + ": ffmpeg decodes at most " + GroupedNumber(FfmpegMostChannels) +
+                       " channels and libsndfile opens at most " + GroupedNumber(LibsndfileMostChannels) +
+                       ", so both refuse the audio");
+        return;
+    }
+    ctx.Report(chunk, Severity::Warning, "fmt-channels-too-many",
+               channels + ": ffmpeg decodes at most " + GroupedNumber(FfmpegMostChannels) +
+                   " channels and refuses the audio; libsndfile opens up to " + GroupedNumber(LibsndfileMostChannels));
+}
+
 // "PCM (1) or IEEE float (3)": the formats a damaged tag may have been.
 std::string EitherFormat(const std::vector<std::uint16_t>& tags) {
     std::string formats;
@@ -172,6 +192,7 @@ void CheckFormat(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& forma
                        GroupedNumber(format.blockAlign) + ": none may be 0");
         return;
     }
+    CheckChannelCount(ctx, chunk, format);
     if (CheckSampleBits(ctx, chunk, format)) return;
     // A-law and mu-law frame their 8-bit samples as PCM does.
     if (!format.FramesFromSize()) return;
