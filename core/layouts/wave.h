@@ -62,6 +62,7 @@ inline constexpr std::size_t FactSize = 4;
 // OriginationDate, OriginationTime, TimeReference, Version, UMID, the five loudness
 // values and the reserved bytes, then CodingHistory.
 inline constexpr std::size_t BroadcastFixedSize = 602;
+inline constexpr std::size_t BroadcastVersionOffset = 346; // after the texts, dates and TimeReference
 inline constexpr std::size_t UmidSize = 64;
 inline constexpr std::size_t LoudnessSize = 10; // the five 16-bit loudness values
 inline constexpr std::size_t BroadcastReservedSize = 180;

@@ -257,8 +257,74 @@ std::optional<FourCC> ListShaped(ByteSource& source, std::uint64_t at, std::uint
     return next == end ? std::optional(type) : std::nullopt;
 }
 
+namespace {
+
+// Whether two IDs differ in the case of their letters alone.
+bool DifferInCaseAlone(FourCC a, FourCC b) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::string_view x = a.Chars();
+    std::string_view y = b.Chars();
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [&](char p, char q) { return lower(p) == lower(q); });
+}
+
+// Bext's fixed fields with its reserved bytes zero, of a version there is.
+bool BroadcastShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {
+    std::array<std::uint8_t, BroadcastFixedSize> fixed{};
+    if (size < fixed.size() || source.ReadAt(at, fixed) < fixed.size()) return false;
+    auto reserved = std::span(fixed).last(BroadcastReservedSize);
+    return LittleU16(fixed.data() + BroadcastVersionOffset) <= 2 &&
+           std::all_of(reserved.begin(), reserved.end(), [](std::uint8_t byte) { return byte == 0; });
+}
+
+// A count of records at `countAt` in the body, that with the fixed fields (and the
+// extra bytes counted at `extraAt`, if any) fill it exactly.
+bool RecordsFill(ByteSource& source, std::uint64_t at, std::uint64_t size, std::size_t fixedSize,
+                 std::size_t countAt, std::size_t recordSize, std::optional<std::size_t> extraAt) {
+    std::array<std::uint8_t, 4> field{};
+    if (size < fixedSize || source.ReadAt(at + countAt, field) < field.size()) return false;
+    std::uint64_t filled = fixedSize + std::uint64_t{LittleU32(field.data())} * recordSize;
+    if (extraAt) {
+        if (source.ReadAt(at + *extraAt, field) < field.size()) return false;
+        filled += LittleU32(field.data());
+    }
+    return filled == size;
+}
+
+// XML, after a byte order mark: a '<' and a letter or '?'.
+bool XmlShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {
+    std::array<std::uint8_t, 5> start{};
+    std::size_t got = source.ReadAt(at, std::span(start).first(std::min<std::uint64_t>(size, start.size())));
+    std::span<const std::uint8_t> text(start.data(), got);
+    if (text.size() >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF) text = text.subspan(3);
+    return text.size() >= 2 && text[0] == '<' &&
+           (text[1] == '?' || ((text[1] | 0x20) >= 'a' && (text[1] | 0x20) <= 'z'));
+}
+
+} // namespace
+
+std::optional<FourCC> MetadataIdMeant(ByteSource& source, std::uint64_t at, FourCC id, std::uint64_t size) {
+    for (FourCC known : {FourCC("bext"), FourCC("cue "), FourCC("smpl"), FourCC("iXML"), FourCC("axml")}) {
+        if (!OneByteOff(id.Key() ^ known.Key()) || DifferInCaseAlone(id, known)) continue;
+        bool shaped = false;
+        switch (known.Key()) {
+        case KeyOf("bext"): shaped = BroadcastShaped(source, at, size); break;
+        case KeyOf("cue "):
+            shaped = size > CueHeaderSize && RecordsFill(source, at, size, CueHeaderSize, 0, CuePointSize, std::nullopt);
+            break;
+        case KeyOf("smpl"):
+            shaped = RecordsFill(source, at, size, SamplerFixedSize, SamplerFixedSize - 8, SampleLoopSize,
+                                 SamplerFixedSize - 4);
+            break;
+        default: shaped = XmlShaped(source, at, size); break;
+        }
+        return shaped ? std::optional(known) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 FourCC IdGivenBack(ByteSource& source, std::uint64_t at, FourCC id, std::uint64_t size) {
     if (std::optional<FourCC> known = WaveIdOneByteOff(id)) return *known;
+    if (std::optional<FourCC> known = MetadataIdMeant(source, at + 8, id, size)) return *known;
     if (FormatShaped(source, at + 8, size)) return FourCC("fmt ");
     return FourCC("data");
 }

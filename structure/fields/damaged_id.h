@@ -1,6 +1,7 @@
-// IDs one byte off those of a WAVE form's fmt, fact, data, LIST and ds64, a fmt under another ID,
-// a list under another ID, a form under another type, and a fmt's tag or sub-format one byte off
-// its format's: damage that the walk reports and repair undoes.
+// IDs one byte off those of a WAVE form's fmt, fact, data, LIST, ds64 and metadata
+// chunks, a fmt under another ID, a list under another ID, a form under another type,
+// and a fmt's tag or sub-format one byte off its format's: damage that the walk reports
+// and repair undoes.
 #pragma once
 
 #include <array>
@@ -69,9 +70,16 @@ std::vector<std::array<std::uint8_t, GuidSize>> SubFormatsMeant(const std::uint8
 // may be left out); nothing otherwise.
 std::optional<FourCC> ListShaped(ByteSource& source, std::uint64_t at, std::uint64_t size);
 
+// The metadata chunk of a WAVE form (bext, cue, smpl, iXML, axml) that `id` is one byte
+// off, where its `size` bytes of body at `at` are shaped as that chunk's: a bext's
+// reserved bytes zero, cue points or sampler loops that fill the chunk exactly, XML.
+// Damage that hides the metadata from readers. Nothing for an ID that differs from it
+// in a letter's case alone, as writers make such IDs of their own.
+std::optional<FourCC> MetadataIdMeant(ByteSource& source, std::uint64_t at, FourCC id, std::uint64_t size);
+
 // The ID to give back to a chunk the walk finds damaged (chunk-id-damaged): the one
-// its ID is one byte off, fmt's for a fmt by its fields, and data's otherwise (the
-// audio by its size).
+// its ID is one byte off (a metadata chunk's by its shape), fmt's for a fmt by its
+// fields, and data's otherwise (the audio by its size).
 FourCC IdGivenBack(ByteSource& source, std::uint64_t at, FourCC id, std::uint64_t size);
 
 // A form whose type is damaged (one byte off WAVE, sfbk or 'DLS ', or not four printable

@@ -1,4 +1,5 @@
 // Checks of a WAVE form that need more than one chunk.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -259,6 +260,23 @@ Lookalike FindData(DecodeContext& ctx, const Chunk& form) {
                          "-byte blocks and most of the form"};
 }
 
+// A chunk one byte off the ID of a metadata chunk the form lacks, shaped as one: its ID
+// damaged. Readers lose the metadata, not the audio.
+void ReportMetadataLookalikes(DecodeContext& ctx) {
+    const WaveFacts& wave = ctx.form.wave;
+    for (const WaveFacts::OtherChunk& other : wave.otherChunks) {
+        if (!other.sizeAsStored) continue;
+        std::optional<FourCC> meant =
+            MetadataIdMeant(ctx.source, other.offset + layouts::riff::ChunkHeaderSize, other.id, other.size);
+        auto seen = [&meant](const auto& once) { return once.first == *meant; };
+        if (!meant || std::any_of(wave.seenOnce.begin(), wave.seenOnce.end(), seen)) continue;
+        std::string name = ChunkIdText(*meant);
+        ctx.ReportAt(other.offset, Severity::Warning, "chunk-id-damaged",
+                     "'" + ChunkIdText(other.id) + "' is one byte off '" + name + "' and is shaped as one, and the " +
+                         "form has no '" + name + "' chunk: the ID is likely damaged, and readers skip its metadata");
+    }
+}
+
 } // namespace
 
 void NoteWaveOnceOnly(DecodeContext& ctx, const Chunk& chunk) {
@@ -290,6 +308,7 @@ void FinishWave(DecodeContext& ctx, Chunk& form) {
         ctx.Report(form, Severity::Error, "wave-no-data", "the WAVE form has no data chunk");
         ReportLookalike(ctx, FindData(ctx, form), FourCC("data"));
     }
+    ReportMetadataLookalikes(ctx);
     CheckFrames(ctx);
     CheckPositions(ctx);
 }

@@ -144,6 +144,8 @@ std::vector<Case> Cases() {
          withList, {}, {"info-id-damaged"}},
         {"ListTypeDamaged", Riff("WAVE", {Fmt, Data, Chunk("LIST", Text("INfO") + Bytes(InfoBody.begin() + 4, InfoBody.end()))}),
          withList, {}, {"list-type-damaged"}},
+        {"BextIdDamaged", Riff("WAVE", {Fmt, Chunk("be6t", BroadcastBody(2, Zeros(64), 0, "")), Data}),
+         Riff("WAVE", {Fmt, Chunk("bext", BroadcastBody(2, Zeros(64), 0, "")), Data}), {}, {"chunk-id-damaged"}},
         {"FmtIdOverwritten", Riff("WAVE", {Chunk("Qz7!", PcmFormat(2, 8000, 16)), Data}), Good, {}, {"chunk-id-damaged"}},
         {"DataIdOverwritten", Riff("WAVE", {Fmt, Chunk("Xq9z", Audio(400))}), Good, {}, {"chunk-id-damaged"}},
         {"FmtIdDamagedAfterData", Riff("WAVE", {Data, Chunk("fmT ", PcmFormat(2, 8000, 16))}), Good, {},

@@ -23,12 +23,6 @@ void ExpectFields(const FieldCase& c) {
 
 Bytes Float(float value) { return Le32(std::bit_cast<std::uint32_t>(value)); }
 
-Bytes BroadcastBody(int version, const Bytes& umid, std::int64_t timeReference, std::string_view history) {
-    return Padded("Desc", 256) + Padded("Orig", 32) + Padded("Ref", 32) + Text("2026-01-02") + Text("10:20:30") +
-           Le32(timeReference) + Le32(timeReference >> 32) + Le16(version) + umid + Le16(-2300) + Le16(500) +
-           Le16(-100) + Le16(-1800) + Le16(-2000) + Zeros(180) + Text(history);
-}
-
 TEST(FieldValues, WaveFormatAndData) {
     Bytes unknownGuid;
     for (int i = 1; i <= 16; ++i) unknownGuid.push_back(static_cast<std::uint8_t>(i));

@@ -549,6 +549,32 @@ TEST(FindingsTrust, AWrongBlockAlignIsTheOneFinding) {
     }
 }
 
+// A metadata chunk whose ID is one byte off is told by its shape. Other shapes, an ID
+// that differs in a letter's case alone and a form that has the chunk already are not
+// taken for one. The chunk at 36, after fmt.
+TEST(FindingsTrust, MetadataChunksUnderDamagedIds) {
+    auto renamed = [](Bytes chunk, std::string_view id) {
+        std::copy(id.begin(), id.end(), chunk.begin());
+        return chunk;
+    };
+    const Bytes bext = Chunk("bext", BroadcastBody(1, Zeros(64), 0, ""));
+    const Expected damaged{"chunk-id-damaged", Severity::Warning, 36};
+    const TrustCase cases[] = {
+        {"bext", Wave({renamed(bext, "be6t")}), {damaged}},
+        {"cue", Wave({renamed(CueChunk({10, 20}), "cue!")}), {damaged}},
+        {"smpl", Wave({renamed(SamplerChunk({{0, 50}}), "sm0l")}), {damaged}},
+        {"iXML", Wave({Chunk("iXM1", Text("<?xml version=\"1.0\"?><BWFXML/>"))}), {damaged}},
+        {"axml after a byte order mark", Wave({Chunk("ax-l", Text("\xEF\xBB\xBF<ebuCoreMain/>"))}), {damaged}},
+        {"an ID that differs in case alone", Wave({renamed(bext, "bExt")}), {}},
+        {"bext's size, its reserved bytes not zero", Wave({Chunk("be6t", Bytes(602, 'A'))}), {}},
+        {"cue points that do not fill the chunk", Wave({Chunk("cue!", Le32(1) + Zeros(30))}), {}},
+        {"a cue of no points", Wave({Chunk("cue!", Le32(0))}), {}},
+        {"text that is not XML", Wave({Chunk("iXM1", Text("plain words"))}), {}},
+        {"the form has its bext", Wave({bext, renamed(bext, "be6t")}), {}},
+    };
+    for (const TrustCase& c : cases) ExpectExactly(c);
+}
+
 // RF64 data whose 32-bit size is neither 0xFFFFFFFF nor ds64's: ds64's is taken, as
 // ffmpeg and libsndfile take it, unless only the 32-bit one has the chunks after data
 // read on to the form's end. data at 72 (16-bit mono).

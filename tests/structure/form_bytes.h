@@ -79,6 +79,13 @@ inline Bytes SamplerChunk(const std::vector<std::pair<std::int64_t, std::int64_t
     return Chunk("smpl", body);
 }
 
+// bext of `version` with its texts, dates and loudness filled in.
+inline Bytes BroadcastBody(int version, const Bytes& umid, std::int64_t timeReference, std::string_view history) {
+    return Padded("Desc", 256) + Padded("Orig", 32) + Padded("Ref", 32) + Text("2026-01-02") + Text("10:20:30") +
+           Le32(timeReference) + Le32(timeReference >> 32) + Le16(version) + umid + Le16(-2300) + Le16(500) +
+           Le16(-100) + Le16(-1800) + Le16(-2000) + Zeros(180) + Text(history);
+}
+
 // The associated data list that holds labels and texts for cue points.
 inline Bytes Adtl(const std::vector<Bytes>& children) { return List("adtl", children); }
 
