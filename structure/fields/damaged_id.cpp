@@ -290,6 +290,13 @@ bool RecordsFill(ByteSource& source, std::uint64_t at, std::uint64_t size, std::
     return filled == size;
 }
 
+// PEAK's version 1 and time stamp, then whole peaks (a value and its position).
+bool PeakShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {
+    std::array<std::uint8_t, 4> version{};
+    return size > PeakHeaderSize && (size - PeakHeaderSize) % PeakPositionSize == 0 &&
+           source.ReadAt(at, version) == version.size() && LittleU32(version.data()) == 1;
+}
+
 // XML, after a byte order mark: a '<' and a letter or '?'.
 bool XmlShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {
     std::array<std::uint8_t, 5> start{};
@@ -303,7 +310,8 @@ bool XmlShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {
 } // namespace
 
 std::optional<FourCC> MetadataIdMeant(ByteSource& source, std::uint64_t at, FourCC id, std::uint64_t size) {
-    for (FourCC known : {FourCC("bext"), FourCC("cue "), FourCC("smpl"), FourCC("iXML"), FourCC("axml")}) {
+    for (FourCC known :
+         {FourCC("bext"), FourCC("cue "), FourCC("smpl"), FourCC("PEAK"), FourCC("iXML"), FourCC("axml")}) {
         if (!OneByteOff(id.Key() ^ known.Key()) || DifferInCaseAlone(id, known)) continue;
         bool shaped = false;
         switch (known.Key()) {
@@ -315,6 +323,7 @@ std::optional<FourCC> MetadataIdMeant(ByteSource& source, std::uint64_t at, Four
             shaped = RecordsFill(source, at, size, SamplerFixedSize, SamplerFixedSize - 8, SampleLoopSize,
                                  SamplerFixedSize - 4);
             break;
+        case KeyOf("PEAK"): shaped = PeakShaped(source, at, size); break;
         default: shaped = XmlShaped(source, at, size); break;
         }
         return shaped ? std::optional(known) : std::nullopt;

@@ -70,9 +70,10 @@ std::vector<std::array<std::uint8_t, GuidSize>> SubFormatsMeant(const std::uint8
 // may be left out); nothing otherwise.
 std::optional<FourCC> ListShaped(ByteSource& source, std::uint64_t at, std::uint64_t size);
 
-// The metadata chunk of a WAVE form (bext, cue, smpl, iXML, axml) that `id` is one byte
-// off, where its `size` bytes of body at `at` are shaped as that chunk's: a bext's
-// reserved bytes zero, cue points or sampler loops that fill the chunk exactly, XML.
+// The metadata chunk of a WAVE form (bext, cue, smpl, PEAK, iXML, axml) that `id` is one
+// byte off, where its `size` bytes of body at `at` are shaped as that chunk's: a bext's
+// reserved bytes zero, cue points, sampler loops or peaks that fill the chunk exactly,
+// XML.
 // Damage that hides the metadata from readers. Nothing for an ID that differs from it
 // in a letter's case alone, as writers make such IDs of their own.
 std::optional<FourCC> MetadataIdMeant(ByteSource& source, std::uint64_t at, FourCC id, std::uint64_t size);
