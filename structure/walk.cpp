@@ -326,7 +326,7 @@ private:
             // pad byte: the last chunk runs into that byte, whatever follows it.
             resolved = {resolved.size + 1, SizeKind::TooSmall};
         }
-        if (resolved.kind == SizeKind::Truncated && EndsAtPlaceholderChunk(ChunkHeaderSize + form.storedSize)) {
+        if (resolved.kind == SizeKind::Truncated && EndsAtPlaceholder(ChunkHeaderSize + form.storedSize)) {
             resolved = {available, SizeKind::Placeholder};
         } else if (resolved.kind == SizeKind::Stored && resolved.size + resolved.size % 2 < available &&
                    AudioAfterEmptyData(formEnd)) {
@@ -510,13 +510,14 @@ private:
         std::uint64_t size = 0;
     };
 
-    // True when the form's size is derived from a streaming writer's placeholder in its
-    // last chunk: following the chunks by their sizes as stored, one with a placeholder
-    // size ends where the form's size says (espeak-ng and sox write data 0x7FFFF000 and
-    // the form that plus the headers before it).
-    bool EndsAtPlaceholderChunk(std::uint64_t formEnd) {
+    // True when the form's size is derived from a streaming writer's placeholder:
+    // following the chunks by their sizes as stored, one ends where the form's size
+    // says, and its size is a placeholder (espeak-ng and sox write data 0x7FFFF000 and
+    // the form that plus the headers before it) or that end is (libao ends the form and
+    // data at 0x7FFFFFFF).
+    bool EndsAtPlaceholder(std::uint64_t formEnd) {
         std::optional<ChainLink> last = ChunkEndingAt(formEnd);
-        return last && IsPlaceholderSize(last->size);
+        return last && (IsPlaceholderSize(last->size) || IsPlaceholderSize(formEnd));
     }
 
     // True when the form ends with an empty data and what follows it to the end of the

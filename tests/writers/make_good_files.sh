@@ -2,7 +2,7 @@
 # Makes good files with the sound writers of this machine, one folder per writer:
 #   tests/writers/make_good_files.sh OUTDIR [WRITER...]
 # WRITER is one of: ffmpeg sox espeak-ng python-wave libsndfile flac timidity
-# fluidsynth gstreamer soundfonts lame mpg123 oggdec opusdec wavpack faad speexdec
+# fluidsynth gstreamer soundfonts lame mpg123 oggdec ogg123 opusdec wavpack faad speexdec
 # flite rubberband soundstretch arecord mpv mplayer ecasound shntool scipy (all of them by
 # default). Files written through a
 # pipe, which cannot go back to fix their sizes, go into OUTDIR/WRITER/streamed/.
@@ -16,7 +16,7 @@ shift
 writers=("$@")
 if ((${#writers[@]} == 0)); then
   writers=(ffmpeg sox espeak-ng python-wave libsndfile flac timidity fluidsynth gstreamer soundfonts
-           lame mpg123 oggdec opusdec wavpack faad speexdec flite rubberband soundstretch arecord
+           lame mpg123 oggdec ogg123 opusdec wavpack faad speexdec flite rubberband soundstretch arecord
            mpv mplayer ecasound shntool scipy)
 fi
 mkdir -p "$out"
@@ -296,6 +296,17 @@ make_oggdec() {
   oggdec -Q -b 8 -o "$d/decode-8.wav" "$ogg" || return 1
   mkdir -p "$d/streamed"
   oggdec -Q -o - "$ogg" | cat > "$d/streamed/pipe.wav" || return 1
+  rm -f "$ogg"
+}
+
+# ogg123 writes through libao's WAVE driver.
+make_ogg123() {
+  have oggenc && have ogg123 || return 77
+  local d=$1 ogg=$out/ogg123-source.ogg
+  oggenc -Q "$(source_wave)" -o "$ogg" || return 1
+  ogg123 -q -d wav -f "$d/decode.wav" "$ogg" || return 1
+  mkdir -p "$d/streamed"
+  ogg123 -q -d wav -f - "$ogg" | cat > "$d/streamed/pipe.wav" || return 1
   rm -f "$ogg"
 }
 
