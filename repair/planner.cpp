@@ -890,15 +890,17 @@ Plan PlanOnce(structure::ByteSource& source, const LikeTemplate* like, bool give
 constexpr int MaxPasses = 8;
 
 // `plan` and the plans of its OUT composed onto it, until OUT needs nothing more;
-// nothing where a later plan finds that it cannot repair the OUT before it.
+// nothing where a later plan finds that it cannot repair the OUT before it. A plan
+// whose OUT still needs more after MaxPasses, or whose next plan cannot be composed
+// onto it, is not settled.
 std::optional<Plan> PlannedUntilSettled(Plan plan, structure::ByteSource& source, bool giveIdsBack) {
-    for (int pass = 1; pass < MaxPasses && !plan.cannot && plan.Needed(); ++pass) {
+    for (int pass = 1; !plan.cannot && plan.Needed(); ++pass) {
         PlannedOut out(plan, source);
         structure::ByteSource outSource = out.Source();
         Plan again = PlanOnce(outSource, nullptr, giveIdsBack);
         if (again.cannot) return std::nullopt;
         if (!again.Needed()) break;
-        std::optional<Plan> composed = ComposePlans(plan, again);
+        std::optional<Plan> composed = pass < MaxPasses ? ComposePlans(plan, again) : std::nullopt;
         if (!composed) {
             plan.settled = false;
             break;

@@ -399,6 +399,20 @@ TEST(Repair, APlanThatALaterPassCannotJoinSaysSo) {
     EXPECT_FALSE(fuzz::BrokenRepairPromise(in));
 }
 
+// Lists in lists, each under an ID one byte off LIST: as the walk reads a damaged list
+// as one chunk, each pass finds the next. Past the passes a repair makes, the plan says
+// it is not settled, and a repair of OUT goes on (found by the repair fuzzer).
+TEST(Repair, AnIdGivenBackAtEveryLevelLeavesThePlanUnsettled) {
+    Bytes list = Chunk("abcd", Text("xy"));
+    for (int level = 0; level < 12; ++level) list = Chunk("LISU", Text("nest") + list);
+    const Bytes in = Riff("WAVE", {Fmt, Data, list});
+    structure::ByteSource source = structure::ByteSource::FromMemory(in);
+    repair::Plan plan = repair::PlanRepair(source);
+    ASSERT_FALSE(plan.cannot) << *plan.cannot;
+    EXPECT_FALSE(plan.settled);
+    EXPECT_FALSE(fuzz::BrokenRepairPromise(in));
+}
+
 // Headers read where a size went wrong, as a fuzzer finds them: whatever OUT holds, the
 // promises hold (no byte but a size overwritten, nothing to repair in OUT again).
 TEST(Repair, KeepsItsPromisesOnFuzzFindings) {
