@@ -14,6 +14,7 @@
 #include "structure/fields/damaged_id.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
+#include "structure/fields/mpeg_stream.h"
 #include "structure/fields/number_text.h"
 #include "structure/fields/speakers.h"
 #include "structure/text.h"
@@ -28,6 +29,8 @@ using layouts::wave::FormatAlaw;
 using layouts::wave::FormatExtensible;
 using layouts::wave::FormatIeeeFloat;
 using layouts::wave::FormatImaAdpcm;
+using layouts::wave::FormatMpeg;
+using layouts::wave::FormatMpegLayer3;
 using layouts::wave::FormatMsAdpcm;
 using layouts::wave::FormatMulaw;
 using layouts::wave::FormatPcm;
@@ -455,6 +458,7 @@ void DecodeData(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     }
     if (!wave.format || wave.format->BlockSize() == 0) return;
     const WaveFormat& format = *wave.format;
+    if (format.formatTag == FormatMpeg || format.formatTag == FormatMpegLayer3) CheckMpegStream(ctx, chunk, format);
     std::uint32_t blockSize = format.BlockSize();
     // Other formats count their frames in fact, when it came before.
     std::optional<std::uint64_t> frames = format.FramesFromSize() ? chunk.size / blockSize : wave.CountedFrames();

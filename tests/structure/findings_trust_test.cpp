@@ -580,6 +580,25 @@ TEST(FindingsTrust, MetadataChunksUnderDamagedIds) {
     for (const TrustCase& c : cases) ExpectExactly(c);
 }
 
+// MP3 in WAVE: readers decode the frames by their own headers, so a fmt whose rate or
+// channels differ from the first frame's is found at fmt; data that starts with no
+// frame (after a tag, say) is not weighed. fmt at 12.
+TEST(FindingsTrust, MpegFramesAgainstFmt) {
+    auto mp3 = [](int channels, std::int64_t rate, const Bytes& dataStart) {
+        return Riff("WAVE", {Chunk("fmt ", FormatBody(0x0055, channels, rate, 16000, 1152, 0) + Le16(0)),
+                             Chunk("fact", Le32(1152)), Chunk("data", dataStart + Zeros(412))});
+    };
+    const Bytes mono44k = {0xFF, 0xFB, 0x90, 0xC4};
+    const Expected mismatch{"fmt-mpeg-mismatch", Severity::Warning, 12};
+    const TrustCase cases[] = {
+        {"fmt as the frames", mp3(1, 44100, mono44k), {}},
+        {"another rate", mp3(1, 48000, mono44k), {mismatch}},
+        {"another channel count", mp3(2, 44100, mono44k), {mismatch}},
+        {"data that starts with no frame", mp3(2, 48000, Text("ID3\x03")), {}},
+    };
+    for (const TrustCase& c : cases) ExpectExactly(c);
+}
+
 // RF64 data whose 32-bit size is neither 0xFFFFFFFF nor ds64's: ds64's is taken, as
 // ffmpeg and libsndfile take it, unless only the 32-bit one has the chunks after data
 // read on to the form's end. data at 72 (16-bit mono).
