@@ -276,6 +276,9 @@ bool BroadcastShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {
            std::all_of(reserved.begin(), reserved.end(), [](std::uint8_t byte) { return byte == 0; });
 }
 
+constexpr std::size_t SampleLoopsOffset = SamplerFixedSize - 8;  // cSampleLoops
+constexpr std::size_t SamplerDataOffset = SamplerFixedSize - 4;  // cbSamplerData
+
 // A count of records at `countAt` in the body, that with the fixed fields (and the
 // extra bytes counted at `extraAt`, if any) fill it exactly.
 bool RecordsFill(ByteSource& source, std::uint64_t at, std::uint64_t size, std::size_t fixedSize,
@@ -320,8 +323,7 @@ std::optional<FourCC> MetadataIdMeant(ByteSource& source, std::uint64_t at, Four
             shaped = size > CueHeaderSize && RecordsFill(source, at, size, CueHeaderSize, 0, CuePointSize, std::nullopt);
             break;
         case KeyOf("smpl"):
-            shaped = RecordsFill(source, at, size, SamplerFixedSize, SamplerFixedSize - 8, SampleLoopSize,
-                                 SamplerFixedSize - 4);
+            shaped = RecordsFill(source, at, size, SamplerFixedSize, SampleLoopsOffset, SampleLoopSize, SamplerDataOffset);
             break;
         case KeyOf("PEAK"): shaped = PeakShaped(source, at, size); break;
         default: shaped = XmlShaped(source, at, size); break;

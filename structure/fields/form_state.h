@@ -27,6 +27,7 @@ struct WaveFormat {
     std::uint16_t samplesPerBlock = 0; // Microsoft and IMA ADPCM: frames in each block (0: not given)
     bool tagUnknown = false; // damaged, and of which format is not known (fmt-tag-unknown)
     bool Uncompressed() const; // integer PCM or IEEE float: a block per frame
+    bool Companded() const;    // A-law or mu-law: a byte a sample
     // Uncompressed, A-law or mu-law: a frame of fixed bytes, so that data's size counts
     // the frames and fact adds nothing.
     bool FramesFromSize() const;

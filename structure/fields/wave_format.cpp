@@ -102,7 +102,6 @@ NamedSubFormat NameSubFormat(const std::vector<std::uint8_t>& guid) {
 bool CheckSampleBits(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& format) {
     std::uint16_t bits = format.bitsPerSample;
     bool adpcm = format.formatTag == FormatMsAdpcm || format.formatTag == FormatImaAdpcm;
-    bool companded = format.formatTag == FormatAlaw || format.formatTag == FormatMulaw;
     if (format.formatTag == FormatIeeeFloat && bits != 32 && bits != 64) {
         ctx.Report(chunk, Severity::Error, "fmt-bits-invalid",
                    "IEEE float samples of " + GroupedNumber(bits) +
@@ -114,7 +113,7 @@ bool CheckSampleBits(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& f
         ctx.Report(chunk, Severity::Warning, "fmt-bits-invalid",
                    samples + ": the format's are 4, and libsndfile refuses the file");
     }
-    if (companded && bits != 8) {
+    if (format.Companded() && bits != 8) {
         ctx.Report(chunk, Severity::Note, "fmt-bits-invalid",
                    samples + ": the format's are 8, which readers decode whatever the field says");
     }
@@ -204,8 +203,7 @@ void CheckFormat(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& forma
     std::uint64_t blockRate = std::uint64_t{format.sampleRate} * format.blockAlign;
     bool alignMismatch = format.blockAlign != expectedAlign;
     if (alignMismatch) {
-        bool companded = format.formatTag == FormatAlaw || format.formatTag == FormatMulaw;
-        std::string samples = companded ? "8-bit " + std::string(KnownFormatName(format.formatTag))
+        std::string samples = format.Companded() ? "8-bit " + std::string(KnownFormatName(format.formatTag))
                                         : GroupedNumber(format.bitsPerSample) + " bits";
         ctx.Report(chunk, Severity::Error, "fmt-block-align-mismatch",
                    "nBlockAlign is " + GroupedNumber(format.blockAlign) + ", but " +
@@ -330,12 +328,12 @@ void DecodeExtensible(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields,
 
 bool WaveFormat::Uncompressed() const { return layouts::wave::IsUncompressed(formatTag); }
 
-bool WaveFormat::FramesFromSize() const {
-    return Uncompressed() || formatTag == FormatAlaw || formatTag == FormatMulaw;
-}
+bool WaveFormat::Companded() const { return formatTag == FormatAlaw || formatTag == FormatMulaw; }
+
+bool WaveFormat::FramesFromSize() const { return Uncompressed() || Companded(); }
 
 std::uint32_t WaveFormat::SampleBytes() const {
-    if (formatTag == FormatAlaw || formatTag == FormatMulaw) return 1;
+    if (Companded()) return 1;
     return (bitsPerSample + 7u) / 8u;
 }
 
