@@ -27,6 +27,7 @@ using layouts::wave::ExtensibleExtraSize;
 using layouts::wave::FactSize;
 using layouts::wave::FormatAlaw;
 using layouts::wave::FormatExtensible;
+using layouts::wave::FormatGsm610;
 using layouts::wave::FormatIeeeFloat;
 using layouts::wave::FormatImaAdpcm;
 using layouts::wave::FormatMpeg;
@@ -124,8 +125,14 @@ bool CheckSampleBits(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& f
 constexpr std::uint16_t FfmpegMostChannels = 512;
 constexpr std::uint16_t LibsndfileMostChannels = 1024;
 
-// More channels than readers take: a damaged nChannels, most likely.
+// More channels than readers take: a damaged nChannels, most likely. GSM 6.10 has one.
 void CheckChannelCount(DecodeContext& ctx, const Chunk& chunk, const WaveFormat& format) {
+    if (format.formatTag == FormatGsm610 && format.channels > 1 && format.channels <= FfmpegMostChannels) {
+        ctx.Report(chunk, Severity::Warning, "fmt-channels-too-many",
+                   "nChannels is " + GroupedNumber(format.channels) +
+                       ", but GSM 6.10 has one channel: libsndfile refuses the file, and ffmpeg decodes one");
+        return;
+    }
     if (format.channels <= FfmpegMostChannels) return;
     std::string channels = "nChannels is " + GroupedNumber(format.channels);
     if (format.channels > LibsndfileMostChannels) {
