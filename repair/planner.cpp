@@ -770,10 +770,10 @@ bool GivenBack(std::string_view code) {
            code == "form-type-damaged" || code == "fmt-tag-damaged" || code == "fmt-subformat-damaged";
 }
 
-// IN with the IDs the walk finds damaged given back (fmt, fact, data and ds64 in WAVE
-// forms, a SoundFont's ifil, LIST and INFO texts in every form), the form's and the
-// lists' types, and fmt's tag and sub-format, and nothing else: the next pass plans the
-// rest, with the fmt and data they are.
+// IN with the IDs the walk finds damaged given back (fmt, fact, data, ds64 and metadata
+// chunks in WAVE forms, a SoundFont's ifil and smpl, LIST and INFO texts in every form),
+// the form's and the lists' types, and fmt's tag and sub-format, and nothing else: the
+// next pass plans the rest, with the fmt and data they are.
 std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile& file) {
     Plan plan;
     plan.inLength = plan.outLength = source.Length();
@@ -826,15 +826,18 @@ std::optional<Plan> IdsGivenBack(structure::ByteSource& source, const WalkedFile
         } else if (infoId && bytes.size() >= 4) {
             known = structure::InfoIdOneByteOff(IdAt(bytes.data()));
         } else if (chunkId && bytes.size() >= ChunkHeaderSize) {
-            // Outside WAVE forms the walk finds only a LIST's ID damaged, and a SoundFont's ifil.
+            // Outside WAVE forms the walk finds only a LIST's ID damaged, and a SoundFont's
+            // ifil and smpl.
             FourCC damaged = IdAt(bytes.data());
+            bool soundFont = file.form->chunk.type == FourCC("sfbk");
             if (wave) {
                 known = structure::IdGivenBack(source, at, damaged, LittleU32(bytes.data() + 4));
             } else if (structure::OneByteOff(damaged.Key() ^ FourCC("LIST").Key())) {
                 known = FourCC("LIST");
-            } else if (file.form->chunk.type == FourCC("sfbk") &&
-                       structure::OneByteOff(damaged.Key() ^ FourCC("ifil").Key())) {
+            } else if (soundFont && structure::OneByteOff(damaged.Key() ^ FourCC("ifil").Key())) {
                 known = FourCC("ifil");
+            } else if (soundFont && structure::OneByteOff(damaged.Key() ^ FourCC("smpl").Key())) {
+                known = FourCC("smpl");
             }
         }
         if (known) {

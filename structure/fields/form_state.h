@@ -160,6 +160,7 @@ struct SoundFontFacts {
     std::uint64_t versionOffset = 0;
     std::optional<std::pair<FourCC, std::uint64_t>> versionLookalike; // in INFO, one byte off ifil: ID and offset
     std::optional<std::uint64_t> sampleBytes; // smpl's size
+    std::optional<std::pair<FourCC, std::uint64_t>> sampleLookalike; // in sdta, one byte off smpl: ID and offset
     std::optional<std::uint64_t> sm24Offset;
     std::optional<std::uint64_t> compressedSampleOffset; // first shdr with sampleType bit 0x10
     SoundFontTable phdr, pbag, pmod, pgen, inst, ibag, imod, igen, shdr;

@@ -113,6 +113,10 @@ void NoteSoundFontLeaf(DecodeContext& ctx, const Chunk& chunk) {
         OneByteOff(chunk.id.Key() ^ FourCC("ifil").Key())) [[unlikely]] {
         sf.versionLookalike = {chunk.id, chunk.offset};
     }
+    if (ctx.parentType == FourCC("sdta") && !sf.sampleLookalike && OneByteOff(chunk.id.Key() ^ FourCC("smpl").Key()))
+        [[unlikely]] {
+        sf.sampleLookalike = {chunk.id, chunk.offset};
+    }
     // Only the first pdta's chunks count: those of another are past its body.
     if (ctx.parentType != FourCC("pdta") || !sf.presetList ||
         chunk.offset >= sf.presetList->offset + ChunkHeaderSize + sf.presetList->size) {
@@ -126,6 +130,13 @@ void NoteSoundFontLeaf(DecodeContext& ctx, const Chunk& chunk) {
 void FinishSoundFont(DecodeContext& ctx, Chunk& form) {
     CheckCompleteness(ctx, form);
     const SoundFontFacts& sf = ctx.form.soundFont;
+    // A bank of ROM samples alone may leave smpl out, but not hold another chunk there.
+    if (!sf.sampleBytes && sf.sampleLookalike) {
+        auto [id, offset] = *sf.sampleLookalike;
+        ctx.ReportAt(offset, Severity::Error, "chunk-id-damaged",
+                     "'" + ChunkIdText(id) + "' is one byte off 'smpl', and LIST 'sdta' has no 'smpl' chunk: the ID " +
+                         "is likely damaged, and " + std::string(Refused));
+    }
     CheckReach(ctx, sf.phdr, "phdr's wPresetBagNdx", sf.phdr.maxIndex, sf.pbag, "pbag");
     CheckReach(ctx, sf.pbag, "pbag's wGenNdx", sf.pbag.maxIndex, sf.pgen, "pgen");
     CheckReach(ctx, sf.pbag, "pbag's wModNdx", sf.pbag.maxSecondIndex, sf.pmod, "pmod");

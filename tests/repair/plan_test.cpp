@@ -271,6 +271,8 @@ std::vector<Case> Cases() {
         {"SoundFontListIdDamaged", ListRenamed(bank, "pdta", "LISt"), bank, {}, {"chunk-id-damaged"}},
         {"SoundFontVersionIdDamaged", With<SoundFontParts>([](auto& p) { p.ifil = Chunk("ifiL", Le16(2) + Le16(1)); }).Build(),
          bank, {}, {"chunk-id-damaged"}},
+        {"SoundFontSampleIdDamaged", With<SoundFontParts>([](auto& p) { p.sdta = {Chunk("smpL", Zeros(200))}; }).Build(),
+         bank, {}, {"chunk-id-damaged"}},
         {"DlsNestedListIdDamaged", ListRenamed(dls, "rgn ", "lIST"), dls, {}, {"chunk-id-damaged"}},
         {"FmtTagDamaged", WithByte(Good, 20, 0x09), Good, {}, {"fmt-tag-damaged"}},
         {"ImaAdpcmFmtTagDamaged", WithByte(ima, 21, 0x01), ima, {}, {"fmt-tag-damaged"}},

@@ -580,6 +580,31 @@ TEST(FindingsTrust, MetadataChunksUnderDamagedIds) {
     for (const TrustCase& c : cases) ExpectExactly(c);
 }
 
+// A bank's smpl under an ID one byte off: FluidSynth refuses the bank. A bank of ROM
+// samples alone may leave smpl out, and a chunk beside smpl is no damaged smpl.
+TEST(FindingsTrust, ASoundFontSampleChunkUnderADamagedId) {
+    struct Case {
+        const char* what;
+        std::vector<Bytes> sdta;
+        bool damaged; // the first chunk of sdta
+    };
+    const Case cases[] = {
+        {"smpl one byte off", {Chunk("smpL", Zeros(200))}, true},
+        {"no smpl: ROM samples alone", {}, false},
+        {"smpl, and a chunk one byte off it", {Chunk("smpl", Zeros(200)), Chunk("smpX", Zeros(2))}, false},
+    };
+    for (const Case& c : cases) {
+        SoundFontParts parts;
+        parts.sdta = c.sdta;
+        Bytes bank = parts.Build();
+        const std::string_view sdta = "sdta";
+        auto at = std::search(bank.begin(), bank.end(), sdta.begin(), sdta.end()) - bank.begin() + 4;
+        std::vector<Expected> findings;
+        if (c.damaged) findings.push_back({"chunk-id-damaged", Severity::Error, static_cast<std::uint64_t>(at)});
+        ExpectExactly({c.what, bank, findings});
+    }
+}
+
 // MP3 in WAVE: readers decode the frames by their own headers, so a fmt whose rate or
 // channels differ from the first frame's is found at fmt; data that starts with no
 // frame (after a tag, say) is not weighed. fmt at 12.
