@@ -36,8 +36,8 @@ void NoteSoundFontLeaf(DecodeContext& ctx, const Chunk& chunk);
 void FinishSoundFont(DecodeContext& ctx, Chunk& form);
 void EnterDls(DecodeContext& ctx, const Chunk& container);
 void NoteDlsLeaf(DecodeContext& ctx, const Chunk& chunk);
-// A chunk of a wave of the pool (LIST 'wave' in LIST 'wvpl').
-void NoteDlsWaveLeaf(DecodeContext& ctx, const Chunk& chunk);
+// A chunk of a list of the collection: an instrument, a region, a wave of the pool.
+void NoteDlsListLeaf(DecodeContext& ctx, const Chunk& chunk);
 void LeaveDls(DecodeContext& ctx, Chunk& container);
 void FinishDls(DecodeContext& ctx, Chunk& form);
 

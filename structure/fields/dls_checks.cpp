@@ -85,15 +85,53 @@ void CheckWave(DecodeContext& ctx, const Chunk& wave) {
                   dls.waveChunks, "readers cannot play its sample");
 }
 
+// An instrument without insh, which gives its bank and program: readers cannot
+// place it. A region without rgnh (its keys) or wlnk (its wave): readers cannot play
+// it. Not where their chunks do not fill them: the damage there is the cause.
+void CheckInstrument(DecodeContext& ctx, const Chunk& instrument) {
+    const DlsFacts& dls = ctx.form.dls;
+    if (dls.instrumentHeaderSeen || !dls.instrumentChunks.Fill(instrument)) return;
+    ReportMissing(ctx, instrument.offset, Severity::Error, "dls-chunk-missing", "the instrument has no ", {"insh"},
+                  FourCC("insh"), dls.instrumentChunks, "readers cannot give it a bank and program");
+}
+
+void CheckRegion(DecodeContext& ctx, const Chunk& region) {
+    const DlsFacts& dls = ctx.form.dls;
+    if (!dls.regionChunks.Fill(region)) return;
+    std::vector<std::string> missing;
+    FourCC lastMissing;
+    if (!dls.regionHeaderSeen) {
+        missing.emplace_back("rgnh");
+        lastMissing = FourCC("rgnh");
+    }
+    if (!dls.waveLinkSeen) {
+        missing.emplace_back("wlnk");
+        lastMissing = FourCC("wlnk");
+    }
+    ReportMissing(ctx, region.offset, Severity::Error, "dls-chunk-missing", "the region has no ", missing, lastMissing,
+                  dls.regionChunks, "readers cannot play it");
+}
+
 } // namespace
 
-void NoteDlsWaveLeaf(DecodeContext& ctx, const Chunk& chunk) {
+void NoteDlsListLeaf(DecodeContext& ctx, const Chunk& chunk) {
     DlsFacts& dls = ctx.form.dls;
-    bool known = chunk.id == FourCC("fmt ") || chunk.id == FourCC("data") || chunk.id == FourCC("wsmp") ||
-                 chunk.id == FourCC("dlid") || chunk.id == FourCC("guid") || chunk.id == FourCC("cdl ");
-    dls.waveChunks.Add(chunk, known);
-    if (chunk.id == FourCC("fmt ")) dls.waveFormatSeen = true;
-    if (chunk.id == FourCC("data")) dls.waveDataSeen = true;
+    bool anywhere = chunk.id == FourCC("dlid") || chunk.id == FourCC("cdl ");
+    if (ctx.parentType == FourCC("wave")) {
+        bool known = anywhere || chunk.id == FourCC("fmt ") || chunk.id == FourCC("data") ||
+                     chunk.id == FourCC("wsmp") || chunk.id == FourCC("guid");
+        dls.waveChunks.Add(chunk, known);
+        if (chunk.id == FourCC("fmt ")) dls.waveFormatSeen = true;
+        if (chunk.id == FourCC("data")) dls.waveDataSeen = true;
+    } else if (ctx.parentType == FourCC("ins ")) {
+        dls.instrumentChunks.Add(chunk, anywhere || chunk.id == FourCC("insh"));
+        if (chunk.id == FourCC("insh")) dls.instrumentHeaderSeen = true;
+    } else if (IsRegion(ctx.parentType)) {
+        bool known = anywhere || chunk.id == FourCC("rgnh") || chunk.id == FourCC("wlnk") || chunk.id == FourCC("wsmp");
+        dls.regionChunks.Add(chunk, known);
+        if (chunk.id == FourCC("rgnh")) dls.regionHeaderSeen = true;
+        if (chunk.id == FourCC("wlnk")) dls.waveLinkSeen = true;
+    }
 }
 
 void NoteDlsLeaf(DecodeContext& ctx, const Chunk& chunk) {
@@ -111,15 +149,23 @@ void EnterDls(DecodeContext& ctx, const Chunk& container) {
         dls.formChunks.Add(container, true);
         if (container.type == FourCC("lins")) dls.instrumentListSeen = true;
     }
+    if (ctx.parentType == FourCC("ins ")) dls.instrumentChunks.Add(container, true);
+    if (IsRegion(ctx.parentType)) dls.regionChunks.Add(container, true);
     if (!container.type) return;
     FourCC type = *container.type;
     if (type == FourCC("ins ")) {
         ++dls.instruments;
         dls.declaredRegions.reset();
         dls.regions = 0;
+        dls.instrumentAt = container.offset;
+        dls.instrumentChunks = {};
+        dls.instrumentHeaderSeen = false;
     } else if (IsRegion(type) && ctx.parentType == FourCC("lrgn")) {
         ++dls.regions;
         ++dls.regionsInCollection;
+        dls.regionAt = container.offset;
+        dls.regionChunks = {};
+        dls.regionHeaderSeen = dls.waveLinkSeen = false;
     } else if (type == FourCC("wvpl") && !dls.wavePoolOffset) {
         dls.wavePoolOffset = container.offset;
         dls.wavePoolDataStart = container.offset + ChunkHeaderSize + TypeSize; // past the list's ID, size and type
@@ -137,12 +183,16 @@ void LeaveDls(DecodeContext& ctx, Chunk& container) {
     if (!container.type) return;
     FourCC type = *container.type;
     if (type == FourCC("ins ")) {
+        if (container.offset == dls.instrumentAt) CheckInstrument(ctx, container);
         container.fields.push_back(Unsigned("regions", dls.regions));
         if (dls.declaredRegions && *dls.declaredRegions != dls.regions) {
             ctx.ReportAt(dls.inshOffset, Severity::Error, "dls-region-count-mismatch",
                          "insh's cRegions is " + GroupedNumber(*dls.declaredRegions) + ", the instrument holds " +
                              GroupedNumber(dls.regions) + " regions");
         }
+    } else if (IsRegion(type) && container.offset == dls.regionAt) {
+        CheckRegion(ctx, container);
+        dls.regionAt.reset();
     } else if (type == FourCC("lins")) {
         container.fields.push_back(Unsigned("instruments", dls.instruments));
     } else if (type == FourCC("wvpl") && container.offset == dls.wavePoolOffset) {

@@ -46,8 +46,8 @@ void NoteLeaf(DecodeContext& ctx, const Chunk& chunk) {
         NoteSoundFontLeaf(ctx, chunk);
     } else if (ctx.form.formType == Dls && ctx.parentType == Dls) {
         NoteDlsLeaf(ctx, chunk);
-    } else if (ctx.form.formType == Dls && ctx.parentType == FourCC("wave")) {
-        NoteDlsWaveLeaf(ctx, chunk);
+    } else if (ctx.form.formType == Dls) {
+        NoteDlsListLeaf(ctx, chunk);
     }
 }
 

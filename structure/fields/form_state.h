@@ -201,6 +201,16 @@ struct DlsFacts {
     bool waveFormatSeen = false;
     bool waveDataSeen = false;
 
+    // The instrument being walked and its region: their offsets, their chunks, and
+    // whether insh, and rgnh and wlnk, are among them.
+    std::optional<std::uint64_t> instrumentAt;
+    ChunksFilling instrumentChunks;
+    bool instrumentHeaderSeen = false;
+    std::optional<std::uint64_t> regionAt;
+    ChunksFilling regionChunks;
+    bool regionHeaderSeen = false;
+    bool waveLinkSeen = false;
+
     // What a collection holds at its top level, for the chunks it must hold.
     bool headerSeen = false;         // colh
     bool poolTableSeen = false;      // ptbl

@@ -433,8 +433,10 @@ TEST(FormChecks, DlsFindings) {
     for (const CheckCase& c : cases) ExpectFinding(c);
 }
 
-// A collection without colh, LIST 'lins', ptbl or LIST 'wvpl' is refused: one error, at
-// the chunk whose ID is one byte off, else at the form; none where damage is the cause.
+// A collection without colh, LIST 'lins', ptbl or LIST 'wvpl' is refused, and so are a
+// wave without fmt or data, an instrument without insh and a region without rgnh or
+// wlnk: one error, at the chunk whose ID is one byte off, else at the list that lacks
+// it; none where damage is the cause.
 TEST(FormChecks, DlsChunksThatAreMissing) {
     const Bytes whole = DlsParts{}.Build();
     // The collection with the first ID `from` of each pair made `to`.
@@ -456,6 +458,9 @@ TEST(FormChecks, DlsChunksThatAreMissing) {
         {"cut inside the wave pool", Bytes(whole.begin(), whole.end() - 10), nullptr},
         {"a wave's data ID one byte off", renamed({{"data", "dAta"}}), "dAta"},
         {"a wave's fmt and data IDs damaged", renamed({{"data", "dAta"}, {"fmt ", "fmx "}}), "LIST 'wave'"},
+        {"an instrument's insh ID one byte off", renamed({{"insh", "insH"}}), "insH"},
+        {"a region's wlnk ID one byte off", renamed({{"wlnk", "wlnc"}}), "wlnc"},
+        {"a region's rgnh and wlnk IDs damaged", renamed({{"rgnh", "xgnh"}, {"wlnk", "wlnc"}}), "LIST 'rgn '"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
