@@ -1,7 +1,9 @@
 // Counts and checks of a DLS collection that follow its lists: instruments in lins,
 // regions in each instrument, waves in the pool, and the links between them.
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/layouts/riff.h"
@@ -45,71 +47,41 @@ void CheckPool(DecodeContext& ctx) {
     }
 }
 
+// A chunk a list must hold: whether the list holds it, its name as findings give it,
+// and its ID.
+struct Required {
+    bool held;
+    const char* name;
+    FourCC id;
+};
+
+// The chunks `list` lacks of those it must hold, one dls-chunk-missing for them all
+// (`lacks` names the list, `refused` says what readers do). Not where the file ends
+// inside the list, nor where the walk found its chunks damaged: that damage is the
+// cause, reported where it is.
+void CheckHeld(DecodeContext& ctx, const Chunk& list, const ChunksFilling& chunks,
+               std::initializer_list<Required> required, const char* lacks, std::string_view refused) {
+    if (!chunks.Fill(list)) return;
+    std::vector<std::string> missing;
+    FourCC lastMissing;
+    for (const Required& chunk : required) {
+        if (chunk.held) continue;
+        missing.emplace_back(chunk.name);
+        lastMissing = chunk.id;
+    }
+    ReportMissing(ctx, list.offset, Severity::Error, "dls-chunk-missing", lacks, missing, lastMissing, chunks, refused);
+}
+
 // The chunks every collection holds: its header, its instruments, the pool table and
-// the wave pool. Not where the file ends inside the form, nor where the walk found the
-// form's chunks damaged: that damage is the cause, reported where it is.
+// the wave pool.
 void CheckCompleteness(DecodeContext& ctx, const Chunk& form) {
     const DlsFacts& dls = ctx.form.dls;
-    if (!dls.formChunks.Fill(form)) return;
-    std::vector<std::string> missing;
-    FourCC lastMissing;
-    auto need = [&](bool seen, const char* name, FourCC id) {
-        if (seen) return;
-        missing.emplace_back(name);
-        lastMissing = id;
-    };
-    need(dls.headerSeen, "colh", FourCC("colh"));
-    need(dls.instrumentListSeen, "LIST 'lins'", FourCC("LIST"));
-    need(dls.poolTableSeen, "ptbl", FourCC("ptbl"));
-    need(dls.wavePoolOffset.has_value(), "LIST 'wvpl'", FourCC("LIST"));
-    ReportMissing(ctx, form.offset, Severity::Error, "dls-chunk-missing", "the DLS collection has no ", missing,
-                  lastMissing, dls.formChunks, "readers refuse the collection or lose its instruments");
-}
-
-// A wave of the pool without fmt or data: readers cannot play its sample. Not where
-// its chunks do not fill it: the damage there is the cause.
-void CheckWave(DecodeContext& ctx, const Chunk& wave) {
-    const DlsFacts& dls = ctx.form.dls;
-    if (!dls.waveChunks.Fill(wave)) return;
-    std::vector<std::string> missing;
-    FourCC lastMissing;
-    if (!dls.waveFormatSeen) {
-        missing.emplace_back("fmt");
-        lastMissing = FourCC("fmt ");
-    }
-    if (!dls.waveDataSeen) {
-        missing.emplace_back("data");
-        lastMissing = FourCC("data");
-    }
-    ReportMissing(ctx, wave.offset, Severity::Error, "dls-chunk-missing", "the wave has no ", missing, lastMissing,
-                  dls.waveChunks, "readers cannot play its sample");
-}
-
-// An instrument without insh, which gives its bank and program: readers cannot
-// place it. A region without rgnh (its keys) or wlnk (its wave): readers cannot play
-// it. Not where their chunks do not fill them: the damage there is the cause.
-void CheckInstrument(DecodeContext& ctx, const Chunk& instrument) {
-    const DlsFacts& dls = ctx.form.dls;
-    if (dls.instrumentHeaderSeen || !dls.instrumentChunks.Fill(instrument)) return;
-    ReportMissing(ctx, instrument.offset, Severity::Error, "dls-chunk-missing", "the instrument has no ", {"insh"},
-                  FourCC("insh"), dls.instrumentChunks, "readers cannot give it a bank and program");
-}
-
-void CheckRegion(DecodeContext& ctx, const Chunk& region) {
-    const DlsFacts& dls = ctx.form.dls;
-    if (!dls.regionChunks.Fill(region)) return;
-    std::vector<std::string> missing;
-    FourCC lastMissing;
-    if (!dls.regionHeaderSeen) {
-        missing.emplace_back("rgnh");
-        lastMissing = FourCC("rgnh");
-    }
-    if (!dls.waveLinkSeen) {
-        missing.emplace_back("wlnk");
-        lastMissing = FourCC("wlnk");
-    }
-    ReportMissing(ctx, region.offset, Severity::Error, "dls-chunk-missing", "the region has no ", missing, lastMissing,
-                  dls.regionChunks, "readers cannot play it");
+    CheckHeld(ctx, form, dls.formChunks,
+              {{dls.headerSeen, "colh", FourCC("colh")},
+               {dls.instrumentListSeen, "LIST 'lins'", FourCC("LIST")},
+               {dls.poolTableSeen, "ptbl", FourCC("ptbl")},
+               {dls.wavePoolOffset.has_value(), "LIST 'wvpl'", FourCC("LIST")}},
+              "the DLS collection has no ", "readers refuse the collection or lose its instruments");
 }
 
 } // namespace
@@ -183,7 +155,11 @@ void LeaveDls(DecodeContext& ctx, Chunk& container) {
     if (!container.type) return;
     FourCC type = *container.type;
     if (type == FourCC("ins ")) {
-        if (container.offset == dls.instrumentAt) CheckInstrument(ctx, container);
+        if (container.offset == dls.instrumentAt) {
+            CheckHeld(ctx, container, dls.instrumentChunks, {{dls.instrumentHeaderSeen, "insh", FourCC("insh")}},
+                      "the instrument has no ", "readers cannot give it a bank and program");
+            dls.instrumentAt.reset();
+        }
         container.fields.push_back(Unsigned("regions", dls.regions));
         if (dls.declaredRegions && *dls.declaredRegions != dls.regions) {
             ctx.ReportAt(dls.inshOffset, Severity::Error, "dls-region-count-mismatch",
@@ -191,14 +167,18 @@ void LeaveDls(DecodeContext& ctx, Chunk& container) {
                              GroupedNumber(dls.regions) + " regions");
         }
     } else if (IsRegion(type) && container.offset == dls.regionAt) {
-        CheckRegion(ctx, container);
+        CheckHeld(ctx, container, dls.regionChunks,
+                  {{dls.regionHeaderSeen, "rgnh", FourCC("rgnh")}, {dls.waveLinkSeen, "wlnk", FourCC("wlnk")}},
+                  "the region has no ", "readers cannot play it");
         dls.regionAt.reset();
     } else if (type == FourCC("lins")) {
         container.fields.push_back(Unsigned("instruments", dls.instruments));
     } else if (type == FourCC("wvpl") && container.offset == dls.wavePoolOffset) {
         container.fields.push_back(Unsigned("waves", dls.waveOffsets.size()));
     } else if (type == FourCC("wave") && container.offset == dls.waveAt) {
-        CheckWave(ctx, container);
+        CheckHeld(ctx, container, dls.waveChunks,
+                  {{dls.waveFormatSeen, "fmt", FourCC("fmt ")}, {dls.waveDataSeen, "data", FourCC("data")}},
+                  "the wave has no ", "readers cannot play its sample");
         dls.waveAt.reset();
     }
 }
