@@ -259,14 +259,6 @@ std::optional<FourCC> ListShaped(ByteSource& source, std::uint64_t at, std::uint
 
 namespace {
 
-// Whether two IDs differ in the case of their letters alone.
-bool DifferInCaseAlone(FourCC a, FourCC b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    std::string_view x = a.Chars();
-    std::string_view y = b.Chars();
-    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [&](char p, char q) { return lower(p) == lower(q); });
-}
-
 // Bext's fixed fields with its reserved bytes zero, of a version there is.
 bool BroadcastShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {
     std::array<std::uint8_t, BroadcastFixedSize> fixed{};
@@ -315,7 +307,7 @@ bool XmlShaped(ByteSource& source, std::uint64_t at, std::uint64_t size) {
 std::optional<FourCC> MetadataIdMeant(ByteSource& source, std::uint64_t at, FourCC id, std::uint64_t size) {
     for (FourCC known :
          {FourCC("bext"), FourCC("cue "), FourCC("smpl"), FourCC("PEAK"), FourCC("iXML"), FourCC("axml")}) {
-        if (!OneByteOff(id.Key() ^ known.Key()) || DifferInCaseAlone(id, known)) continue;
+        if (!OneByteOff(id.Key() ^ known.Key())) continue;
         bool shaped = false;
         switch (known.Key()) {
         case KeyOf("bext"): shaped = BroadcastShaped(source, at, size); break;

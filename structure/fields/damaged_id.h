@@ -73,9 +73,7 @@ std::optional<FourCC> ListShaped(ByteSource& source, std::uint64_t at, std::uint
 // The metadata chunk of a WAVE form (bext, cue, smpl, PEAK, iXML, axml) that `id` is one
 // byte off, where its `size` bytes of body at `at` are shaped as that chunk's: a bext's
 // reserved bytes zero, cue points, sampler loops or peaks that fill the chunk exactly,
-// XML.
-// Damage that hides the metadata from readers. Nothing for an ID that differs from it
-// in a letter's case alone, as writers make such IDs of their own.
+// XML. Damage that hides the metadata from readers.
 std::optional<FourCC> MetadataIdMeant(ByteSource& source, std::uint64_t at, FourCC id, std::uint64_t size);
 
 // The ID to give back to a chunk the walk finds damaged (chunk-id-damaged): the one

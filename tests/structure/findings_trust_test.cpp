@@ -552,9 +552,9 @@ TEST(FindingsTrust, AWrongBlockAlignIsTheOneFinding) {
     }
 }
 
-// A metadata chunk whose ID is one byte off is told by its shape. Other shapes, an ID
-// that differs in a letter's case alone and a form that has the chunk already are not
-// taken for one. The chunk at 36, after fmt.
+// A metadata chunk whose ID is one byte off (a letter's case too) is told by its shape.
+// Other shapes and a form that has the chunk already are not taken for one. The chunk
+// at 36, after fmt.
 TEST(FindingsTrust, MetadataChunksUnderDamagedIds) {
     auto renamed = [](Bytes chunk, std::string_view id) {
         std::copy(id.begin(), id.end(), chunk.begin());
@@ -569,7 +569,7 @@ TEST(FindingsTrust, MetadataChunksUnderDamagedIds) {
         {"PEAK", Wave({Chunk("PE4K", Le32(1) + Le32(0) + Le32(0x3F000000) + Le32(7))}), {damaged}},
         {"iXML", Wave({Chunk("iXM1", Text("<?xml version=\"1.0\"?><BWFXML/>"))}), {damaged}},
         {"axml after a byte order mark", Wave({Chunk("ax-l", Text("\xEF\xBB\xBF<ebuCoreMain/>"))}), {damaged}},
-        {"an ID that differs in case alone", Wave({renamed(bext, "bExt")}), {}},
+        {"a letter's case", Wave({renamed(bext, "bExt")}), {damaged}},
         {"bext's size, its reserved bytes not zero", Wave({Chunk("be6t", Bytes(602, 'A'))}), {}},
         {"cue points that do not fill the chunk", Wave({Chunk("cue!", Le32(1) + Zeros(30))}), {}},
         {"a cue of no points", Wave({Chunk("cue!", Le32(0))}), {}},
