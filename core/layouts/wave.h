@@ -18,6 +18,7 @@ inline constexpr std::uint16_t FormatImaAdpcm = 0x0011;
 inline constexpr std::uint16_t FormatGsm610 = 0x0031;
 inline constexpr std::uint16_t FormatMpeg = 0x0050;       // MPEG audio, layer 1 or 2
 inline constexpr std::uint16_t FormatMpegLayer3 = 0x0055; // MP3
+inline constexpr std::uint16_t FormatAc3 = 0x2000;
 inline constexpr std::uint16_t FormatExtensible = 0xFFFE;
 
 // Integer PCM or IEEE float: one block a frame, so the data's size gives the frames.

@@ -14,7 +14,7 @@
 #include "structure/fields/damaged_id.h"
 #include "structure/fields/decoders.h"
 #include "structure/fields/field_values.h"
-#include "structure/fields/mpeg_stream.h"
+#include "structure/fields/stream_header.h"
 #include "structure/fields/number_text.h"
 #include "structure/fields/speakers.h"
 #include "structure/text.h"
@@ -25,6 +25,7 @@ namespace {
 
 using layouts::wave::ExtensibleExtraSize;
 using layouts::wave::FactSize;
+using layouts::wave::FormatAc3;
 using layouts::wave::FormatAlaw;
 using layouts::wave::FormatExtensible;
 using layouts::wave::FormatGsm610;
@@ -463,7 +464,8 @@ void DecodeData(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     }
     if (!wave.format || wave.format->BlockSize() == 0) return;
     const WaveFormat& format = *wave.format;
-    if (format.formatTag == FormatMpeg || format.formatTag == FormatMpegLayer3) CheckMpegStream(ctx, chunk, format);
+    bool framed = format.formatTag == FormatMpeg || format.formatTag == FormatMpegLayer3 || format.formatTag == FormatAc3;
+    if (framed) CheckStreamHeader(ctx, chunk, format);
     std::uint32_t blockSize = format.BlockSize();
     // Other formats count their frames in fact, when it came before.
     std::optional<std::uint64_t> frames = format.FramesFromSize() ? chunk.size / blockSize : wave.CountedFrames();

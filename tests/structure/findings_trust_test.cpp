@@ -605,21 +605,25 @@ TEST(FindingsTrust, ASoundFontSampleChunkUnderADamagedId) {
     }
 }
 
-// MP3 in WAVE: readers decode the frames by their own headers, so a fmt whose rate or
-// channels differ from the first frame's is found at fmt; data that starts with no
-// frame (after a tag, say) is not weighed. fmt at 12.
-TEST(FindingsTrust, MpegFramesAgainstFmt) {
-    auto mp3 = [](int channels, std::int64_t rate, const Bytes& dataStart) {
-        return Riff("WAVE", {Chunk("fmt ", FormatBody(0x0055, channels, rate, 16000, 1152, 0) + Le16(0)),
+// MP3 and AC-3 in WAVE: readers decode the frames by their own headers, so a fmt whose
+// rate or channels differ from the first frame's is found at fmt; data that starts
+// with no frame (after a tag, say) is not weighed. fmt at 12.
+TEST(FindingsTrust, StreamFramesAgainstFmt) {
+    auto wave = [](int tag, int channels, std::int64_t rate, const Bytes& dataStart) {
+        return Riff("WAVE", {Chunk("fmt ", FormatBody(tag, channels, rate, 16000, 1152, 0) + Le16(0)),
                              Chunk("fact", Le32(1152)), Chunk("data", dataStart + Zeros(412))});
     };
     const Bytes mono44k = {0xFF, 0xFB, 0x90, 0xC4};
-    const Expected mismatch{"fmt-mpeg-mismatch", Severity::Warning, 12};
+    const Bytes ac3Mono44k = {0x0B, 0x77, 0x1E, 0xF8, 0x4C, 0x40, 0x2F};
+    const Expected mismatch{"fmt-stream-mismatch", Severity::Warning, 12};
     const TrustCase cases[] = {
-        {"fmt as the frames", mp3(1, 44100, mono44k), {}},
-        {"another rate", mp3(1, 48000, mono44k), {mismatch}},
-        {"another channel count", mp3(2, 44100, mono44k), {mismatch}},
-        {"data that starts with no frame", mp3(2, 48000, Text("ID3\x03")), {}},
+        {"MP3: fmt as the frames", wave(0x0055, 1, 44100, mono44k), {}},
+        {"MP3: another rate", wave(0x0055, 1, 48000, mono44k), {mismatch}},
+        {"MP3: another channel count", wave(0x0055, 2, 44100, mono44k), {mismatch}},
+        {"MP3: data that starts with no frame", wave(0x0055, 2, 48000, Text("ID3\x03")), {}},
+        {"AC-3: fmt as the frames", wave(0x2000, 1, 44100, ac3Mono44k), {}},
+        {"AC-3: another rate", wave(0x2000, 1, 32000, ac3Mono44k), {mismatch}},
+        {"AC-3: another channel count", wave(0x2000, 6, 44100, ac3Mono44k), {mismatch}},
     };
     for (const TrustCase& c : cases) ExpectExactly(c);
 }
