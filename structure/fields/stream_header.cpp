@@ -57,12 +57,13 @@ std::optional<StreamHeader> ReadAc3FrameHeader(std::span<const std::uint8_t, 7> 
 }
 
 void CheckStreamHeader(DecodeContext& ctx, const Chunk& data, const WaveFormat& format) {
+    bool mpeg = format.formatTag == layouts::wave::FormatMpeg || format.formatTag == layouts::wave::FormatMpegLayer3;
+    if (!mpeg && format.formatTag != layouts::wave::FormatAc3) return;
     std::array<std::uint8_t, 7> start{};
     if (data.size < start.size() ||
         ctx.source.ReadAt(data.offset + layouts::riff::ChunkHeaderSize, start) < start.size()) {
         return;
     }
-    bool mpeg = format.formatTag == layouts::wave::FormatMpeg || format.formatTag == layouts::wave::FormatMpegLayer3;
     std::optional<StreamHeader> frame = mpeg ? ReadMpegFrameHeader(start) : ReadAc3FrameHeader(start);
     if (!frame || (frame->sampleRate == format.sampleRate && frame->channels == format.channels)) return;
     ctx.ReportAt(ctx.form.wave.formatOffset, Severity::Warning, "fmt-stream-mismatch",

@@ -24,8 +24,8 @@ std::optional<StreamHeader> ReadMpegFrameHeader(std::span<const std::uint8_t, 7>
 // and a bit stream of AC-3's own (not E-AC-3's); the channels with the LFE.
 std::optional<StreamHeader> ReadAc3FrameHeader(std::span<const std::uint8_t, 7> bytes);
 
-// fmt's rate and channels against those of the frame that `data` starts with, for the
-// formats above, reported at fmt where they differ.
+// For the formats above, fmt's rate and channels against those of the frame that
+// `data` starts with, reported at fmt where they differ; nothing for other formats.
 void CheckStreamHeader(DecodeContext& ctx, const Chunk& data, const WaveFormat& format);
 
 } // namespace marlith::structure

@@ -25,14 +25,11 @@ namespace {
 
 using layouts::wave::ExtensibleExtraSize;
 using layouts::wave::FactSize;
-using layouts::wave::FormatAc3;
 using layouts::wave::FormatAlaw;
 using layouts::wave::FormatExtensible;
 using layouts::wave::FormatGsm610;
 using layouts::wave::FormatIeeeFloat;
 using layouts::wave::FormatImaAdpcm;
-using layouts::wave::FormatMpeg;
-using layouts::wave::FormatMpegLayer3;
 using layouts::wave::FormatMsAdpcm;
 using layouts::wave::FormatMulaw;
 using layouts::wave::FormatPcm;
@@ -464,8 +461,7 @@ void DecodeData(DecodeContext& ctx, const Chunk& chunk, FieldSink& fields) {
     }
     if (!wave.format || wave.format->BlockSize() == 0) return;
     const WaveFormat& format = *wave.format;
-    bool framed = format.formatTag == FormatMpeg || format.formatTag == FormatMpegLayer3 || format.formatTag == FormatAc3;
-    if (framed) CheckStreamHeader(ctx, chunk, format);
+    CheckStreamHeader(ctx, chunk, format);
     std::uint32_t blockSize = format.BlockSize();
     // Other formats count their frames in fact, when it came before.
     std::optional<std::uint64_t> frames = format.FramesFromSize() ? chunk.size / blockSize : wave.CountedFrames();
