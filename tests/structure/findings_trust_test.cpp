@@ -502,8 +502,9 @@ TEST(FindingsTrust, SmallerFaultsAreFound) {
 }
 
 // Readers frame PCM and float by nChannels x bytes per sample, A-law and mu-law by
-// nChannels bytes whatever wBitsPerSample says: a wrong nBlockAlign is the one finding, and fact, the byte rate and the cue points that agree with the
-// samples are not blamed. fmt at 12, fact after it, then a cue point and data.
+// nChannels bytes whatever wBitsPerSample says: a wrong nBlockAlign is the one finding,
+// and fact, the byte rate and the cue points that agree with the samples are not
+// blamed. fmt at 12, fact after it, then a cue point and data.
 TEST(FindingsTrust, AWrongBlockAlignIsTheOneFinding) {
     auto wave = [](const Bytes& format, std::size_t dataBytes, std::int64_t cueFrame) {
         return Riff("WAVE", {Chunk("fmt ", format), Chunk("fact", Le32(100)), CueChunk({cueFrame}),
