@@ -126,9 +126,9 @@ QVariant ChunkTreeModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-QVariant ChunkTreeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant ChunkTreeModel::headerData(int column, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    switch (section) {
+    switch (column) {
     case IdColumn: return QStringLiteral("ID");
     case TypeColumn: return QStringLiteral("Type");
     case OffsetColumn: return QStringLiteral("Offset");

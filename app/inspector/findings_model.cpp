@@ -53,9 +53,9 @@ QVariant FindingsModel::data(const QModelIndex& index, int role) const {
     return {};
 }
 
-QVariant FindingsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant FindingsModel::headerData(int column, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    switch (section) {
+    switch (column) {
     case SeverityColumn: return QStringLiteral("Severity");
     case CodeColumn: return QStringLiteral("Code");
     case OffsetColumn: return QStringLiteral("Offset");
